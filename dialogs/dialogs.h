@@ -1,0 +1,18 @@
+// dialogs/dialogs.h - the open dialog (directory listing) and the save dialog.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct FileEntry {
+    std::string Name;     // DOS short name as the search returns it, no path
+    uint8_t IsDirectory;  // 1 for a directory, 0 for a font file
+};
+constexpr int FileListCapacity = 125;  // 5 columns of 25 rows
+// Entry n (1..FileCount) is FileList[n - 1].
+extern FileEntry FileList[FileListCapacity];
+extern uint16_t FileCount;
+
+void DrawOpenDialog();  // clears the screen, lists the current directory, draws the dialog
+void RunOpenDialog();   // polls until one action; sets DoneFlag when the dialog is finished
+void OpenFontDialog();  // the open dialog's loop, from "Charger"
+void SaveFontDialog();  // the save dialog, from "Sauver"

@@ -1,0 +1,36 @@
+// host/backend.h - what the host services ask of the machine underneath: a
+// display and window, input, the console and the end of the process. Two
+// backends implement it and are chosen at link time: host/sdl (the product)
+// and host/headless (tests).
+#pragma once
+#include <string>
+
+// True when there is a display to run on at all (the mouse driver answers
+// its reset only then).
+bool BackendDisplayAvailable();
+
+// Opens the 800x600 window; false when it cannot be had.
+bool BackendOpenWindow();
+void BackendCloseWindow();
+
+// Why a host service hands control to the backend.
+enum class BackendPollKind {
+    MouseCall,   // any mouse driver call: pump pending events without blocking
+    MotionRead,  // the mouse driver's read of its motion counters, once per pass of every loop
+    KeyWait,     // a keyboard read or key test that found the buffer empty
+};
+// Takes in pending input (feeding host/mouse_driver and host/keyboard) and
+// shows the framebuffer when it has changed. The SDL backend may wait briefly
+// for the next event when nothing has happened, so an idle editor does not
+// burn a core; the headless backend applies the next step of the test script.
+void BackendPoll(BackendPollKind kind);
+
+// Writes one line of code page 437 text to the text console.
+void BackendConsoleLine(const std::string& text);
+
+// Ends the process with the exit code.
+[[noreturn]] void BackendExit(int code);
+
+// Defined by the program, not by the host: called when the user closes the
+// window, to shut down as the program's own "quit" does.
+[[noreturn]] void HostCloseRequested();

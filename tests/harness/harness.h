@@ -1,0 +1,36 @@
+// tests/harness/harness.h - helpers for tests that drive the real screens
+// headless: a fresh system, pixels, PNGs, temporary directories.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Everything as when the process starts, then the start-up steps up to the
+// main loop: graphics entered, mouse set up, DoneFlag clear, NewFont. The
+// script is empty.
+void FreshSystem();
+
+// Palette index of a framebuffer pixel.
+int Pixel(int x, int y);
+// Number of pixels of this colour in the rectangle, both corners included.
+int CountColor(int x1, int y1, int x2, int y2, int color);
+// Writes the framebuffer as an RGB PNG (the standard 16-colour palette).
+bool WriteScreenPng(const std::string& path);
+// Writes the framebuffer to <test output dir>/<name>.png and returns the path;
+// for a failing screen test, so a person can look.
+std::string SaveScreenForTest(const std::string& name);
+
+// Runs the operation; returns true when it returned by itself, false when the
+// script ran out first (HeadlessScriptEnded).
+bool RunUntilScriptEnds(const std::function<void()>& operation);
+// Runs the operation, which must end the process; returns the exit code, or
+// -1 when it returned and -2 when the script ran out.
+int RunExpectingExit(const std::function<void()>& operation);
+
+// A fresh empty directory under the system's temporary directory, made the
+// process's working directory and the DOS current directory; removed with
+// everything in it when the test program ends.
+std::string MakeTempDirectory();
+// Writes a file with these bytes (path relative to the working directory).
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+std::string ReadFileBytes(const std::string& path);
