@@ -1,0 +1,63 @@
+// ui/mouse.cpp - the Mouse module: each operation is one or a few int 33h calls.
+#include "ui/mouse.h"
+
+#include "host/mouse_driver.h"
+
+namespace {
+
+MouseDriverRegisters CallDriver(uint16_t function, uint16_t cx = 0, uint16_t dx = 0)
+{
+    MouseDriverRegisters regs{function, 0, cx, dx};
+    MouseDriverInterrupt(regs);
+    return regs;
+}
+
+// Set while a button that was down when a screen started has not yet been
+// released: the screen then sees every button up.
+bool heldButtonsIgnored = false;
+
+}  // namespace
+
+uint16_t MouseReset()
+{
+    return CallDriver(0x00).ax;
+}
+
+void MouseSetup(int left, int top, int right, int bottom, int mickeysX, int mickeysY)
+{
+    CallDriver(0x00);  // the status of this second reset is not looked at
+    CallDriver(0x07, static_cast<uint16_t>(left), static_cast<uint16_t>(right));
+    CallDriver(0x08, static_cast<uint16_t>(top), static_cast<uint16_t>(bottom));
+    CallDriver(0x0F, static_cast<uint16_t>(mickeysX), static_cast<uint16_t>(mickeysY));
+}
+
+int MouseButtons()
+{
+    int buttons = CallDriver(0x03).bx;
+    if (heldButtonsIgnored) {
+        if (buttons != 0) return 0;
+        heldButtonsIgnored = false;
+    }
+    return buttons;
+}
+
+int MouseX()
+{
+    return static_cast<int16_t>(CallDriver(0x03).cx);
+}
+
+int MouseY()
+{
+    return static_cast<int16_t>(CallDriver(0x03).dx);
+}
+
+int MouseMoved()
+{
+    MouseDriverRegisters regs = CallDriver(0x0B);
+    return (regs.cx != 0 || regs.dx != 0) ? 1 : 0;
+}
+
+void MouseIgnoreHeldButtons()
+{
+    heldButtonsIgnored = CallDriver(0x03).bx != 0;
+}
