@@ -1,0 +1,110 @@
+// The button-row rule, rounded frames and the message box.
+#include <gtest/gtest.h>
+
+#include "host/graphics.h"
+#include "tests/harness/harness.h"
+#include "ui/pointer.h"
+#include "ui/screen_kit.h"
+
+namespace {
+
+TEST(ButtonRow, UnitEdgesRoundHalvesAwayFromZero)
+{
+    constexpr int Edges[10] = {0, 89, 178, 266, 355, 444, 533, 621, 710, 799};
+    for (int n = 0; n <= 9; ++n) EXPECT_EQ(ButtonEdge(n), Edges[n]) << "edge " << n;
+}
+
+struct ButtonRowCase {
+    int first;
+    const char* label;
+    int left, right, labelX;
+};
+constexpr ButtonRowCase ButtonRows[] = {
+    {1, "Nouveau", 89, 178, 105},  {3, "Charger", 266, 355, 283}, {5, "Sauver", 444, 533, 464},
+    {7, "Quitter", 621, 710, 638}, {0, "Effacer", 0, 89, 16},     {2, "Copier", 178, 266, 198},
+    {4, "Coller", 355, 444, 376},  {6, "Annuler", 533, 621, 549}, {8, "O.K.", 710, 799, 739},
+};
+
+// The label is where the rule puts it: the first yellow column of the text
+// drawn by DrawButton equals that of the same text drawn at the table's x.
+TEST(ButtonRow, FramesLabelsAndHitRangesFollowTheTable)
+{
+    for (const ButtonRowCase& row : ButtonRows) {
+        SCOPED_TRACE(row.label);
+        FreshSystem();
+        GraphClearViewport();
+        GraphSetColor(Yellow);
+        SelectBodyFace();
+        DrawButton(row.first, row.label);
+        // Frame sides at the unit edges, visible even at x = 0 and x = 799.
+        EXPECT_EQ(Pixel(row.left, 564), Yellow);
+        EXPECT_EQ(Pixel(row.right, 564), Yellow);
+        EXPECT_EQ(Pixel(row.left + 1, 564), Black);
+        EXPECT_EQ(Pixel((row.left + row.right) / 2, 549), Yellow);
+        EXPECT_EQ(Pixel((row.left + row.right) / 2, 579), Yellow);
+
+        int width = GraphTextWidth(row.label);
+        for (int x = row.left + 1; x < row.right; ++x)
+            for (int y = 550; y < 579; ++y) {
+                bool inLabel = x >= row.labelX && x < row.labelX + width && y >= 560 && y < 568;
+                if (!inLabel) ASSERT_EQ(Pixel(x, y), Black) << x << "," << y;
+            }
+        EXPECT_GT(CountColor(row.labelX, 560, row.labelX + width - 1, 567, Yellow), 0);
+
+        // Strict on all four sides.
+        struct Probe { int x, y; bool hit; };
+        const Probe probes[] = {
+            {row.left, 564, false},      {row.left + 1, 564, true}, {row.right - 1, 564, true},
+            {row.right, 564, false},     {row.left + 5, 549, false}, {row.left + 5, 550, true},
+            {row.left + 5, 578, true},   {row.left + 5, 579, false},
+        };
+        for (const Probe& p : probes) {
+            PointerX = static_cast<int16_t>(p.x);
+            PointerY = static_cast<int16_t>(p.y);
+            EXPECT_EQ(ButtonHit(row.first), p.hit) << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST(Frame, CodeBoxFrameHasShortStraightSides)
+{
+    FreshSystem();
+    GraphClearViewport();
+    GraphSetColor(Yellow);
+    DrawFrame(380, 400, 420, 420);
+    // 41 pixels wide, 21 high.
+    EXPECT_EQ(CountColor(0, 0, 379, 599, Yellow), 0);
+    EXPECT_EQ(CountColor(421, 0, 799, 599, Yellow), 0);
+    EXPECT_EQ(CountColor(0, 0, 799, 399, Yellow), 0);
+    EXPECT_EQ(CountColor(0, 421, 799, 599, Yellow), 0);
+    EXPECT_EQ(Pixel(400, 400), Yellow);
+    EXPECT_EQ(Pixel(400, 420), Yellow);
+    // The straight left and right sides run from y = 408 to 412 between the arcs.
+    for (int y = 408; y <= 412; ++y) {
+        EXPECT_EQ(Pixel(380, y), Yellow) << y;
+        EXPECT_EQ(Pixel(420, y), Yellow) << y;
+    }
+    EXPECT_EQ(Pixel(380, 401), Black);
+    EXPECT_EQ(Pixel(420, 419), Black);
+    EXPECT_EQ(CountColor(385, 405, 415, 415, Yellow), 0);  // the inside is untouched
+}
+
+TEST(MessageBox, HidesWhatIsUnderItAndLeavesAYellowHeader)
+{
+    FreshSystem();
+    GraphSetFillSolid(White);
+    GraphBar(0, 0, 799, 599);
+    DrawMessageBox();
+    EXPECT_EQ(CountColor(200, 231, 600, 300, Black), 401 * 70);
+    EXPECT_EQ(Pixel(199, 250), White);
+    EXPECT_EQ(Pixel(601, 250), White);
+    EXPECT_EQ(Pixel(400, 301), White);
+    EXPECT_EQ(Pixel(400, 200), Yellow);
+    EXPECT_EQ(Pixel(400, 230), Yellow);
+    EXPECT_EQ(Pixel(200, 215), Yellow);
+    // Black inside the header, away from the rounded corners.
+    EXPECT_EQ(CountColor(201, 209, 599, 221, Black), 399 * 13);
+    EXPECT_EQ(CountColor(209, 201, 591, 229, Black), 383 * 29);
+}
+
+}  // namespace
