@@ -1,0 +1,146 @@
+// editor/editor.cpp - the character editor: one glyph enlarged on an 8x8 grid
+// of 40x40 cells at a pitch of 41 pixels, with five buttons below it.
+#include "editor/editor.h"
+
+#include <cstdint>
+#include <string>
+
+#include "host/graphics.h"
+#include "overview/overview.h"
+#include "ui/mouse.h"
+#include "ui/pointer.h"
+#include "ui/screen_kit.h"
+
+Glyph Clipboard = {};
+
+namespace {
+
+const std::string EditorTitle = "Edition du caract\x8Are";
+const std::string EditorButtonLabels[5] = {"Effacer", "Copier", "Coller", "Annuler", "O.K."};
+
+constexpr int ButtonEffacer = 0;
+constexpr int ButtonCopier = 1;
+constexpr int ButtonColler = 2;
+constexpr int ButtonAnnuler = 3;
+constexpr int ButtonOk = 4;
+constexpr int ButtonNone = 5;
+
+// Top-left of the grid: its first lines lie at x = 235 and y = 100, and every
+// 41 pixels after them.
+constexpr int GridLeft = 235;
+constexpr int GridTop = 100;
+constexpr int GridPitch = 41;
+
+// Fills the 40x40 interior of cell (column, row), both counted from 1, in the
+// current fill colour.
+void FillCell(int column, int row)
+{
+    GraphBar(195 + GridPitch * column, 60 + GridPitch * row, 234 + GridPitch * column,
+             99 + GridPitch * row);
+}
+
+// True when the pointer lies inside one of the 64 cells, not on a grid line.
+// The remainders are taken with truncating division on 16-bit values.
+bool PointerInGrid()
+{
+    int16_t dx = static_cast<int16_t>(PointerX - GridLeft);
+    int16_t dy = static_cast<int16_t>(PointerY - GridTop);
+    return dx % GridPitch != 0 && dy % GridPitch != 0 && PointerX > GridLeft && PointerX < 564 &&
+           PointerY > GridTop && PointerY < 428;
+}
+
+}  // namespace
+
+void DrawEditor(Glyph glyph)
+{
+    // glyph is already a private copy: the caller's cells are never touched.
+    GraphClearViewport();
+    DrawTitle(EditorTitle);
+    SelectBodyFace();
+
+    // DrawTitle left the colour yellow for the button row.
+    for (int k = 0; k <= 4; ++k) DrawButton(2 * k, EditorButtonLabels[k]);
+
+    // Each line runs one pixel past the last line of the grid (to 429 and 564).
+    GraphSetColor(Red);
+    for (int k = 0; k <= 8; ++k) {
+        GraphLine(GridLeft + GridPitch * k, GridTop, GridLeft + GridPitch * k, 429);
+        GraphLine(GridLeft, GridTop + GridPitch * k, 564, GridTop + GridPitch * k);
+    }
+
+    // Every cell is repainted, clear ones in black, so nothing of an earlier
+    // picture survives inside the grid.
+    for (int c = 1; c <= 8; ++c) {
+        for (int r = 1; r <= 8; ++r) {
+            int color = glyph.cells[c - 1][r - 1] != 0 ? Yellow : Black;
+            GraphSetColor(color);
+            GraphSetFillSolid(color);
+            FillCell(c, r);
+        }
+    }
+}
+
+void RunEditor()
+{
+    Glyph working = FontTable[CurrentChar];
+    bool leave = false;
+    int chosen = ButtonNone;
+
+    // The click that opened the editor is usually still down: it must not set
+    // the cell that now lies under the pointer.
+    MouseIgnoreHeldButtons();
+    PointerEntryStep();
+
+    while (!leave) {
+        // Nothing waits for a release: a held button acts again on every pass,
+        // so a sweep paints every cell the pointer is polled in.
+        if (MouseButtons() != 0) {
+            if (PointerInGrid()) {
+                // Only the left button alone sets; any other state clears.
+                uint8_t value = MouseButtons() == 1 ? 1 : 0;
+                int color = value != 0 ? Yellow : Black;
+                int c = (PointerX - GridLeft) / GridPitch + 1;
+                int r = (PointerY - GridTop) / GridPitch + 1;
+                GraphSetColor(color);
+                GraphSetFillSolid(color);
+                RestorePointerBackground();
+                FillCell(c, r);
+                working.cells[c - 1][r - 1] = value;
+                SavePointerBackground();
+                DrawPointer();
+            }
+
+            if (MouseButtons() == 1) {
+                for (int k = 0; k <= 4; ++k)
+                    if (ButtonHit(2 * k)) chosen = k;
+                switch (chosen) {
+                case ButtonEffacer:
+                    working = Glyph{};
+                    DrawEditor(working);
+                    break;
+                case ButtonCopier:
+                    Clipboard = working;
+                    break;
+                case ButtonColler:
+                    working = Clipboard;
+                    DrawEditor(working);
+                    break;
+                case ButtonOk:
+                    FontTable[CurrentChar] = working;
+                    ModifiedFlags[CurrentChar] = 1;
+                    break;
+                default:  // "Annuler" leaves without a change; no button, nothing
+                    break;
+                }
+                if (chosen == ButtonAnnuler || chosen == ButtonOk) leave = true;
+                chosen = ButtonNone;
+            }
+
+            // After a redraw the pixels under the pointer are the clicked
+            // button's, painted as before, so the saved background still holds.
+            DrawPointer();
+        }
+
+        PointerMotionStep();
+    }
+}
