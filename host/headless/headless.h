@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/backend.h"
+
 struct HeadlessScriptEnded {};
 // Thrown by BackendExit so that tests can see the exit code.
 struct HeadlessExit {
@@ -36,6 +38,9 @@ void HeadlessCloseWindow();
 void HeadlessBreak();
 // Passes still queued.
 int HeadlessStepsLeft();
+// How many times the system has polled the backend with this kind since the
+// last reset.
+int HeadlessPolls(BackendPollKind kind);
 
 // What the machine offers: no display at all (the mouse driver then does not
 // answer), or a display on which no window can be opened.

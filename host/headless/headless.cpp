@@ -1,0 +1,168 @@
+// host/headless/headless.cpp - the test backend: no window, a script of input
+// states applied one at a time as the system polls.
+#include "host/headless/headless.h"
+
+#include <deque>
+
+#include "host/backend.h"
+#include "host/keyboard.h"
+#include "host/mouse_driver.h"
+
+namespace {
+
+struct HeadlessState {
+    int x, y, buttons;
+    bool hasKey;
+    uint8_t character, scan;
+    bool close;
+    bool breakKey;
+};
+
+struct HeadlessBackend {
+    std::deque<HeadlessState> script;
+    HeadlessState last;        // the last state appended: the base of the next one
+    int appliedX, appliedY;    // host pointer as the last applied state left it
+    bool displayAvailable;
+    bool windowAvailable;
+    std::string console;
+    int polls[3];
+};
+
+HeadlessBackend backend;
+
+HeadlessState NextState()
+{
+    HeadlessState state = backend.last;
+    state.hasKey = false;
+    state.close = false;
+    state.breakKey = false;
+    return state;
+}
+
+void Append(const HeadlessState& state)
+{
+    backend.script.push_back(state);
+    backend.last = state;
+}
+
+void ApplyNextState()
+{
+    if (backend.script.empty()) throw HeadlessScriptEnded{};
+    HeadlessState state = backend.script.front();
+    backend.script.pop_front();
+
+    MouseDriverHostMotion(state.x, state.y, state.x - backend.appliedX, state.y - backend.appliedY);
+    backend.appliedX = state.x;
+    backend.appliedY = state.y;
+    MouseDriverHostButtons(state.buttons);
+    if (state.hasKey) KeyboardHostKey(state.character, state.scan);
+    if (state.breakKey) KeyboardHostBreak();
+    if (state.close) HostCloseRequested();  // does not return
+}
+
+}  // namespace
+
+void HeadlessReset()
+{
+    backend = HeadlessBackend{};
+    backend.displayAvailable = true;
+    backend.windowAvailable = true;
+}
+
+void HeadlessStep(int x, int y, int buttons)
+{
+    HeadlessState state = NextState();
+    state.x = x;
+    state.y = y;
+    state.buttons = buttons;
+    Append(state);
+}
+
+void HeadlessIdle(int passes)
+{
+    for (int i = 0; i < passes; i++) Append(NextState());
+}
+
+void HeadlessKey(uint8_t character, uint8_t scan)
+{
+    HeadlessState state = NextState();
+    state.hasKey = true;
+    state.character = character;
+    state.scan = scan;
+    Append(state);
+}
+
+void HeadlessType(const std::string& text)
+{
+    for (char c : text) HeadlessKey(static_cast<uint8_t>(c));
+}
+
+void HeadlessCloseWindow()
+{
+    HeadlessState state = NextState();
+    state.close = true;
+    Append(state);
+}
+
+void HeadlessBreak()
+{
+    HeadlessState state = NextState();
+    state.breakKey = true;
+    Append(state);
+}
+
+int HeadlessStepsLeft()
+{
+    return static_cast<int>(backend.script.size());
+}
+
+void HeadlessSetDisplayAvailable(bool available)
+{
+    backend.displayAvailable = available;
+}
+
+void HeadlessSetWindowAvailable(bool available)
+{
+    backend.windowAvailable = available;
+}
+
+const std::string& HeadlessConsole()
+{
+    return backend.console;
+}
+
+int HeadlessPolls(BackendPollKind kind)
+{
+    return backend.polls[static_cast<int>(kind)];
+}
+
+bool BackendDisplayAvailable()
+{
+    return backend.displayAvailable;
+}
+
+bool BackendOpenWindow()
+{
+    return backend.windowAvailable;
+}
+
+void BackendCloseWindow() {}
+
+void BackendPoll(BackendPollKind kind)
+{
+    backend.polls[static_cast<int>(kind)]++;
+    // Other driver calls within the same pass see the state the pass began with.
+    if (kind == BackendPollKind::MouseCall) return;
+    ApplyNextState();
+}
+
+void BackendConsoleLine(const std::string& text)
+{
+    backend.console += text;
+    backend.console += "\n";
+}
+
+void BackendExit(int code)
+{
+    throw HeadlessExit{code};
+}
