@@ -36,3 +36,30 @@ struct PlatformFindEntry {
 // False when nothing (more) matches; any failure ends the search.
 bool PlatformFindFirst(const std::string& pattern, uint8_t attributeMask, PlatformFindEntry& entry);
 bool PlatformFindNext(PlatformFindEntry& entry);
+
+// Files, by handle. Each call returns 0 or the DOS error number: 2 file not
+// found, 3 path not found or invalid name, 4 too many open files, 5 access
+// denied, 100 short read, 101 short write (disk full), 150 write-protected,
+// 152 drive not ready. Names are relative to the current directory unless
+// they start with a drive or a backslash.
+
+// Opens an existing file for reading and writing (so a read-only file fails
+// with 5).
+int PlatformOpenFile(const std::string& name, int& handle);
+// Creates a file, or empties an existing one.
+int PlatformCreateFile(const std::string& name, int& handle);
+// Starts a replacement of the named file: the data goes to a new file beside
+// it, which PlatformCloseFile puts in its place only when complete. Until
+// then, and after any failure, a file of that name stays as it was.
+int PlatformCreateReplacement(const std::string& name, int& handle);
+// Moves to an absolute byte position; the next read starts there.
+int PlatformSeekFile(int handle, uint32_t position);
+// Reads exactly count bytes; 100 when the file ends first.
+int PlatformReadBlock(int handle, void* buffer, int count);
+// Writes exactly count bytes; 101 when fewer fit (a full disk).
+int PlatformWriteBlock(int handle, const void* buffer, int count);
+// Closes the file, complete on disk; a replacement takes its target's place
+// here (and on failure is removed, the target untouched).
+int PlatformCloseFile(int handle);
+// Closes a file after a failure: a replacement is removed, its target stays.
+void PlatformAbandonFile(int handle);
