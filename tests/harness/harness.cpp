@@ -1,0 +1,192 @@
+// tests/harness/harness.cpp - a fresh system, pixels, PNGs and temporary
+// directories for the tests that drive the real screens headless.
+#include "tests/harness/harness.h"
+
+#include <png.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+#include "app/app.h"
+#include "font/font.h"
+#include "host/dos.h"
+#include "host/graphics.h"
+#include "host/headless/headless.h"
+#include "host/keyboard.h"
+#include "host/mouse_driver.h"
+#include "ui/mouse.h"
+
+namespace {
+
+// The standard 16-colour palette, as red, green, blue.
+constexpr uint8_t PaletteRgb[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+std::vector<std::filesystem::path> temporaryDirectories;
+std::filesystem::path originalDirectory;
+
+void RemoveTemporaryDirectories()
+{
+    std::error_code ignored;
+    if (!originalDirectory.empty()) std::filesystem::current_path(originalDirectory, ignored);
+    for (const std::filesystem::path& dir : temporaryDirectories) {
+        // Make every entry writable first, so that tests of read-only files
+        // do not leave them behind.
+        for (auto it = std::filesystem::recursive_directory_iterator(dir, ignored);
+             it != std::filesystem::recursive_directory_iterator(); it.increment(ignored)) {
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add, ignored);
+        }
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(dir, ignored);
+    }
+    temporaryDirectories.clear();
+}
+
+}  // namespace
+
+void FreshSystem()
+{
+    HeadlessReset();
+    GraphReset();
+    MouseDriverReset();
+    KeyboardReset();
+    ResetGlobals();
+
+    InitGraphics();
+    MouseReset();
+    MouseSetup(0, 0, 799, 599, 8, 8);
+    DoneFlag = false;
+    NewFont();
+}
+
+int Pixel(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= GraphWidth || y >= GraphHeight) return -1;
+    return GraphFramebuffer()[y * GraphWidth + x];
+}
+
+int CountColor(int x1, int y1, int x2, int y2, int color)
+{
+    int count = 0;
+    for (int y = y1; y <= y2; y++) {
+        for (int x = x1; x <= x2; x++) {
+            if (Pixel(x, y) == color) count++;
+        }
+    }
+    return count;
+}
+
+bool WriteScreenPng(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    std::vector<uint8_t> row(GraphWidth * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, GraphWidth, GraphHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const uint8_t* pixels = GraphFramebuffer();
+    for (int y = 0; y < GraphHeight; y++) {
+        for (int x = 0; x < GraphWidth; x++) {
+            const uint8_t* rgb = PaletteRgb[pixels[y * GraphWidth + x] & 15];
+            row[x * 3] = rgb[0];
+            row[x * 3 + 1] = rgb[1];
+            row[x * 3 + 2] = rgb[2];
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+std::string SaveScreenForTest(const std::string& name)
+{
+    std::filesystem::path dir = std::filesystem::current_path();
+    if (const char* output = std::getenv("GLYPHMILL_TEST_OUTPUT")) dir = output;
+    std::error_code ignored;
+    std::filesystem::create_directories(dir, ignored);
+    std::string path = (dir / (name + ".png")).string();
+    WriteScreenPng(path);
+    return path;
+}
+
+bool RunUntilScriptEnds(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const HeadlessScriptEnded&) {
+        return false;
+    }
+    return true;
+}
+
+int RunExpectingExit(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const HeadlessExit& exit) {
+        return exit.code;
+    } catch (const HeadlessScriptEnded&) {
+        return -2;
+    }
+    return -1;
+}
+
+std::string MakeTempDirectory()
+{
+    if (temporaryDirectories.empty() && originalDirectory.empty()) {
+        originalDirectory = std::filesystem::current_path();
+        std::atexit(RemoveTemporaryDirectories);
+    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "glyphmill-test-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    std::filesystem::path dir = std::filesystem::canonical(name.data());
+    temporaryDirectories.push_back(dir);
+    std::filesystem::current_path(dir);
+    DosReset();
+    return dir.string();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
