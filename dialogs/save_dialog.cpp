@@ -1,0 +1,104 @@
+// dialogs/save_dialog.cpp - the save dialog: the name is typed on the
+// keyboard, starting from the current file's path without its extension.
+#include <cstring>
+
+#include "dialogs/dialogs.h"
+#include "font/font.h"
+#include "host/graphics.h"
+#include "platform/platform.h"
+#include "ui/screen_kit.h"
+
+namespace {
+
+constexpr size_t MaxNameLength = 255;
+constexpr uint8_t KeyBackspace = 8;
+constexpr uint8_t KeyEnter = 13;
+
+const std::string SavePrompt = "Nom de sauvegarde de la fonte (sans .fnt) :";
+const std::string SaveFailedMessage = "ERREUR : Sauvegarde impossible !!!";
+
+constexpr int NameX = 249;
+constexpr int NameY = 299;
+
+// Letters, digits and the characters of a DOS path: - . : backslash.
+bool AcceptedInName(uint8_t key)
+{
+    return key == '-' || key == '.' || (key >= '0' && key <= '9') || key == ':' ||
+           (key >= 'A' && key <= 'Z') || key == '\\' || (key >= 'a' && key <= 'z');
+}
+
+char UpperCase(uint8_t key)
+{
+    if (key >= 'a' && key <= 'z') return static_cast<char>(key - 'a' + 'A');
+    return static_cast<char>(key);
+}
+
+// Everything before the first dot; a name without a dot proposes nothing.
+std::string Proposal(const std::string& fileName)
+{
+    size_t dot = fileName.find('.');
+    if (dot == std::string::npos) return std::string();
+    return fileName.substr(0, dot);
+}
+
+void DrawName(const std::string& name)
+{
+    GraphSetColor(Yellow);
+    GraphOutTextXY(NameX, NameY, name);
+}
+
+// The name as the user leaves it with Enter. Keys outside the accepted set
+// are dropped without a sign; the 0 that starts a cursor or function key is
+// one of them, and its scan code then counts as the character it codes.
+std::string EditName(std::string name)
+{
+    DrawName(name);
+    for (;;) {
+        uint8_t key = PlatformReadKey();
+        if (AcceptedInName(key)) {
+            if (name.size() < MaxNameLength) name += UpperCase(key);
+            // Drawn over the old text without erasing: the old text is the
+            // start of the new one.
+            DrawName(name);
+        } else if (key == KeyBackspace) {
+            if (!name.empty()) name.pop_back();
+            // A name wider than the bar leaves its deleted tail on the screen.
+            GraphSetFillSolid(Black);
+            GraphBar(202, 299, 596, 349);
+            DrawName(name);
+        } else if (key == KeyEnter) {
+            return name;
+        }
+    }
+}
+
+// Takes one key; a key without a character comes as 0 and then its scan
+// code, and both are taken.
+void ReadWholeKey()
+{
+    if (PlatformReadKey() == 0) PlatformReadKey();
+}
+
+}  // namespace
+
+void SaveFontDialog()
+{
+    GraphClearViewport();
+    GraphSetColor(Yellow);
+    SelectBodyFace();
+    DrawFrame(199, 199, 599, 399);
+    DrawFrame(201, 201, 597, 397);
+    GraphOutTextXY(229, 249, SavePrompt);
+
+    std::string name = EditName(Proposal(FontFileName));
+
+    if (SaveFontFile(name) == SaveResult::Saved) {
+        std::memset(ModifiedFlags, 0, sizeof ModifiedFlags);
+        return;
+    }
+    // Nothing was written over an earlier file and every glyph still counts
+    // as modified; the user reads the message and is back on the main screen.
+    DrawMessageBox();
+    GraphOutTextXY(250, 211, SaveFailedMessage);
+    ReadWholeKey();
+}
