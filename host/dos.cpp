@@ -145,8 +145,11 @@ std::string MakeAlias(const std::string& hostName, int number) {
     return alias;
 }
 
+// A read-only file system is a write-protected disk: its files show as they
+// are, and writing them fails as write-protected (150) rather than refused.
 bool UserMayWrite(const std::string& hostPath) {
-    return !NoWriteAccess && access(hostPath.c_str(), W_OK) == 0;
+    if (NoWriteAccess) return false;
+    return access(hostPath.c_str(), W_OK) == 0 || errno == EROFS;
 }
 
 uint8_t AttributesOf(const std::string& hostName, const std::string& hostPath, const struct stat& info) {

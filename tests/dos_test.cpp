@@ -1,0 +1,584 @@
+// tests/dos_test.cpp - the DOS kernel over the host file system: short names
+// and aliases, path resolution, attributes, directory search, files and error
+// numbers, each on a fresh temporary directory.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/dos.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+std::string Here() {
+    std::string path;
+    EXPECT_EQ(DosGetCurrentDirectory(0, path), 0);
+    return path;
+}
+
+void MakeDir(const std::string& path) {
+    ASSERT_EQ(mkdir(path.c_str(), 0777), 0) << path;
+}
+
+std::vector<DosFindEntry> Find(const std::string& pattern, uint8_t mask) {
+    std::vector<DosFindEntry> found;
+    DosFindEntry entry;
+    for (int error = DosFindFirst(pattern, mask, entry); error == 0; error = DosFindNext(entry)) {
+        found.push_back(entry);
+    }
+    return found;
+}
+
+std::vector<std::string> Names(const std::vector<DosFindEntry>& entries) {
+    std::vector<std::string> names;
+    for (const DosFindEntry& entry : entries) names.push_back(entry.name);
+    return names;
+}
+
+// The whole content of a file opened through DOS for reading, or "error N".
+std::string ReadThrough(const std::string& path) {
+    int handle = 0;
+    int error = DosOpen(path, DosAccess::Read, handle);
+    if (error != 0) return "error " + std::to_string(error);
+    std::string content(4096, '\0');
+    int got = 0;
+    error = DosRead(handle, content.data(), 4096, got);
+    EXPECT_EQ(DosClose(handle), 0);
+    if (error != 0) return "error " + std::to_string(error);
+    content.resize(got);
+    return content;
+}
+
+struct AliasCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> names;  // host name, short name
+};
+
+const std::vector<AliasCase> AliasCases = {
+    {"8.3 name in lower case shows upper-cased", {{"readme.txt", "README.TXT"}}},
+    {"8.3 name in upper case shows as itself", {{"A.FNT", "A.FNT"}}},
+    {"name without extension", {{"noext", "NOEXT"}}},
+    {"long base", {{"my_cool_font.fnt", "MY_COO~1.FNT"}}},
+    {"several dots", {{"archive.tar.gz", "ARCHIV~1.GZ"}}},
+    {"spaces are dropped", {{"my font.fnt", "MYFONT~1.FNT"}}},
+    {"forbidden characters become _", {{"a+b.fnt", "A_B~1.FNT"}}},
+    {"long extension", {{"abc.fonts", "ABC~1.FON"}}},
+    {"trailing dot", {{"A.", "A~1"}}},
+    {"leading dot", {{".hidden", "HIDDEN~1"}}},
+    {"non-ASCII character", {{"caf\xC3\xA9.fnt", "CAF_~1.FNT"}}},
+    {"names equal but for case: first in byte order keeps the name",
+     {{"A.FNT", "A.FNT"}, {"a.fnt", "A~1.FNT"}}},
+    {"three names equal but for case",
+     {{"README.TXT", "README.TXT"}, {"Readme.txt", "README~1.TXT"}, {"readme.txt", "README~2.TXT"}}},
+    {"long names numbered in byte order",
+     {{"verylongname1.fnt", "VERYLO~1.FNT"}, {"verylongname2.fnt", "VERYLO~2.FNT"}}},
+    {"an alias skips a real name that looks like one",
+     {{"MY_COO~1.FNT", "MY_COO~1.FNT"}, {"my_cool_font.fnt", "MY_COO~2.FNT"}}},
+    {"the tenth alias shortens its base",
+     {{"longname01.fnt", "LONGNA~1.FNT"}, {"longname02.fnt", "LONGNA~2.FNT"},
+      {"longname03.fnt", "LONGNA~3.FNT"}, {"longname04.fnt", "LONGNA~4.FNT"},
+      {"longname05.fnt", "LONGNA~5.FNT"}, {"longname06.fnt", "LONGNA~6.FNT"},
+      {"longname07.fnt", "LONGNA~7.FNT"}, {"longname08.fnt", "LONGNA~8.FNT"},
+      {"longname09.fnt", "LONGNA~9.FNT"}, {"longname10.fnt", "LONGN~10.FNT"}}},
+};
+
+TEST(DosShortNames, AliasesShowInTheListingAndOpenTheirFile) {
+    for (const AliasCase& row : AliasCases) {
+        // Created in reverse order: the numbering depends on byte order only.
+        for (bool reverse : {false, true}) {
+            SCOPED_TRACE(std::string(row.what) + (reverse ? ", created in reverse" : ""));
+            MakeTempDirectory();
+            std::vector<std::pair<std::string, std::string>> names = row.names;
+            if (reverse) std::reverse(names.begin(), names.end());
+            for (const auto& [host, dos] : names) WriteFileBytes(host, host);
+
+            std::vector<std::string> expected;
+            for (const auto& name : names) expected.push_back(name.second);
+            std::sort(expected.begin(), expected.end());
+            std::vector<std::string> listed = Names(Find("*.*", 0x3F));
+            listed.erase(listed.begin(), listed.begin() + 2);  // "." and ".."
+            EXPECT_EQ(listed, expected);
+
+            for (const auto& [host, dos] : names) EXPECT_EQ(ReadThrough(dos), host) << dos;
+        }
+    }
+}
+
+TEST(DosShortNames, WorkingDirectoryIsWrittenWithShortNames) {
+    std::string top = Here();
+    MakeDir("My Fonts");
+    MakeDir("My Fonts/deep.folder.x");
+    ASSERT_EQ(chdir("My Fonts/deep.folder.x"), 0);
+    DosReset();
+    EXPECT_EQ(Here(), top + "\\MYFONT~1\\DEEPFO~1.X");
+    ASSERT_EQ(chdir("/"), 0);
+    DosReset();
+    EXPECT_EQ(Here(), "C:\\");
+}
+
+// A working directory whose own name is a valid short name, so that absolute
+// paths to it stay valid while other test programs add and remove their
+// directories beside it (and so shift the aliases there).
+std::string MakeShortNamedDirectory() {
+    static std::vector<std::filesystem::path> made;
+    static bool cleanup = [] {
+        std::atexit([] {
+            std::error_code ignored;
+            for (const auto& dir : made) std::filesystem::remove_all(dir, ignored);
+        });
+        return true;
+    }();
+    (void)cleanup;
+    std::string pattern = (std::filesystem::temp_directory_path() / "gmXXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) std::abort();
+    std::filesystem::path dir = std::filesystem::canonical(name.data());
+    made.push_back(dir);
+    std::filesystem::current_path(dir);
+    DosReset();
+    return dir.string();
+}
+
+// A tree with aliases on the way: "My Fonts"\"deep folder"\x.fnt.
+class DosPathTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MakeShortNamedDirectory();
+        top = Here();
+        MakeDir("My Fonts");
+        MakeDir("My Fonts/deep folder");
+        WriteFileBytes("My Fonts/deep folder/x.fnt", "deep");
+        WriteFileBytes("longname.fnt", "long");
+        WriteFileBytes("plain", "plain");
+    }
+    std::string top;
+};
+
+TEST_F(DosPathTest, ResolvesEveryFormOfPath) {
+    std::string rooted = top.substr(2);  // without "C:"
+    struct Case {
+        std::string what, path, content;
+    };
+    const Case cases[] = {
+        {"relative", "MYFONT~1\\DEEPFO~1\\X.FNT", "deep"},
+        {"lower case", "myfont~1\\deepfo~1\\x.fnt", "deep"},
+        {"absolute", top + "\\MYFONT~1\\DEEPFO~1\\X.FNT", "deep"},
+        {"rooted", rooted + "\\MYFONT~1\\DEEPFO~1\\X.FNT", "deep"},
+        {"drive and relative", "C:MYFONT~1\\DEEPFO~1\\X.FNT", "deep"},
+        {"dot and dot-dot", "MYFONT~1\\.\\DEEPFO~1\\..\\DEEPFO~1\\X.FNT", "deep"},
+        {"up and back down", "MYFONT~1\\..\\LONGNAME.FNT", "long"},
+        {"base cut to 8 characters", "LONGNAMEXYZ.FNT", "long"},
+        {"extension cut to 3 characters", "MYFONT~1\\DEEPFO~1\\X.FNTXYZ", "deep"},
+        {"forward slashes", "MYFONT~1/DEEPFO~1/X.FNT", "deep"},
+        {"missing file", "NOFILE.FNT", "error 2"},
+        {"missing file in a real directory", "MYFONT~1\\NOFILE.FNT", "error 2"},
+        {"missing directory", "NODIR\\X.FNT", "error 3"},
+        {"a file as a directory", "PLAIN\\X.FNT", "error 3"},
+        {"long host name is not a DOS name", "my fonts\\deep folder\\x.fnt", "error 3"},
+        {"second dot", "A.B.C", "error 3"},
+        {"empty base", ".FNT", "error 3"},
+        {"empty name", "", "error 3"},
+        {"trailing backslash", "PLAIN\\", "error 3"},
+        {"wildcard", "PL*", "error 3"},
+        {"another drive", "D:\\PLAIN", "error 3"},
+        {"above the root", "\\..\\PLAIN", "error 3"},
+        {"a directory as a file", "MYFONT~1", "error 5"},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(ReadThrough(row.path), row.content) << row.what << ": " << row.path;
+    }
+}
+
+TEST_F(DosPathTest, ChangeDirectory) {
+    struct Case {
+        std::string what, path;
+        int error;
+        std::string after;  // current directory afterwards
+    };
+    const Case cases[] = {
+        {"into an alias", "MYFONT~1", 0, top + "\\MYFONT~1"},
+        {"two levels, lower case", "myfont~1\\deepfo~1", 0, top + "\\MYFONT~1\\DEEPFO~1"},
+        {"trailing backslash", "MYFONT~1\\", 0, top + "\\MYFONT~1"},
+        {"dot", ".", 0, top},
+        {"dot-dot", "..", 0, top.substr(0, top.rfind('\\')).size() == 2 ? "C:\\" : top.substr(0, top.rfind('\\'))},
+        {"root", "\\", 0, "C:\\"},
+        {"absolute", top + "\\MYFONT~1", 0, top + "\\MYFONT~1"},
+        {"the current drive alone", "C:", 0, top},
+        {"another drive alone", "D:", 15, top},
+        {"missing", "NODIR", 3, top},
+        {"a file", "PLAIN", 3, top},
+        {"invalid name", "A.B.C", 3, top},
+        {"empty", "", 3, top},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        DosReset();
+        EXPECT_EQ(DosChangeDirectory(row.path), row.error);
+        EXPECT_EQ(Here(), row.after);
+    }
+    ASSERT_EQ(DosChangeDirectory("\\"), 0);
+    EXPECT_EQ(DosChangeDirectory(".."), 3) << "the root has no parent";
+    EXPECT_EQ(DosChangeDirectory("."), 0);
+    EXPECT_EQ(Here(), "C:\\");
+}
+
+TEST_F(DosPathTest, RelativeNamesFollowTheCurrentDirectory) {
+    ASSERT_EQ(DosChangeDirectory("MYFONT~1\\DEEPFO~1"), 0);
+    EXPECT_EQ(ReadThrough("X.FNT"), "deep");
+    EXPECT_EQ(ReadThrough("..\\..\\PLAIN"), "plain");
+    // The host's working directory is not the DOS one.
+    EXPECT_EQ(access("plain", F_OK), 0);
+}
+
+TEST(DosDrives, OnlyDriveCExists) {
+    MakeTempDirectory();
+    std::string here = Here();
+    for (char letter : {'A', 'D', 'Z', 'c', 'C'}) {
+        DosSelectDrive(letter);
+        EXPECT_EQ(DosCurrentDrive(), 'C') << letter;
+        EXPECT_EQ(Here(), here);
+    }
+    std::string path;
+    EXPECT_EQ(DosGetCurrentDirectory('D', path), 15);
+    EXPECT_EQ(DosGetCurrentDirectory('C', path), 0);
+    EXPECT_EQ(path, here);
+}
+
+TEST(DosAttributes, FromTheHostEntry) {
+    MakeTempDirectory();
+    WriteFileBytes("file.fnt", "x");
+    WriteFileBytes(".dotfile", "x");
+    MakeDir("dir");
+    MakeDir(".dotdir");
+    ASSERT_EQ(mkfifo("pipe", 0666), 0);
+    ASSERT_EQ(symlink("file.fnt", "tofile"), 0);
+    ASSERT_EQ(symlink("dir", "todir"), 0);
+    ASSERT_EQ(symlink("nothing-there", "broken"), 0);
+
+    struct Case {
+        const char* name;
+        int attributes;  // -1: not listed
+    };
+    const Case cases[] = {
+        {"FILE.FNT", 0x20}, {"DOTFIL~1", 0x22}, {"DIR", 0x10}, {"DOTDIR~1", 0x12},
+        {"PIPE", 0x04},     {"TOFILE", 0x20},   {"TODIR", 0x10}, {"BROKEN", -1},
+    };
+    std::vector<DosFindEntry> all = Find("*.*", 0x3F);
+    for (const Case& row : cases) {
+        auto it = std::find_if(all.begin(), all.end(), [&](const DosFindEntry& e) { return e.name == row.name; });
+        int attributes = it == all.end() ? -1 : it->attributes;
+        EXPECT_EQ(attributes, row.attributes) << row.name;
+    }
+    EXPECT_EQ(all.size(), 2u + 7u);
+
+    DosSimulateNoWriteAccess(true);
+    for (const DosFindEntry& entry : Find("*.*", 0x3F)) {
+        if (entry.name == "FILE.FNT") {
+            EXPECT_EQ(entry.attributes, 0x21);
+        }
+        if (entry.name == "DIR") {
+            EXPECT_EQ(entry.attributes, 0x10) << "directories keep no read-only bit";
+        }
+    }
+}
+
+TEST(DosAttributes, ReadOnlyFileOfAnOrdinaryUser) {
+    if (geteuid() == 0) GTEST_SKIP() << "root may write every file; DosSimulateNoWriteAccess covers this";
+    MakeTempDirectory();
+    WriteFileBytes("ro.fnt", "x");
+    ASSERT_EQ(chmod("ro.fnt", 0444), 0);
+    std::vector<DosFindEntry> all = Find("RO.FNT", 0);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].attributes, 0x21);
+    int handle = 0;
+    EXPECT_EQ(DosOpen("RO.FNT", DosAccess::ReadWrite, handle), 5);
+    EXPECT_EQ(DosCreate("RO.FNT", handle), 5);
+}
+
+TEST(DosSearch, ListingOrder) {
+    MakeTempDirectory();
+    WriteFileBytes("b.fnt", "");
+    WriteFileBytes("A.FNT", "");
+    WriteFileBytes("c_long_name.fnt", "");
+    MakeDir("SUB");
+    MakeDir("aaa dir");
+    std::vector<std::string> expected = {".", "..", "A.FNT", "AAADIR~1", "B.FNT", "C_LONG~1.FNT", "SUB"};
+    EXPECT_EQ(Names(Find("*.*", 0x3F)), expected);
+    std::vector<DosFindEntry> dots = Find("*.*", 0x10);
+    ASSERT_GE(dots.size(), 2u);
+    EXPECT_EQ(dots[0].attributes, 0x10);
+    EXPECT_EQ(dots[1].attributes, 0x10);
+    EXPECT_EQ(Names(Find("*.*", 0x3F)), expected) << "the same listing twice";
+
+    std::vector<std::string> root = Names(Find("C:\\*.*", 0x3F));
+    ASSERT_FALSE(root.empty());
+    EXPECT_NE(root[0], ".") << "the root has no . or ..";
+    EXPECT_TRUE(std::is_sorted(root.begin(), root.end()));
+}
+
+TEST(DosSearch, WildcardsAndMasks) {
+    MakeTempDirectory();
+    for (const char* name : {"a.fnt", "b.txt", "noext", "longer.fn", ".h.fnt"}) WriteFileBytes(name, "");
+    MakeDir("sub.fnt");
+    struct Case {
+        const char* pattern;
+        uint8_t mask;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"*.*", 0x3F, {".", "..", "A.FNT", "B.TXT", "H~1.FNT", "LONGER.FN", "NOEXT", "SUB.FNT"}},
+        {"*.*", 0x00, {"A.FNT", "B.TXT", "LONGER.FN", "NOEXT"}},
+        {"*.*", 0x02, {"A.FNT", "B.TXT", "H~1.FNT", "LONGER.FN", "NOEXT"}},
+        {"*.fnt", 0x3F, {"A.FNT", "H~1.FNT", "SUB.FNT"}},
+        {"*.FNT", 0x10, {"A.FNT", "SUB.FNT"}},
+        {"*.fnt", 0x00, {"A.FNT"}},
+        {"?.*", 0x00, {"A.FNT", "B.TXT"}},
+        {"*", 0x00, {"NOEXT"}},
+        {"a.fnt", 0x00, {"A.FNT"}},
+        {"*.FN?", 0x00, {"A.FNT", "LONGER.FN"}},
+        {"L*X.FN", 0x00, {"LONGER.FN"}},
+        {"?????.*", 0x00, {"A.FNT", "B.TXT", "NOEXT"}},
+        {"NOEXT.*", 0x00, {"NOEXT"}},
+        {"sub.fnt", 0x00, {}},
+        {"nomatch.*", 0x3F, {}},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(Names(Find(row.pattern, row.mask)), row.names) << row.pattern << " mask " << int(row.mask);
+    }
+}
+
+TEST(DosSearch, ErrorNumbers) {
+    MakeTempDirectory();
+    WriteFileBytes("a.fnt", "");
+    DosFindEntry entry;
+    EXPECT_EQ(DosFindFirst("*.txt", 0x3F, entry), 18);
+    EXPECT_EQ(DosFindFirst("NODIR\\*.*", 0x3F, entry), 3);
+    EXPECT_EQ(DosFindFirst("A.FNT\\*.*", 0x3F, entry), 3);
+    EXPECT_EQ(DosFindFirst("*.*.*", 0x3F, entry), 3);
+    ASSERT_EQ(DosFindFirst("*.fnt", 0x3F, entry), 0);
+    EXPECT_EQ(entry.name, "A.FNT");
+    EXPECT_EQ(DosFindNext(entry), 18);
+    EXPECT_EQ(DosFindNext(entry), 18) << "the search stays ended";
+}
+
+TEST(DosFiles, CreateTakesTheNameAsGiven) {
+    struct Case {
+        const char* what;
+        std::string name;
+        int error;
+        std::string hostName;  // the host file that appears
+    };
+    const Case cases[] = {
+        {"plain", "new.fnt", 0, "new.fnt"},
+        {"case is kept", "MyFont.Fnt", 0, "MyFont.Fnt"},
+        {"base and extension cut", "LONGFILENAME.TEXT", 0, "LONGFILE.TEX"},
+        {"no extension", "NOEXT", 0, "NOEXT"},
+        {"second dot", "A.FNT.fnt", 3, ""},
+        {"empty base", ".fnt", 3, ""},
+        {"wildcard", "A*.FNT", 3, ""},
+        {"space", "A B.FNT", 3, ""},
+        {"missing directory", "NODIR\\A.FNT", 3, ""},
+        {"parent is a file", "PLAIN\\A.FNT", 3, ""},
+        {"a directory", "SUB", 5, ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        MakeTempDirectory();
+        WriteFileBytes("plain", "p");
+        MakeDir("SUB");
+        int handle = 0;
+        EXPECT_EQ(DosCreate(row.name, handle), row.error);
+        if (row.error == 0) {
+            int put = 0;
+            EXPECT_EQ(DosWrite(handle, "data", 4, put), 0);
+            EXPECT_EQ(put, 4);
+            EXPECT_EQ(DosClose(handle), 0);
+            EXPECT_EQ(ReadFileBytes(row.hostName), "data");
+        }
+        std::vector<std::string> names = Names(Find("*.*", 0x3F));
+        EXPECT_EQ(names.size(), row.error == 0 ? 5u : 4u);
+    }
+}
+
+TEST(DosFiles, CreateEmptiesTheFileThatTheNameMatches) {
+    MakeTempDirectory();
+    WriteFileBytes("my_cool_font.fnt", "old content");
+    WriteFileBytes("a.fnt", "old");
+    int handle = 0;
+    ASSERT_EQ(DosCreate("MY_COO~1.FNT", handle), 0);
+    EXPECT_EQ(DosClose(handle), 0);
+    EXPECT_EQ(ReadFileBytes("my_cool_font.fnt"), "");
+    ASSERT_EQ(DosCreate("A.FNT", handle), 0);
+    EXPECT_EQ(DosClose(handle), 0);
+    EXPECT_EQ(ReadFileBytes("a.fnt"), "");
+    EXPECT_EQ(Names(Find("*.*", 0)), (std::vector<std::string>{"A.FNT", "MY_COO~1.FNT"}));
+}
+
+TEST(DosFiles, OpenAskingForWriteAccess) {
+    MakeTempDirectory();
+    WriteFileBytes("a.fnt", "abc");
+    MakeDir("dir");
+    int handle = 0;
+    ASSERT_EQ(DosOpen("A.FNT", DosAccess::ReadWrite, handle), 0);
+    EXPECT_EQ(DosClose(handle), 0);
+    EXPECT_EQ(DosOpen("DIR", DosAccess::Read, handle), 5);
+    EXPECT_EQ(DosOpen("DIR", DosAccess::ReadWrite, handle), 5);
+
+    DosSimulateNoWriteAccess(true);
+    EXPECT_EQ(DosOpen("A.FNT", DosAccess::ReadWrite, handle), 5);
+    EXPECT_EQ(DosOpen("A.FNT", DosAccess::Write, handle), 5);
+    EXPECT_EQ(DosCreate("A.FNT", handle), 5);
+    EXPECT_EQ(DosCreate("NEW.FNT", handle), 5);
+    EXPECT_EQ(DosCreateBeside("A.FNT", handle), 5);
+    ASSERT_EQ(DosOpen("A.FNT", DosAccess::Read, handle), 0) << "reading stays allowed";
+    EXPECT_EQ(DosClose(handle), 0);
+    DosReset();
+    ASSERT_EQ(DosOpen("A.FNT", DosAccess::ReadWrite, handle), 0) << "DosReset ends the simulation";
+    EXPECT_EQ(DosClose(handle), 0);
+}
+
+TEST(DosFiles, SeekReadWrite) {
+    MakeTempDirectory();
+    int handle = 0;
+    ASSERT_EQ(DosCreate("DATA", handle), 0);
+    int count = 0;
+    ASSERT_EQ(DosWrite(handle, "0123456789", 10, count), 0);
+    EXPECT_EQ(count, 10);
+    ASSERT_EQ(DosSeek(handle, 6), 0);
+    char buffer[8] = {};
+    ASSERT_EQ(DosRead(handle, buffer, 8, count), 0);
+    EXPECT_EQ(count, 4) << "a read past the end comes back short";
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    ASSERT_EQ(DosSeek(handle, 20), 0);
+    ASSERT_EQ(DosRead(handle, buffer, 8, count), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(DosClose(handle), 0);
+    EXPECT_EQ(DosClose(handle), DosErrorInvalidHandle);
+    EXPECT_EQ(DosSeek(handle, 0), DosErrorInvalidHandle);
+}
+
+TEST(DosFiles, FullDiskMakesWritesShort) {
+    MakeTempDirectory();
+    int handle = 0;
+    ASSERT_EQ(DosCreate("DATA", handle), 0);
+    DosSimulateDiskFull(6);
+    int count = 0;
+    EXPECT_EQ(DosWrite(handle, "0123", 4, count), 0);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(DosWrite(handle, "4567", 4, count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(DosWrite(handle, "89", 2, count), 0);
+    EXPECT_EQ(count, 0);
+    DosSimulateDiskFull(-1);
+    EXPECT_EQ(DosWrite(handle, "89", 2, count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(DosClose(handle), 0);
+    EXPECT_EQ(ReadFileBytes("DATA"), "01234589");
+}
+
+TEST(DosFiles, TooManyOpenFiles) {
+    MakeTempDirectory();
+    WriteFileBytes("a", "");
+    std::vector<int> handles;
+    int handle = 0;
+    while (DosOpen("A", DosAccess::Read, handle) == 0) {
+        handles.push_back(handle);
+        ASSERT_LE(handles.size(), 100u);
+    }
+    EXPECT_EQ(DosOpen("A", DosAccess::Read, handle), 4);
+    EXPECT_EQ(DosCreate("B", handle), 4);
+    EXPECT_EQ(handles.size(), 15u);
+    ASSERT_EQ(DosClose(handles.back()), 0);
+    ASSERT_EQ(DosOpen("A", DosAccess::Read, handle), 0);
+    DosReset();
+    ASSERT_EQ(DosOpen("A", DosAccess::Read, handle), 0) << "DosReset closes every file";
+    EXPECT_EQ(DosClose(handle), 0);
+}
+
+// Host names in the working directory, hidden ones included.
+std::vector<std::string> HostNames() {
+    std::vector<std::string> names;
+    DosFindEntry entry;
+    for (int error = DosFindFirst("*.*", 0x3F, entry); error == 0; error = DosFindNext(entry)) {
+        if (entry.name != "." && entry.name != "..") names.push_back(entry.name);
+    }
+    return names;
+}
+
+TEST(DosFiles, CreateBesideReplacesOnlyWhenClosed) {
+    MakeTempDirectory();
+    WriteFileBytes("a.fnt", "earlier");
+    int handle = 0;
+    ASSERT_EQ(DosCreateBeside("A.FNT", handle), 0);
+    int count = 0;
+    ASSERT_EQ(DosWrite(handle, "new", 3, count), 0);
+    EXPECT_EQ(ReadFileBytes("a.fnt"), "earlier");
+    EXPECT_EQ(Names(Find("*.*", 0)), std::vector<std::string>{"A.FNT"}) << "the new file is hidden";
+    ASSERT_EQ(DosClose(handle), 0);
+    EXPECT_EQ(ReadFileBytes("a.fnt"), "new");
+    EXPECT_EQ(HostNames(), std::vector<std::string>{"A.FNT"});
+
+    ASSERT_EQ(DosCreateBeside("A.FNT", handle), 0);
+    ASSERT_EQ(DosWrite(handle, "discarded", 9, count), 0);
+    DosDiscard(handle);
+    EXPECT_EQ(ReadFileBytes("a.fnt"), "new");
+    EXPECT_EQ(HostNames(), std::vector<std::string>{"A.FNT"});
+
+    ASSERT_EQ(DosCreateBeside("FRESH.FNT", handle), 0);
+    ASSERT_EQ(DosWrite(handle, "fresh", 5, count), 0);
+    ASSERT_EQ(DosClose(handle), 0);
+    EXPECT_EQ(ReadFileBytes("FRESH.FNT"), "fresh");
+
+    ASSERT_EQ(DosCreateBeside("OPEN.FNT", handle), 0);
+    DosReset();
+    EXPECT_EQ(HostNames(), (std::vector<std::string>{"A.FNT", "FRESH.FNT"})) << "DosReset removes it";
+}
+
+TEST(DosFiles, CreateBesideKeepsModeAndFollowsLinks) {
+    MakeTempDirectory();
+    WriteFileBytes("real.fnt", "earlier");
+    ASSERT_EQ(chmod("real.fnt", 0640), 0);
+    ASSERT_EQ(symlink("real.fnt", "link.fnt"), 0);
+    int handle = 0;
+    int count = 0;
+    ASSERT_EQ(DosCreateBeside("LINK.FNT", handle), 0);
+    ASSERT_EQ(DosWrite(handle, "new", 3, count), 0);
+    ASSERT_EQ(DosClose(handle), 0);
+    struct stat info;
+    ASSERT_EQ(lstat("link.fnt", &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
+    EXPECT_EQ(ReadFileBytes("real.fnt"), "new");
+    ASSERT_EQ(stat("real.fnt", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(DosFiles, CreateBesideFailures) {
+    MakeTempDirectory();
+    WriteFileBytes("plain", "p");
+    MakeDir("SUB");
+    int handle = 0;
+    EXPECT_EQ(DosCreateBeside("NODIR\\A.FNT", handle), 3);
+    EXPECT_EQ(DosCreateBeside("PLAIN\\A.FNT", handle), 3);
+    EXPECT_EQ(DosCreateBeside("A.FNT.fnt", handle), 3);
+    EXPECT_EQ(DosCreateBeside(".fnt", handle), 3);
+    EXPECT_EQ(DosCreateBeside("SUB", handle), 5);
+
+    // The target turns into a directory while the file is written: the
+    // rename fails, the new file goes, the directory stays.
+    ASSERT_EQ(DosCreateBeside("LATE.FNT", handle), 0);
+    MakeDir("LATE.FNT");
+    EXPECT_NE(DosClose(handle), 0);
+    EXPECT_EQ(HostNames(), (std::vector<std::string>{"LATE.FNT", "PLAIN", "SUB"}));
+}
+
+}  // namespace
