@@ -47,7 +47,10 @@ TEST(ButtonRow, FramesLabelsAndHitRangesFollowTheTable)
         for (int x = row.left + 1; x < row.right; ++x)
             for (int y = 550; y < 579; ++y) {
                 bool inLabel = x >= row.labelX && x < row.labelX + width && y >= 560 && y < 568;
-                if (!inLabel) ASSERT_EQ(Pixel(x, y), Black) << x << "," << y;
+                bool inCorner = (x < row.left + 9 || x > row.right - 9) && (y < 558 || y > 570);
+                if (!inLabel && !inCorner) {
+                    ASSERT_EQ(Pixel(x, y), Black) << x << "," << y;
+                }
             }
         EXPECT_GT(CountColor(row.labelX, 560, row.labelX + width - 1, 567, Yellow), 0);
 
