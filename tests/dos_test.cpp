@@ -8,14 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/dos.h"
 #include "tests/harness/harness.h"
+#include "tests/short_named_directory.h"
 
 namespace {
 
@@ -114,6 +113,7 @@ TEST(DosShortNames, AliasesShowInTheListingAndOpenTheirFile) {
 }
 
 TEST(DosShortNames, WorkingDirectoryIsWrittenWithShortNames) {
+    MakeShortNamedDirectory();
     std::string top = Here();
     MakeDir("My Fonts");
     MakeDir("My Fonts/deep.folder.x");
@@ -123,30 +123,6 @@ TEST(DosShortNames, WorkingDirectoryIsWrittenWithShortNames) {
     ASSERT_EQ(chdir("/"), 0);
     DosReset();
     EXPECT_EQ(Here(), "C:\\");
-}
-
-// A working directory whose own name is a valid short name, so that absolute
-// paths to it stay valid while other test programs add and remove their
-// directories beside it (and so shift the aliases there).
-std::string MakeShortNamedDirectory() {
-    static std::vector<std::filesystem::path> made;
-    static bool cleanup = [] {
-        std::atexit([] {
-            std::error_code ignored;
-            for (const auto& dir : made) std::filesystem::remove_all(dir, ignored);
-        });
-        return true;
-    }();
-    (void)cleanup;
-    std::string pattern = (std::filesystem::temp_directory_path() / "gmXXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) std::abort();
-    std::filesystem::path dir = std::filesystem::canonical(name.data());
-    made.push_back(dir);
-    std::filesystem::current_path(dir);
-    DosReset();
-    return dir.string();
 }
 
 // A tree with aliases on the way: "My Fonts"\"deep folder"\x.fnt.
