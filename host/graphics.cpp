@@ -1,0 +1,400 @@
+// host/graphics.cpp - the BGI subset over a static framebuffer of palette indices.
+#include "host/graphics.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+
+#include "host/backend.h"
+#include "host/screen_fonts.h"
+
+namespace {
+
+// User drivers are numbered after the library's ten built-in drivers (1..10);
+// the table holds ten of them, and a registration beyond that is refused with
+// the library's general error code.
+constexpr int FirstUserDriver = 11;
+constexpr int MaxUserDrivers = 10;
+constexpr int GraphErrorCode = -11;
+// The only driver and mode there is.
+const char* const SupportedDriver = "Vesa16";
+constexpr int SupportedMode = 0;
+
+const char* const NotInitialisedLine = "BGI Error: Graphics not initialized (use InitGraph)";
+
+// The library's defaults after entering graphics: the highest colour for
+// drawing and for the solid fill, the bitmap face at size 1.
+constexpr int DefaultColor = 15;
+
+// The gothic face at size 4 (the size of every title). The x and y scales
+// differ, as the library's user character size allowed: 13/12 in x makes the
+// overview's 42-character title 780 pixels wide (720 font units), 3/2 in y
+// makes the em (32 units) 48 pixels tall, so a title's capitals stand about
+// 32 pixels high and its text height is 49 rows. Other sizes scale these by
+// size/4.
+constexpr int GothicScaleXNum = 13;
+constexpr int GothicScaleXDen = 12;
+constexpr int GothicScaleYNum = 3;
+constexpr int GothicScaleYDen = 2;
+constexpr int GothicBaseSize = 4;
+
+constexpr int BodyGlyphSize = 8;  // pixels a side at size 1
+
+std::string UserDrivers[MaxUserDrivers];
+int UserDriverCount = 0;
+bool Initialised = false;
+bool WindowOpen = false;
+
+uint8_t Framebuffer[GraphWidth * GraphHeight];
+bool Changed = false;
+
+int DrawColor = DefaultColor;
+int FillColor = DefaultColor;
+int TextFont = GraphDefaultFont;
+int TextSize = 1;
+
+void SetDefaults()
+{
+    DrawColor = DefaultColor;
+    FillColor = DefaultColor;
+    TextFont = GraphDefaultFont;
+    TextSize = 1;
+}
+
+// Every drawing operation starts here: without graphics the library ends the
+// process with its error line.
+void RequireGraphics()
+{
+    if (Initialised) return;
+    BackendConsoleLine(NotInitialisedLine);
+    BackendExit(1);
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); i++) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Plot(int x, int y, int color)
+{
+    if (x < 0 || x >= GraphWidth || y < 0 || y >= GraphHeight) return;
+    uint8_t value = static_cast<uint8_t>(color);
+    uint8_t& pixel = Framebuffer[y * GraphWidth + x];
+    if (pixel == value) return;
+    pixel = value;
+    Changed = true;
+}
+
+// Bresenham's line, both end points included, in any direction.
+void DrawLine(int x1, int y1, int x2, int y2, int color)
+{
+    int dx = std::abs(x2 - x1);
+    int dy = -std::abs(y2 - y1);
+    int stepX = x1 < x2 ? 1 : -1;
+    int stepY = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    int x = x1;
+    int y = y1;
+    for (;;) {
+        Plot(x, y, color);
+        if (x == x2 && y == y2) return;
+        int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += stepY;
+        }
+    }
+}
+
+// Rounds value * num / den to the nearest integer, halves upwards.
+int ScaleRound(int value, int num, int den)
+{
+    long long twice = 2LL * value * num + den;
+    long long divisor = 2LL * den;
+    long long quotient = twice / divisor;
+    if (twice % divisor != 0 && twice < 0) quotient--;
+    return static_cast<int>(quotient);
+}
+
+// Plots the point (dx, dy) off the centre (screen y downwards) when its angle,
+// counter-clockwise from 3 o'clock in degrees, lies in [start, end]; end may
+// exceed 360 for an arc that wraps past 3 o'clock.
+void ArcPoint(int x, int y, int dx, int dy, int start, int end)
+{
+    constexpr double Slack = 1e-9;
+    double angle = std::atan2(static_cast<double>(-dy), static_cast<double>(dx)) * 180.0 / std::numbers::pi;
+    if (angle < 0) angle += 360.0;
+    bool inside = (angle >= start - Slack && angle <= end + Slack) ||
+                  (angle + 360.0 >= start - Slack && angle + 360.0 <= end + Slack);
+    if (inside) Plot(x + dx, y + dy, DrawColor);
+}
+
+int GothicWidthUnits(const std::string& text)
+{
+    int units = 0;
+    for (char c : text) {
+        const GothicGlyph& glyph = ScreenFontGothicGlyph(static_cast<uint8_t>(c));
+        if (glyph.present) units += glyph.right - glyph.left;
+    }
+    return units;
+}
+
+void DrawGothicText(int x, int y, const std::string& text)
+{
+    int xNum = GothicScaleXNum * TextSize;
+    int xDen = GothicScaleXDen * GothicBaseSize;
+    int yNum = GothicScaleYNum * TextSize;
+    int yDen = GothicScaleYDen * GothicBaseSize;
+    const GothicPoint* points = ScreenFontGothicPoints();
+    int top = ScreenFontGothicTop();
+    // The pen advances in font units and each point is scaled from the start
+    // of the text, so the text ends exactly at its scaled width.
+    int pen = 0;
+    for (char c : text) {
+        const GothicGlyph& glyph = ScreenFontGothicGlyph(static_cast<uint8_t>(c));
+        if (!glyph.present) continue;
+        int lastX = 0;
+        int lastY = 0;
+        for (int i = 0; i < glyph.count; i++) {
+            const GothicPoint& p = points[glyph.first + i];
+            int px = x + ScaleRound(pen + p.x - glyph.left, xNum, xDen);
+            int py = y + ScaleRound(p.y - top, yNum, yDen);
+            bool lone = p.startsStroke && (i + 1 == glyph.count || points[glyph.first + i + 1].startsStroke);
+            if (lone) {
+                Plot(px, py, DrawColor);
+            } else if (!p.startsStroke) {
+                DrawLine(lastX, lastY, px, py, DrawColor);
+            }
+            lastX = px;
+            lastY = py;
+        }
+        pen += glyph.right - glyph.left;
+    }
+}
+
+void DrawBodyText(int x, int y, const std::string& text)
+{
+    int cell = BodyGlyphSize * TextSize;
+    for (std::size_t i = 0; i < text.size(); i++) {
+        int left = x + static_cast<int>(i) * cell;
+        for (int row = 0; row < BodyGlyphSize; row++) {
+            uint8_t bits = ScreenFontBodyRow(static_cast<uint8_t>(text[i]), row);
+            for (int column = 0; column < BodyGlyphSize; column++) {
+                if ((bits & (0x80 >> column)) == 0) continue;
+                for (int dy = 0; dy < TextSize; dy++) {
+                    for (int dx = 0; dx < TextSize; dx++) {
+                        Plot(left + column * TextSize + dx, y + row * TextSize + dy, DrawColor);
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int GraphInstallUserDriver(const std::string& name)
+{
+    for (int i = 0; i < UserDriverCount; i++) {
+        if (SameName(UserDrivers[i], name)) return FirstUserDriver + i;
+    }
+    if (UserDriverCount == MaxUserDrivers) return GraphErrorCode;
+    UserDrivers[UserDriverCount] = name;
+    return FirstUserDriver + UserDriverCount++;
+}
+
+void GraphInit(int driver, int mode, const std::string& path)
+{
+    // Nothing is read from the driver path: the driver and the fonts are built in.
+    (void)path;
+    int index = driver - FirstUserDriver;
+    bool known = index >= 0 && index < UserDriverCount && SameName(UserDrivers[index], SupportedDriver);
+    if (!known || mode != SupportedMode) {
+        Initialised = false;
+        return;
+    }
+    if (!WindowOpen) WindowOpen = BackendOpenWindow();
+    Initialised = WindowOpen;
+    if (!Initialised) return;
+    SetDefaults();
+    std::memset(Framebuffer, 0, sizeof Framebuffer);
+    Changed = true;
+}
+
+void GraphClose()
+{
+    if (WindowOpen) BackendCloseWindow();
+    WindowOpen = false;
+    Initialised = false;
+}
+
+void GraphClearViewport()
+{
+    RequireGraphics();
+    for (uint8_t& pixel : Framebuffer) {
+        if (pixel != 0) {
+            pixel = 0;
+            Changed = true;
+        }
+    }
+}
+
+void GraphSetColor(int color)
+{
+    RequireGraphics();
+    DrawColor = color;
+}
+
+void GraphSetFillSolid(int color)
+{
+    RequireGraphics();
+    FillColor = color;
+}
+
+void GraphBar(int x1, int y1, int x2, int y2)
+{
+    RequireGraphics();
+    int left = std::max(std::min(x1, x2), 0);
+    int right = std::min(std::max(x1, x2), GraphWidth - 1);
+    int top = std::max(std::min(y1, y2), 0);
+    int bottom = std::min(std::max(y1, y2), GraphHeight - 1);
+    for (int y = top; y <= bottom; y++) {
+        for (int x = left; x <= right; x++) Plot(x, y, FillColor);
+    }
+}
+
+void GraphLine(int x1, int y1, int x2, int y2)
+{
+    RequireGraphics();
+    DrawLine(x1, y1, x2, y2, DrawColor);
+}
+
+void GraphArc(int x, int y, int startAngle, int endAngle, int radius)
+{
+    RequireGraphics();
+    if (radius < 0) return;
+    // The arc runs counter-clockwise from start to end; an end of 0 means 360
+    // and an end below the start wraps once round.
+    int start = ((startAngle % 360) + 360) % 360;
+    int end = ((endAngle % 360) + 360) % 360;
+    if (end == 0) end = 360;
+    if (end < start) end += 360;
+
+    // The midpoint circle, one octant mirrored eight ways, keeps the arc one
+    // pixel thin and connected; a point stays when its angle lies in the arc.
+    // The points on the axes are exact, so a quarter arc ends exactly where
+    // the straight sides of a rounded frame begin.
+    int cx = 0;
+    int cy = radius;
+    int decision = 1 - radius;
+    while (cx <= cy) {
+        ArcPoint(x, y, cx, -cy, start, end);
+        ArcPoint(x, y, -cx, -cy, start, end);
+        ArcPoint(x, y, cx, cy, start, end);
+        ArcPoint(x, y, -cx, cy, start, end);
+        ArcPoint(x, y, cy, -cx, start, end);
+        ArcPoint(x, y, -cy, -cx, start, end);
+        ArcPoint(x, y, cy, cx, start, end);
+        ArcPoint(x, y, -cy, cx, start, end);
+        if (decision < 0) {
+            decision += 2 * cx + 3;
+        } else {
+            decision += 2 * (cx - cy) + 5;
+            cy--;
+        }
+        cx++;
+    }
+}
+
+void GraphSetTextStyle(int font, int direction, int size)
+{
+    RequireGraphics();
+    assert((font == GraphDefaultFont || font == GraphGothicFont) && "no such text face");
+    assert(direction == GraphHorizDir && "only horizontal text is drawn");
+    (void)direction;
+    TextFont = font;
+    // The library's sizes run from 1 to 10.
+    TextSize = std::min(std::max(size, 1), 10);
+}
+
+int GraphTextWidth(const std::string& text)
+{
+    RequireGraphics();
+    if (TextFont == GraphGothicFont) {
+        return ScaleRound(GothicWidthUnits(text), GothicScaleXNum * TextSize, GothicScaleXDen * GothicBaseSize);
+    }
+    return BodyGlyphSize * TextSize * static_cast<int>(text.size());
+}
+
+int GraphTextHeight(const std::string& text)
+{
+    RequireGraphics();
+    (void)text;
+    if (TextFont == GraphGothicFont) {
+        // The rows of the em, from its top line (at the text's y) to its
+        // bottom line, both included.
+        int em = ScreenFontGothicBottom() - ScreenFontGothicTop();
+        return ScaleRound(em, GothicScaleYNum * TextSize, GothicScaleYDen * GothicBaseSize) + 1;
+    }
+    return BodyGlyphSize * TextSize;
+}
+
+void GraphOutTextXY(int x, int y, const std::string& text)
+{
+    RequireGraphics();
+    if (TextFont == GraphGothicFont) {
+        DrawGothicText(x, y, text);
+    } else {
+        DrawBodyText(x, y, text);
+    }
+}
+
+unsigned GraphGetPixel(int x, int y)
+{
+    RequireGraphics();
+    if (x < 0 || x >= GraphWidth || y < 0 || y >= GraphHeight) return 0;
+    return Framebuffer[y * GraphWidth + x];
+}
+
+void GraphPutPixel(int x, int y, int color)
+{
+    RequireGraphics();
+    Plot(x, y, color);
+}
+
+const uint8_t* GraphFramebuffer()
+{
+    return Framebuffer;
+}
+
+bool GraphTakeChanged()
+{
+    bool changed = Changed;
+    Changed = false;
+    return changed;
+}
+
+void GraphReset()
+{
+    for (std::string& name : UserDrivers) name.clear();
+    UserDriverCount = 0;
+    Initialised = false;
+    WindowOpen = false;
+    std::memset(Framebuffer, 0, sizeof Framebuffer);
+    Changed = false;
+    SetDefaults();
+}
