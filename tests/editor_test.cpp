@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/app.h"
 #include "editor/editor.h"
 #include "font/font.h"
 #include "host/graphics.h"
@@ -81,7 +82,8 @@ int DifferencesFromFreshEditor(const Glyph& glyph)
     return differences;
 }
 
-// A fresh system with the editor open on this code, as the overview leaves it.
+// Stores the glyph under this code and draws its editor screen, as the
+// overview does before it calls RunEditor.
 void OpenEditor(uint8_t code, const Glyph& glyph)
 {
     FontTable[code] = glyph;
@@ -455,6 +457,52 @@ TEST_F(Editor, AButtonPressedInTheEditorActsOnEveryPassWhileHeld)
     EXPECT_TRUE(RunEditorScript());
     EXPECT_TRUE(SameGlyph(Clipboard, GlyphWith({{3, 8}, {4, 8}})));
     EXPECT_TRUE(SameGlyph(FontTable[65], GlyphWith({{1, 1}})));
+}
+
+// ---- From the overview and back ----
+
+// A click on glyph 65 opens the editor with the button still down; the cell it
+// lands on stays clear. The editor is left with the button held on "O.K." or
+// "Annuler", and the next overview does nothing with that button, not even
+// when it is dragged onto "Quitter".
+TEST_F(Editor, OpenedFromTheOverviewAndLeftWithTheButtonHeld)
+{
+    struct Case {
+        const char* what;
+        int leaveX;
+        bool stored;
+    };
+    const Case cases[] = {{"O.K.", OkX, true}, {"Annuler", AnnulerX, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshSystem();
+        FontTable[65].cells[7][7] = 1;
+        DrawOverview();
+        // Glyph 65 is column 1 of row 2 on the overview.
+        HeadlessStep(37, 162, Left);
+        HeadlessStep(CellX(1), CellY(1), Left);  // dragged into a cell, still held
+        HeadlessStep(CellX(1), CellY(1), 0);
+        Click(CellX(2), CellY(2));
+        HeadlessStep(c.leaveX, ButtonY, Left);
+        HeadlessStep(c.leaveX, ButtonY, Left);
+        EXPECT_TRUE(RunUntilScriptEnds(RunOverview));
+        EXPECT_EQ(CurrentChar, 65);
+        Glyph expected = c.stored ? GlyphWith({{2, 2}, {8, 8}}) : GlyphWith({{8, 8}});
+        EXPECT_TRUE(SameGlyph(FontTable[65], expected));
+        EXPECT_EQ(ModifiedFlags[65], c.stored ? 1 : 0);
+
+        DrawOverview();
+        HeadlessStep(c.leaveX, ButtonY, Left);
+        HeadlessStep(650, ButtonY, Left);  // "Quitter", still held
+        HeadlessIdle();
+        EXPECT_FALSE(RunUntilScriptEnds(RunOverview));
+        EXPECT_FALSE(DoneFlag);
+        // Glyph 65's dots: cell (column l, row k) at x 25 + 3l - 2, y 150 + 3k - 2.
+        int dotColor = c.stored ? Green : White;
+        EXPECT_EQ(CountColor(47, 172, 48, 173, dotColor), 4);  // cell (8, 8)
+        EXPECT_EQ(CountColor(29, 154, 30, 155, c.stored ? Green : Black), 4);  // cell (2, 2)
+        EXPECT_EQ(CountColor(26, 151, 27, 152, Black), 4);  // cell (1, 1)
+    }
 }
 
 }  // namespace
