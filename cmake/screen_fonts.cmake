@@ -52,7 +52,7 @@ find_file(GLYPHMILL_BODY_FONT_FILE default8x9.psf.gz
   PATHS /usr/share/consolefonts /usr/local/share/consolefonts
   NO_DEFAULT_PATH
   DOC "The 8x9 code page 437 console font of Debian's console-data")
-if(NOT GLYPHMILL_BODY_FONT_FILE)
+if(NOT GLYPHMILL_BODY_FONT_FILE OR NOT EXISTS "${GLYPHMILL_BODY_FONT_FILE}")
   message(FATAL_ERROR
     "The screen's body face consolefonts/default8x9.psf.gz was not found. "
     "Install the Debian package console-data (apt-get install console-data), "
@@ -63,7 +63,7 @@ find_file(GLYPHMILL_TITLE_FONT_FILE gothiceng.jhf
   PATHS /usr/share/hershey-fonts /usr/local/share/hershey-fonts
   NO_DEFAULT_PATH
   DOC "The Hershey gothic font of Debian's hershey-fonts-data")
-if(NOT GLYPHMILL_TITLE_FONT_FILE)
+if(NOT GLYPHMILL_TITLE_FONT_FILE OR NOT EXISTS "${GLYPHMILL_TITLE_FONT_FILE}")
   message(FATAL_ERROR
     "The screen's title face hershey-fonts/gothiceng.jhf was not found. "
     "Install the Debian package hershey-fonts-data (apt-get install hershey-fonts-data), "
