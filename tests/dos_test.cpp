@@ -481,8 +481,8 @@ TEST(DosFiles, TooManyOpenFiles) {
     EXPECT_EQ(DosClose(handle), 0);
 }
 
-// Host names in the working directory, hidden ones included.
-std::vector<std::string> HostNames() {
+// Every short name in the current directory, hidden ones included, without "." and "..".
+std::vector<std::string> ShortNamesHere() {
     std::vector<std::string> names;
     DosFindEntry entry;
     for (int error = DosFindFirst("*.*", 0x3F, entry); error == 0; error = DosFindNext(entry)) {
@@ -502,13 +502,13 @@ TEST(DosFiles, CreateBesideReplacesOnlyWhenClosed) {
     EXPECT_EQ(Names(Find("*.*", 0)), std::vector<std::string>{"A.FNT"}) << "the new file is hidden";
     ASSERT_EQ(DosClose(handle), 0);
     EXPECT_EQ(ReadFileBytes("a.fnt"), "new");
-    EXPECT_EQ(HostNames(), std::vector<std::string>{"A.FNT"});
+    EXPECT_EQ(ShortNamesHere(), std::vector<std::string>{"A.FNT"});
 
     ASSERT_EQ(DosCreateBeside("A.FNT", handle), 0);
     ASSERT_EQ(DosWrite(handle, "discarded", 9, count), 0);
     DosDiscard(handle);
     EXPECT_EQ(ReadFileBytes("a.fnt"), "new");
-    EXPECT_EQ(HostNames(), std::vector<std::string>{"A.FNT"});
+    EXPECT_EQ(ShortNamesHere(), std::vector<std::string>{"A.FNT"});
 
     ASSERT_EQ(DosCreateBeside("FRESH.FNT", handle), 0);
     ASSERT_EQ(DosWrite(handle, "fresh", 5, count), 0);
@@ -517,7 +517,7 @@ TEST(DosFiles, CreateBesideReplacesOnlyWhenClosed) {
 
     ASSERT_EQ(DosCreateBeside("OPEN.FNT", handle), 0);
     DosReset();
-    EXPECT_EQ(HostNames(), (std::vector<std::string>{"A.FNT", "FRESH.FNT"})) << "DosReset removes it";
+    EXPECT_EQ(ShortNamesHere(), (std::vector<std::string>{"A.FNT", "FRESH.FNT"})) << "DosReset removes it";
 }
 
 TEST(DosFiles, CreateBesideKeepsModeAndFollowsLinks) {
@@ -554,7 +554,7 @@ TEST(DosFiles, CreateBesideFailures) {
     ASSERT_EQ(DosCreateBeside("LATE.FNT", handle), 0);
     MakeDir("LATE.FNT");
     EXPECT_NE(DosClose(handle), 0);
-    EXPECT_EQ(HostNames(), (std::vector<std::string>{"LATE.FNT", "PLAIN", "SUB"}));
+    EXPECT_EQ(ShortNamesHere(), (std::vector<std::string>{"LATE.FNT", "PLAIN", "SUB"}));
 }
 
 }  // namespace
