@@ -16,6 +16,7 @@
 #include "host/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/harness/harness.h"
+#include "tests/short_named_directory.h"
 #include "ui/screen_kit.h"
 
 namespace {
@@ -83,17 +84,16 @@ bool EveryFlagSet()
 TEST(SaveDialog, EnterAloneWritesTheProposedNameAndClearsTheMarks)
 {
     FreshSystem();
-    MakeTempDirectory();
+    MakeShortNamedDirectory();  // an absolute DOS path into it stays valid
     fs::create_directory("FONTS");
-    // Drive-relative: the test directory's own DOS name is an alias that
-    // other test programs running at the same time may renumber.
-    FontFileName = "C:FONTS\\A.FNT";
+    std::string fonts = PlatformCurrentDirectory() + "\\FONTS";
+    FontFileName = fonts + "\\A.FNT";
     MarkedFont();
     HeadlessKey(13);
     ASSERT_TRUE(RunUntilScriptEnds(SaveFontDialog));
 
     EXPECT_TRUE(ShowsText(229, 249, Prompt, Yellow)) << SaveScreenForTest("save_prompt");
-    EXPECT_TRUE(ShowsText(249, 299, "C:FONTS\\A", Yellow));
+    EXPECT_TRUE(ShowsText(249, 299, fonts + "\\A", Yellow));
     EXPECT_EQ(Pixel(199, 300), Yellow);  // the double frame
     EXPECT_EQ(Pixel(200, 300), Black);
     EXPECT_EQ(Pixel(201, 300), Yellow);
@@ -106,7 +106,7 @@ TEST(SaveDialog, EnterAloneWritesTheProposedNameAndClearsTheMarks)
     EXPECT_EQ(bytes[18 + 8 * 65], '\x01');
     EXPECT_EQ(bytes[18 + 8 * 66 + 7], '\x80');
     EXPECT_TRUE(NoFlagSet());
-    EXPECT_EQ(FontFileName, "C:FONTS\\A.FNT");
+    EXPECT_EQ(FontFileName, fonts + "\\A.FNT");
 }
 
 struct ProposalCase {
