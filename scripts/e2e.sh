@@ -1,0 +1,221 @@
+#!/usr/bin/env bash
+# End-to-end test of the real glyphmill binary in a real X window (Xvfb):
+# loads fonts of the three layouts through "Charger" and checks every dot of
+# the overview against the files, edits a glyph, saves it under a new name and
+# compares the file byte for byte, quits and checks the exit code and the
+# credit lines. Also checks that without any display the program ends with
+# exit code 1 and says nothing.
+#
+#   scripts/e2e.sh GLYPHMILL FONTTOOL
+#
+# FONTTOOL is the build's glyphmill_fonttool (tools/fonttool.cpp). Needs Xvfb,
+# xdotool, xwininfo and ImageMagick's import (scripts/install-deps.sh).
+set -euo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 GLYPHMILL FONTTOOL" >&2
+  exit 2
+fi
+glyphmill=$(realpath "$1")
+fonttool=$(realpath "$2")
+
+for tool in Xvfb xdotool xwininfo import; do
+  command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
+done
+
+# The save dialog proposes the font's path up to its first dot, so the test
+# directory's path must not hold one.
+base="${TMPDIR:-/tmp}"
+case "$base" in *.*) base=/tmp ;; esac
+work=$(mktemp -d "$base/gmXXXXXX")
+fonts="$work/fonts"
+shot="$work/shot.png"
+xvfb_pid=""
+app_pid=""
+passed=0
+
+cleanup() {
+  local rc=$?
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  if [ "$rc" -eq 0 ]; then
+    rm -rf "$work"
+  else
+    echo "e2e: screenshots and logs kept in $work" >&2
+  fi
+}
+trap cleanup EXIT
+
+log() { echo "e2e: $*"; }
+fail() {
+  echo "e2e: FAIL: $*" >&2
+  exit 1
+}
+pass() {
+  passed=$((passed + 1))
+  log "ok - $*"
+}
+
+# --- No display: exit code 1, nothing written ---------------------------------
+mkdir -p "$work/nodisplay" "$work/noruntime"
+chmod 700 "$work/noruntime"
+set +e
+(cd "$work/nodisplay" && exec timeout 30 env -u DISPLAY -u WAYLAND_DISPLAY \
+  XDG_RUNTIME_DIR="$work/noruntime" "$glyphmill" >"$work/nodisplay.out" 2>"$work/nodisplay.err" </dev/null)
+rc=$?
+set -e
+[ "$rc" -eq 1 ] || fail "without a display the exit code is $rc, not 1"
+[ ! -s "$work/nodisplay.out" ] || fail "without a display the program wrote: $(head -c 300 "$work/nodisplay.out")"
+[ ! -s "$work/nodisplay.err" ] || fail "without a display the program wrote on stderr: $(head -c 300 "$work/nodisplay.err")"
+pass "no display: exit code 1, no output"
+
+# --- Fonts of the three layouts from known pixels -------------------------------
+mkdir -p "$fonts/SUB"
+"$fonttool" make wide8 11 "$fonts/W8.FNT"
+"$fonttool" make narrow6 22 "$fonts/N6.FNT"
+"$fonttool" make sheet192 33 "$fonts/S192.FNT"
+# The dialog lists ".", "..", SUB, then the files by short name:
+# 4 N6.FNT, 5 S192.FNT, 6 W8.FNT.
+declare -A slot=([N6.FNT]=4 [S192.FNT]=5 [W8.FNT]=6)
+
+# --- A real X server ------------------------------------------------------------
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  sleep 0.05
+done
+[ -s "$work/display" ] || fail "Xvfb did not report its display"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+
+started=$(date +%s.%N)
+(cd "$fonts" && exec "$glyphmill" >"$work/stdout" 2>"$work/stderr" </dev/null) &
+app_pid=$!
+
+wid=""
+for _ in $(seq 200); do
+  kill -0 "$app_pid" 2>/dev/null || fail "glyphmill ended at start: $(cat "$work/stderr")"
+  wid=$(xdotool search --onlyvisible --name '^HP48 Glyphmill$' 2>/dev/null | head -n1 || true)
+  [ -n "$wid" ] && break
+  sleep 0.05
+done
+[ -n "$wid" ] || fail "no window titled \"HP48 Glyphmill\" appeared"
+geometry=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$geometry" = "800x600" ] || fail "the window is $geometry, not 800x600 at scale 1"
+pass "window \"HP48 Glyphmill\" mapped, 800x600"
+
+shoot() { import -window "$wid" "$shot" 2>/dev/null; }
+
+# Takes screenshots until the check holds: wait_for WHAT SECONDS CHECK...
+# The check's arguments may name $shot.
+wait_for() {
+  local what=$1 limit=$2
+  shift 2
+  local deadline=$((SECONDS + limit))
+  while true; do
+    kill -0 "$app_pid" 2>/dev/null || fail "glyphmill ended while waiting for $what: $(cat "$work/stderr")"
+    if shoot && "$@" >"$work/check.out" 2>&1; then return 0; fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      cp "$shot" "$work/failed-${what// /-}.png" 2>/dev/null || true
+      cat "$work/check.out" >&2
+      fail "timed out waiting for $what"
+    fi
+    sleep 0.1
+  done
+}
+
+screen_is() { "$fonttool" screen "$shot" "$1"; }
+pixel_is() { [ "$("$fonttool" pixel "$shot" "$1" "$2")" = "$3" ]; }
+
+# Positions are in the window; keys go to the window under the pointer.
+move() { xdotool mousemove --window "$wid" "$1" "$2"; }
+click() {
+  move "$1" "$2"
+  sleep 0.05
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+rest() { move 790 450; }  # off the glyphs, the buttons and the dialogs' texts
+
+wait_for "the first overview" 30 screen_is overview
+log "first overview after $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }') s"
+"$fonttool" make empty 0 "$work/empty.fnt"
+wait_for "an empty overview" 10 "$fonttool" check-overview "$shot" "$work/empty.fnt"
+pass "first overview: empty font"
+
+# --- Load each layout through "Charger" -----------------------------------------
+for font in W8.FNT N6.FNT S192.FNT; do
+  click 320 565
+  wait_for "the open dialog" 10 screen_is opendialog
+  wait_for "the listing" 10 "$fonttool" listing "$shot" 3 3
+  n=${slot[$font]}
+  click $((50 + (n - 1) / 25 * 154 + 20)) $((150 + (n - 1) % 25 * 12 + 4))
+  rest
+  wait_for "the overview of $font" 10 "$fonttool" check-overview "$shot" "$fonts/$font"
+  pass "loaded $font: every dot of the 256 glyphs matches the file"
+done
+
+# --- Edit glyph 65 of the 192/64 font -------------------------------------------
+code=65
+cells=("7,1" "8,8" "7,5" "1,1")
+"$fonttool" edit "$fonts/S192.FNT" "$work/expected.fnt" "$code" "${cells[@]}"
+click $((25 * (code % 32) + 12)) $((100 + 25 * (code / 32) + 12))
+wait_for "the editor" 10 screen_is editor
+for cell in "${cells[@]}"; do
+  c=${cell%,*} r=${cell#*,}
+  click $((195 + 41 * c + 20)) $((60 + 41 * r + 20))
+  wait_for "cell $cell set" 10 pixel_is $((195 + 41 * c + 35)) $((60 + 41 * r + 35)) FFFF55
+done
+click 750 565
+rest
+wait_for "the edited glyph in green" 10 "$fonttool" check-overview "$shot" "$work/expected.fnt" "$code"
+pass "edited glyph $code: set cells ${cells[*]}, shown in green, the rest unchanged"
+
+# --- Save under a new name -------------------------------------------------------
+click 480 565
+wait_for "the save dialog" 10 screen_is savedialog
+xdotool windowfocus "$wid" 2>/dev/null || true
+# The proposal is the font's path without its extension: ...\S192.
+xdotool key --delay 40 BackSpace BackSpace BackSpace BackSpace
+xdotool type --delay 40 edited
+xdotool key Return
+rest
+wait_for "the overview after saving" 10 "$fonttool" check-overview "$shot" "$work/expected.fnt"
+saved=$(find "$fonts" -maxdepth 1 -iname 'EDITED.FNT' | head -n1)
+[ -n "$saved" ] || fail "no EDITED.fnt in the font directory: $(ls "$fonts")"
+size=$(stat -c %s "$saved")
+[ "$size" -eq 2066 ] || fail "$(basename "$saved") is $size bytes, not 2066"
+cmp "$saved" "$work/expected.fnt" || fail "$(basename "$saved") differs from the expected bytes"
+pass "saved $(basename "$saved"): 2066 bytes, byte for byte as expected; no glyph marked modified"
+
+# --- Quit ------------------------------------------------------------------------
+click 660 565
+for _ in $(seq 200); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$app_pid" 2>/dev/null && fail "glyphmill still runs after \"Quitter\""
+set +e
+wait "$app_pid"
+rc=$?
+set -e
+app_pid=""
+[ "$rc" -eq 0 ] || fail "exit code $rc after \"Quitter\", not 0: $(cat "$work/stderr")"
+printf '%s\n' "Module souris : les développeurs de Glyphmill" \
+  "HP48 Glyphmill : les développeurs de Glyphmill" >"$work/credits.expected"
+cmp -s "$work/stdout" "$work/credits.expected" || {
+  echo "--- stdout:" >&2
+  cat "$work/stdout" >&2
+  fail "the console does not show exactly the two credit lines"
+}
+pass "\"Quitter\": exit code 0, the two credit lines in UTF-8"
+if [ -s "$work/stderr" ]; then
+  log "stderr of glyphmill (not checked):"
+  sed 's/^/    /' "$work/stderr"
+fi
+
+echo "$passed passed, 0 failed"
