@@ -21,9 +21,18 @@ namespace {
 constexpr char WindowTitle[] = "HP48 Glyphmill";
 // The start-up window may take this share of the usable desktop.
 constexpr double StartUpDesktopShare = 0.9;
-// A poll that finds nothing new waits at most this long for the next event.
+// A poll that finds nothing new waits at most this long for the next event;
+// any event ends the wait at once. Once nothing has happened for about a
+// second the waits grow longer: each wake-up costs the same however little it
+// does, and an idle window should cost nothing.
 constexpr Uint32 IdleWaitMilliseconds = 10;
+constexpr Uint32 LongIdleWaitMilliseconds = 40;
+constexpr int ShortIdleWaits = 100;
 constexpr int FallbackRefreshRate = 60;
+// Every loop reads the motion counters once a pass, or waits for a key; those
+// polls are where an idle loop sleeps. Other driver calls sleep only when a
+// loop makes this many of them in a row without either.
+constexpr int MouseCallsBeforeWait = 64;
 
 // The standard 16-colour palette as 0xAARRGGBB.
 constexpr Uint32 PaletteArgb[16] = {
@@ -47,12 +56,15 @@ struct SdlBackend {
     bool dirty;               // the framebuffer changed since it was last presented
     Uint64 lastPresentTicks;  // milliseconds
     Uint32 frameMilliseconds;
-    bool inputCarried;        // an event arrived while the last poll waited
+    bool inputSeen;           // an event came since the last counter read or key wait
+    int mouseCallsInARow;     // driver calls since the last counter read or key wait
+    int idleWaits;            // waits that timed out since the last event
     // The pointer on the logical screen as last reported to the driver, and
     // the fractions of a mickey not yet reported.
     int pointerX, pointerY;
     double pendingMickeysX, pendingMickeysY;
     int buttons;
+    int buttonsShown;         // pressed buttons that a driver call has been able to see
 };
 
 SdlBackend sdl;
@@ -187,6 +199,7 @@ void HandleButton(const SDL_MouseButtonEvent& button)
     int bit = ButtonBit(button.button);
     if (button.state == SDL_PRESSED) sdl.buttons |= bit;
     else sdl.buttons &= ~bit;
+    sdl.buttonsShown &= ~bit;
     MouseDriverHostButtons(sdl.buttons);
 }
 
@@ -252,6 +265,8 @@ void HandleTextInput(const SDL_TextInputEvent& event)
 
 void HandleEvent(const SDL_Event& event)
 {
+    sdl.inputSeen = true;
+    sdl.idleWaits = 0;
     switch (event.type) {
     case SDL_QUIT:
         HostCloseRequested();
@@ -283,16 +298,68 @@ void HandleEvent(const SDL_Event& event)
     }
 }
 
-// Handles every pending event; true when there was one.
-bool PumpEvents()
+// A release that comes before any driver call could see its press (a quick
+// click, or one whose press and release fall within one pass of a loop)
+// waits in the queue, with everything behind it, until a call has seen the
+// button down: the loops only poll the buttons, so a click must be down for
+// at least one call that reads them.
+bool ReleaseMustWait(const SDL_Event& event)
 {
-    bool any = false;
+    return event.type == SDL_MOUSEBUTTONUP && (sdl.buttons & ButtonBit(event.button.button)) != 0 &&
+           (sdl.buttonsShown & ButtonBit(event.button.button)) == 0;
+}
+
+// Handles the events already queued, without looking for new ones.
+void HandleQueuedEvents()
+{
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (ReleaseMustWait(event)) return;
+        SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         HandleEvent(event);
-        any = true;
     }
-    return any;
+}
+
+// Takes in every pending event without waiting.
+void PumpEvents()
+{
+    SDL_PumpEvents();
+    HandleQueuedEvents();
+}
+
+// Every poll takes in what is pending and presents a changed screen once a
+// frame. The counter read of each pass (or a key wait) that finds no input
+// since the previous one presents what is left to show and then sleeps until
+// the next event, or a little while, so a loop that polls with nobody at the
+// mouse sleeps instead of spinning. The sleep itself takes in pending events
+// first and returns at once when there are some.
+void TakeInput(BackendPollKind kind)
+{
+    if (GraphTakeChanged()) sdl.dirty = true;
+    bool passPoll = kind != BackendPollKind::MouseCall || ++sdl.mouseCallsInARow >= MouseCallsBeforeWait;
+    if (passPoll) sdl.mouseCallsInARow = 0;
+    if (!passPoll || sdl.inputSeen) {
+        sdl.inputSeen = false;
+        PumpEvents();
+        if (sdl.dirty && FrameDue()) Present();
+        return;
+    }
+
+    if (sdl.dirty && FrameDue()) Present();
+    Uint32 timeout = sdl.idleWaits < ShortIdleWaits ? IdleWaitMilliseconds : LongIdleWaitMilliseconds;
+    if (sdl.dirty) {
+        // Presented less than a frame ago: wake when the next frame is due.
+        Uint64 since = SDL_GetTicks64() - sdl.lastPresentTicks;
+        Uint64 left = since < sdl.frameMilliseconds ? sdl.frameMilliseconds - since : 0;
+        timeout = static_cast<Uint32>(std::clamp<Uint64>(left, 1, IdleWaitMilliseconds));
+    }
+    // The event stays queued, so that a release that must wait keeps its place.
+    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout))) {
+        HandleQueuedEvents();
+    } else if (sdl.idleWaits < ShortIdleWaits) {
+        sdl.idleWaits++;
+    }
+    if (sdl.window && sdl.dirty && FrameDue()) Present();
 }
 
 }  // namespace
@@ -350,33 +417,13 @@ void BackendCloseWindow()
     sdl.window = nullptr;
 }
 
-// Every poll takes in what is pending and presents a changed screen once a
-// frame. A poll that finds nothing new since the previous one presents what
-// is left to show and then waits a little for the next event, so a loop that
-// polls with nobody at the mouse sleeps instead of spinning.
-void BackendPoll(BackendPollKind)
+void BackendPoll(BackendPollKind kind)
 {
     if (!sdl.window) return;
-    bool input = PumpEvents() || sdl.inputCarried;
-    sdl.inputCarried = false;
-    if (GraphTakeChanged()) sdl.dirty = true;
-    if (sdl.dirty && FrameDue()) Present();
-    if (input) return;
-
-    Uint32 timeout = IdleWaitMilliseconds;
-    if (sdl.dirty) {
-        // Presented less than a frame ago: wake when the next frame is due.
-        Uint64 since = SDL_GetTicks64() - sdl.lastPresentTicks;
-        Uint64 left = since < sdl.frameMilliseconds ? sdl.frameMilliseconds - since : 0;
-        timeout = static_cast<Uint32>(std::clamp<Uint64>(left, 1, IdleWaitMilliseconds));
-    }
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout))) {
-        HandleEvent(event);
-        // The next poll answers at once: the system has not seen this yet.
-        sdl.inputCarried = true;
-    }
-    if (sdl.window && sdl.dirty && FrameDue()) Present();
+    TakeInput(kind);
+    // The driver call that polled now reads the buttons (the counter read
+    // and the keyboard do not): it sees every button that is down.
+    if (kind == BackendPollKind::MouseCall) sdl.buttonsShown |= sdl.buttons;
 }
 
 void BackendConsoleLine(const std::string& text)
