@@ -65,6 +65,7 @@ struct SdlBackend {
     double pendingMickeysX, pendingMickeysY;
     int buttons;
     int buttonsShown;         // pressed buttons that a driver call has been able to see
+    bool releasesMayWait;     // false while a key wait polls
 };
 
 SdlBackend sdl;
@@ -302,10 +303,12 @@ void HandleEvent(const SDL_Event& event)
 // click, or one whose press and release fall within one pass of a loop)
 // waits in the queue, with everything behind it, until a call has seen the
 // button down: the loops only poll the buttons, so a click must be down for
-// at least one call that reads them.
+// at least one call that reads them. A key wait lets every release through:
+// a reader of the keyboard may never look at the buttons, and the keys behind
+// the release must reach it.
 bool ReleaseMustWait(const SDL_Event& event)
 {
-    return event.type == SDL_MOUSEBUTTONUP && (sdl.buttons & ButtonBit(event.button.button)) != 0 &&
+    return sdl.releasesMayWait && event.type == SDL_MOUSEBUTTONUP && (sdl.buttons & ButtonBit(event.button.button)) != 0 &&
            (sdl.buttonsShown & ButtonBit(event.button.button)) == 0;
 }
 
@@ -336,6 +339,7 @@ void PumpEvents()
 void TakeInput(BackendPollKind kind)
 {
     if (GraphTakeChanged()) sdl.dirty = true;
+    sdl.releasesMayWait = kind != BackendPollKind::KeyWait;
     bool passPoll = kind != BackendPollKind::MouseCall || ++sdl.mouseCallsInARow >= MouseCallsBeforeWait;
     if (passPoll) sdl.mouseCallsInARow = 0;
     if (!passPoll || sdl.inputSeen) {
