@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // Waits for a key and returns its character code; a key without a character
-// returns 0, and its scan code on the next call.
+// returns 0, and its scan code on the next call. A break pressed while it
+// waits ends the wait: it then returns 0 with the break still pending.
 uint8_t KeyboardReadKey();
 // True when a key is waiting; the key stays in the buffer.
 bool KeyboardKeyWaiting();
