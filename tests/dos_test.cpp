@@ -14,7 +14,6 @@
 
 #include "host/dos.h"
 #include "tests/harness/harness.h"
-#include "tests/short_named_directory.h"
 
 namespace {
 
@@ -113,7 +112,7 @@ TEST(DosShortNames, AliasesShowInTheListingAndOpenTheirFile) {
 }
 
 TEST(DosShortNames, WorkingDirectoryIsWrittenWithShortNames) {
-    MakeShortNamedDirectory();
+    MakeTempDirectory();
     std::string top = Here();
     MakeDir("My Fonts");
     MakeDir("My Fonts/deep.folder.x");
@@ -129,7 +128,7 @@ TEST(DosShortNames, WorkingDirectoryIsWrittenWithShortNames) {
 class DosPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        MakeShortNamedDirectory();
+        MakeTempDirectory();
         top = Here();
         MakeDir("My Fonts");
         MakeDir("My Fonts/deep folder");

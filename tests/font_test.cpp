@@ -15,7 +15,6 @@
 #include "host/dos.h"
 #include "platform/platform.h"
 #include "tests/harness/harness.h"
-#include "tests/short_named_directory.h"
 
 namespace {
 
@@ -392,7 +391,7 @@ TEST_F(FontTest, OtherLayoutsAreWrittenAs8Wide) {
 }
 
 TEST_F(FontTest, SaveNames) {
-    MakeShortNamedDirectory();  // for the absolute name
+    MakeTempDirectory();  // for the absolute name
     FontTable[0].cells[0][0] = 1;
     std::string expected = Narrow(8, std::string("\x01", 1) + Zeros(2047));
     ASSERT_EQ(mkdir("Sub Dir", 0777), 0);

@@ -16,7 +16,6 @@
 #include "host/headless/headless.h"
 #include "platform/platform.h"
 #include "tests/harness/harness.h"
-#include "tests/short_named_directory.h"
 #include "ui/screen_kit.h"
 
 namespace {
@@ -84,7 +83,7 @@ bool EveryFlagSet()
 TEST(SaveDialog, EnterAloneWritesTheProposedNameAndClearsTheMarks)
 {
     FreshSystem();
-    MakeShortNamedDirectory();  // an absolute DOS path into it stays valid
+    MakeTempDirectory();  // an absolute DOS path into it stays valid
     fs::create_directory("FONTS");
     std::string fonts = PlatformCurrentDirectory() + "\\FONTS";
     FontFileName = fonts + "\\A.FNT";

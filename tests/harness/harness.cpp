@@ -4,13 +4,16 @@
 
 #include <png.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -165,14 +168,22 @@ std::string MakeTempDirectory()
         originalDirectory = std::filesystem::current_path();
         std::atexit(RemoveTemporaryDirectories);
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "glyphmill-test-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data())) {
-        std::perror("mkdtemp");
-        std::abort();
+    // "gm" and six lower-case hex digits: a valid DOS short name, so the
+    // directory's DOS name is its own and never an alias that could shift
+    // when other test programs add or remove directories beside it.
+    static std::mt19937 random{std::random_device{}()};
+    std::filesystem::path dir;
+    for (;;) {
+        char name[9];
+        std::snprintf(name, sizeof name, "gm%06x", static_cast<unsigned>(random() & 0xFFFFFF));
+        dir = std::filesystem::temp_directory_path() / name;
+        if (mkdir(dir.c_str(), 0700) == 0) break;
+        if (errno != EEXIST) {
+            std::perror("mkdir");
+            std::abort();
+        }
     }
-    std::filesystem::path dir = std::filesystem::canonical(name.data());
+    dir = std::filesystem::canonical(dir);
     temporaryDirectories.push_back(dir);
     std::filesystem::current_path(dir);
     DosReset();
