@@ -43,29 +43,6 @@ std::string FontBytes(int width = 8, int rows = 2048, uint8_t glyph65Row1 = 0)
     return bytes + data;
 }
 
-// True when exactly this text, in this colour on black, stands with its
-// top-left corner at (x, y), with a black pixel all round it. The screen is
-// left as it was.
-bool ShowsText(int x, int y, const std::string& text, int color)
-{
-    int x1 = x - 1, y1 = y - 1, x2 = x + 8 * static_cast<int>(text.size()), y2 = y + 8;
-    std::vector<int> seen;
-    for (int py = y1; py <= y2; ++py)
-        for (int px = x1; px <= x2; ++px) seen.push_back(Pixel(px, py));
-    GraphSetFillSolid(Black);
-    GraphBar(x1, y1, x2, y2);
-    GraphSetColor(color);
-    SelectBodyFace();
-    GraphOutTextXY(x, y, text);
-    bool same = true;
-    size_t i = 0;
-    for (int py = y1; py <= y2; ++py)
-        for (int px = x1; px <= x2; ++px) same = same && Pixel(px, py) == seen[i++];
-    i = 0;
-    for (int py = y1; py <= y2; ++py)
-        for (int px = x1; px <= x2; ++px) GraphPutPixel(px, py, seen[i++]);
-    return same;
-}
 
 // The message box stands on the screen: its header frame's left side.
 bool MessageBoxShown()
@@ -115,9 +92,9 @@ TEST(OpenDialogScreen, TitlePathLineButtonsAndTheTwoDotEntries)
     DrawOpenDialog();
 
     ASSERT_EQ(FileCount, 2);
-    EXPECT_TRUE(ShowsText(50, 150, ".", Cyan));
-    EXPECT_TRUE(ShowsText(50, 162, "..", Cyan));
-    EXPECT_TRUE(ShowsText(50, 100, "R\x82pertoire courant : " + dir, Red)) << SaveScreenForTest("open_path");
+    EXPECT_TRUE(ScreenShowsText(50, 150, ".", Cyan));
+    EXPECT_TRUE(ScreenShowsText(50, 162, "..", Cyan));
+    EXPECT_TRUE(ScreenShowsText(50, 100, "R\x82pertoire courant : " + dir, Red)) << SaveScreenForTest("open_path");
     // Nothing else in the listing's area.
     EXPECT_EQ(CountColor(0, 110, 799, 548, Cyan), CountColor(50, 150, 65, 169, Cyan));
     EXPECT_EQ(CountColor(0, 110, 799, 548, Yellow), 0);
@@ -139,7 +116,7 @@ TEST(OpenDialogScreen, TitlePathLineButtonsAndTheTwoDotEntries)
         EXPECT_EQ(Pixel(button.x2, 564), Yellow);
         EXPECT_EQ(Pixel((button.x1 + button.x2) / 2, 549), Yellow);
         EXPECT_EQ(Pixel((button.x1 + button.x2) / 2, 579), Yellow);
-        EXPECT_TRUE(ShowsText(button.labelX, 560, button.label, Yellow)) << SaveScreenForTest("open_buttons");
+        EXPECT_TRUE(ScreenShowsText(button.labelX, 560, button.label, Yellow)) << SaveScreenForTest("open_buttons");
     }
 }
 
@@ -169,7 +146,7 @@ TEST(OpenDialogListing, PlainDirectoriesThenPlainFontFilesEachInSearchOrder)
     EXPECT_EQ(ListedNames(), expected);
     for (int n = 1; n <= FileCount; ++n) {
         SCOPED_TRACE(FileList[n - 1].Name);
-        EXPECT_TRUE(ShowsText(EntryX(n), EntryY(n), FileList[n - 1].Name, n <= 5 ? Cyan : Yellow))
+        EXPECT_TRUE(ScreenShowsText(EntryX(n), EntryY(n), FileList[n - 1].Name, n <= 5 ? Cyan : Yellow))
             << SaveScreenForTest("open_listing");
     }
 
@@ -197,7 +174,7 @@ TEST(OpenDialogListing, TheRootHasNoDotEntries)
     FreshSystem();
     ASSERT_EQ(PlatformChangeDirectory("C:\\"), 0);
     DrawOpenDialog();
-    EXPECT_TRUE(ShowsText(50, 100, "R\x82pertoire courant : C:\\", Red));
+    EXPECT_TRUE(ScreenShowsText(50, 100, "R\x82pertoire courant : C:\\", Red));
     ASSERT_LE(FileCount, 125);
     for (int n = 1; n <= FileCount; ++n) {
         EXPECT_NE(FileList[n - 1].Name, ".");
@@ -230,7 +207,7 @@ TEST(OpenDialogListing, StopsAt125EntriesInFiveColumnsOf25)
     for (const Shown& entry : shown) {
         SCOPED_TRACE(entry.name);
         EXPECT_EQ(FileList[entry.n - 1].Name, entry.name);
-        EXPECT_TRUE(ShowsText(entry.x, entry.y, entry.name, entry.color)) << SaveScreenForTest("open_125");
+        EXPECT_TRUE(ScreenShowsText(entry.x, entry.y, entry.name, entry.color)) << SaveScreenForTest("open_125");
     }
 }
 
@@ -327,7 +304,7 @@ TEST(OpenDialogClicks, OnlyEntriesAndTheThreeButtonsReact)
             EXPECT_EQ(ModifiedFlags[5], 0);
             break;
         case Outcome::DrivePrompt:
-            EXPECT_TRUE(ShowsText(250, 211, DrivePrompt, Yellow)) << SaveScreenForTest("open_prompt");
+            EXPECT_TRUE(ScreenShowsText(250, 211, DrivePrompt, Yellow)) << SaveScreenForTest("open_prompt");
             [[fallthrough]];
         default:
             EXPECT_EQ(FontFileName, "KEPT.FNT");
@@ -358,7 +335,7 @@ TEST(OpenDialogDrive, ALowerCaseLetterSelectsItsDriveAndOtherKeysAreIgnored)
         HeadlessType("c");
     });
     ASSERT_TRUE(RunUntilScriptEnds(RunOpenDialog));
-    EXPECT_TRUE(ShowsText(250, 211, DrivePrompt, Yellow)) << SaveScreenForTest("drive_lower");
+    EXPECT_TRUE(ScreenShowsText(250, 211, DrivePrompt, Yellow)) << SaveScreenForTest("drive_lower");
     EXPECT_FALSE(DoneFlag);
     EXPECT_EQ(PlatformCurrentDirectory(), dir);  // the drive keeps its own current directory
     EXPECT_FALSE(KeyLeftWaiting());
@@ -374,14 +351,14 @@ TEST(OpenDialogDrive, ACursorKeyCountsByItsScanCodeAndTheDismissingKeyStaysWaiti
         HeadlessType("B");   // dismisses the message and stays waiting
     });
     ASSERT_TRUE(RunUntilScriptEnds(RunOpenDialog));
-    EXPECT_TRUE(ShowsText(250, 211, BadDrive, Yellow)) << SaveScreenForTest("drive_bad");
+    EXPECT_TRUE(ScreenShowsText(250, 211, BadDrive, Yellow)) << SaveScreenForTest("drive_bad");
     EXPECT_EQ(PlatformCurrentDirectory(), dir);
 
     // The next prompt takes the waiting B at once: no key of the script is
     // read before its message, and the key that dismisses it stays waiting.
     ChangeDriveWithKeys([] { HeadlessType("C"); });
     ASSERT_TRUE(RunUntilScriptEnds(RunOpenDialog));
-    EXPECT_TRUE(ShowsText(250, 211, BadDrive, Yellow));
+    EXPECT_TRUE(ScreenShowsText(250, 211, BadDrive, Yellow));
     EXPECT_EQ(PlatformReadKey(), 'C');
     EXPECT_FALSE(KeyLeftWaiting());
 }
@@ -396,7 +373,7 @@ TEST(OpenDialogDrive, TheKeyLeftWaitingIsTheSaveDialogsFirstKey)
         HeadlessKey(13);
     });
     ASSERT_TRUE(RunUntilScriptEnds(RunOpenDialog));
-    EXPECT_TRUE(ShowsText(250, 211, BadDrive, Yellow));
+    EXPECT_TRUE(ScreenShowsText(250, 211, BadDrive, Yellow));
     // The waiting Enter saves at once under the proposed name.
     ASSERT_TRUE(RunUntilScriptEnds(SaveFontDialog));
     EXPECT_EQ(ReadFileBytes("SAVED.fnt").size(), 2066u);
@@ -488,7 +465,7 @@ TEST(OpenDialogFaults, AMessageAndNothingChanges)
         HeadlessKey(0, 72);  // a cursor key dismisses the message, both its codes read
         ASSERT_TRUE(RunUntilScriptEnds(RunOpenDialog));
 
-        EXPECT_TRUE(ShowsText(250, 211, fault.message, Yellow)) << SaveScreenForTest("open_fault");
+        EXPECT_TRUE(ScreenShowsText(250, 211, fault.message, Yellow)) << SaveScreenForTest("open_fault");
         EXPECT_FALSE(DoneFlag);  // the dialog is drawn again
         EXPECT_EQ(std::memcmp(fontBefore, FontTable, sizeof FontTable), 0);
         EXPECT_EQ(ModifiedFlags[65], 1);

@@ -25,29 +25,6 @@ namespace fs = std::filesystem;
 const std::string Prompt = "Nom de sauvegarde de la fonte (sans .fnt) :";
 const std::string SaveFailed = "ERREUR : Sauvegarde impossible !!!";
 
-// True when exactly this text, in this colour on black, stands with its
-// top-left corner at (x, y), with a black pixel all round it. The screen is
-// left as it was.
-bool ShowsText(int x, int y, const std::string& text, int color)
-{
-    int x1 = x - 1, y1 = y - 1, x2 = x + 8 * static_cast<int>(text.size()), y2 = y + 8;
-    std::vector<int> seen;
-    for (int py = y1; py <= y2; ++py)
-        for (int px = x1; px <= x2; ++px) seen.push_back(Pixel(px, py));
-    GraphSetFillSolid(Black);
-    GraphBar(x1, y1, x2, y2);
-    GraphSetColor(color);
-    SelectBodyFace();
-    GraphOutTextXY(x, y, text);
-    bool same = true;
-    size_t i = 0;
-    for (int py = y1; py <= y2; ++py)
-        for (int px = x1; px <= x2; ++px) same = same && Pixel(px, py) == seen[i++];
-    i = 0;
-    for (int py = y1; py <= y2; ++py)
-        for (int px = x1; px <= x2; ++px) GraphPutPixel(px, py, seen[i++]);
-    return same;
-}
 
 // Every file under the working directory with its bytes, paths in upper case.
 std::map<std::string, std::string> FilesOnDisk()
@@ -91,8 +68,8 @@ TEST(SaveDialog, EnterAloneWritesTheProposedNameAndClearsTheMarks)
     HeadlessKey(13);
     ASSERT_TRUE(RunUntilScriptEnds(SaveFontDialog));
 
-    EXPECT_TRUE(ShowsText(229, 249, Prompt, Yellow)) << SaveScreenForTest("save_prompt");
-    EXPECT_TRUE(ShowsText(249, 299, fonts + "\\A", Yellow));
+    EXPECT_TRUE(ScreenShowsText(229, 249, Prompt, Yellow)) << SaveScreenForTest("save_prompt");
+    EXPECT_TRUE(ScreenShowsText(249, 299, fonts + "\\A", Yellow));
     EXPECT_EQ(Pixel(199, 300), Yellow);  // the double frame
     EXPECT_EQ(Pixel(200, 300), Black);
     EXPECT_EQ(Pixel(201, 300), Yellow);
@@ -129,7 +106,7 @@ TEST(SaveDialog, TheProposalIsTheNameBeforeItsFirstDot)
         EXPECT_FALSE(RunUntilScriptEnds(SaveFontDialog));
         EXPECT_EQ(CountColor(202, 299, 596, 349, Yellow) > 0, *proposal.proposal != 0);
         if (*proposal.proposal != 0) {
-            EXPECT_TRUE(ShowsText(249, 299, proposal.proposal, Yellow)) << SaveScreenForTest("save_proposal");
+            EXPECT_TRUE(ScreenShowsText(249, 299, proposal.proposal, Yellow)) << SaveScreenForTest("save_proposal");
         }
     }
 }
@@ -151,7 +128,7 @@ TEST(SaveDialog, AcceptedKeysAppendInUpperCaseOthersAreDroppedBackspaceDeletes)
     HeadlessKey(0, 59);   // F1: 59 is ";", dropped
     HeadlessKey(13);
     ASSERT_TRUE(RunUntilScriptEnds(SaveFontDialog));
-    EXPECT_TRUE(ShowsText(249, 299, "C:.\\SUB\\Z9-KS", Yellow)) << SaveScreenForTest("save_keys");
+    EXPECT_TRUE(ScreenShowsText(249, 299, "C:.\\SUB\\Z9-KS", Yellow)) << SaveScreenForTest("save_keys");
     EXPECT_EQ(ReadFileBytes("SUB/Z9-KS.fnt").size(), 2066u);
 }
 
@@ -212,7 +189,7 @@ TEST(SaveDialog, AFailedSaveShowsItsMessageAndKeepsTheMarksAndTheFiles)
         ASSERT_TRUE(RunUntilScriptEnds(SaveFontDialog));
         DosReset();  // ends the simulations before the disk is looked at
 
-        EXPECT_TRUE(ShowsText(250, 211, SaveFailed, Yellow)) << SaveScreenForTest("save_failed");
+        EXPECT_TRUE(ScreenShowsText(250, 211, SaveFailed, Yellow)) << SaveScreenForTest("save_failed");
         EXPECT_EQ(Pixel(199, 300), Yellow);  // over the save screen
         EXPECT_TRUE(EveryFlagSet());
         EXPECT_EQ(FontFileName, failed.fileName);

@@ -26,6 +26,7 @@
 #include "host/keyboard.h"
 #include "host/mouse_driver.h"
 #include "ui/mouse.h"
+#include "ui/screen_kit.h"
 
 namespace {
 
@@ -129,9 +130,30 @@ bool WriteScreenPng(const std::string& path)
     return std::fclose(file) == 0;
 }
 
+bool ScreenShowsText(int x, int y, const std::string& text, int color)
+{
+    int x1 = x - 1, y1 = y - 1, x2 = x + 8 * static_cast<int>(text.size()), y2 = y + 8;
+    std::vector<int> seen;
+    for (int py = y1; py <= y2; ++py)
+        for (int px = x1; px <= x2; ++px) seen.push_back(Pixel(px, py));
+    GraphSetFillSolid(Black);
+    GraphBar(x1, y1, x2, y2);
+    GraphSetColor(color);
+    SelectBodyFace();
+    GraphOutTextXY(x, y, text);
+    bool same = true;
+    size_t i = 0;
+    for (int py = y1; py <= y2; ++py)
+        for (int px = x1; px <= x2; ++px) same = same && Pixel(px, py) == seen[i++];
+    i = 0;
+    for (int py = y1; py <= y2; ++py)
+        for (int px = x1; px <= x2; ++px) GraphPutPixel(px, py, seen[i++]);
+    return same;
+}
+
 std::string SaveScreenForTest(const std::string& name)
 {
-    std::filesystem::path dir = std::filesystem::current_path();
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / "glyphmill-test-output";
     if (const char* output = std::getenv("GLYPHMILL_TEST_OUTPUT")) dir = output;
     std::error_code ignored;
     std::filesystem::create_directories(dir, ignored);

@@ -14,6 +14,10 @@ void FreshSystem();
 int Pixel(int x, int y);
 // Number of pixels of this colour in the rectangle, both corners included.
 int CountColor(int x1, int y1, int x2, int y2, int color);
+// True when exactly this body-face text, in this colour on black, stands
+// with its top-left corner at (x, y), with a black pixel all round it. The
+// screen is left as it was.
+bool ScreenShowsText(int x, int y, const std::string& text, int color);
 // Writes the framebuffer as an RGB PNG (the standard 16-colour palette).
 bool WriteScreenPng(const std::string& path);
 // Writes the framebuffer to <test output dir>/<name>.png and returns the path;
