@@ -34,11 +34,22 @@ xvfb_pid=""
 app_pid=""
 passed=0
 
+# Ends what this script started, by process id: the program first (asked,
+# then forced), then the X server.
+stop() {
+  local pid=$1
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 cleanup() {
   local rc=$?
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
+  [ -z "$app_pid" ] || stop "$app_pid"
+  [ -z "$xvfb_pid" ] || stop "$xvfb_pid"
   if [ "$rc" -eq 0 ]; then
     rm -rf "$work"
   else
@@ -141,6 +152,7 @@ click() {
 }
 rest() { move 790 450; }  # off the glyphs, the buttons and the dialogs' texts
 
+rest
 wait_for "the first overview" 30 screen_is overview
 log "first overview after $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.2f", b - a }') s"
 "$fonttool" make empty 0 "$work/empty.fnt"

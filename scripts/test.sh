@@ -1,8 +1,77 @@
 #!/usr/bin/env bash
-# Builds Glyphmill and runs every test.
+# Builds Glyphmill and runs every test, and fails when any of them fails:
+#   1. the plain build and its test suite (unit and screen tests, the
+#      end-to-end test of the real program in an X window, the README's
+#      pictures, the install layout);
+#   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
+#   3. the fuzzers of the font loader and of DOS path resolution, built with
+#      clang, each for a minute on a freshly generated seed corpus.
+# Benchmarks are not run here: scripts/bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+jobs=$(nproc)
+started=$SECONDS
+step() { printf '\n=== %s (at %d s)\n' "$*" $((SECONDS - started)); }
+
+# Runs a build's suite and adds its counts to the totals.
+passed=0
+skipped=0
+run_suite() {
+  local log="$1/ctest.log" total skips
+  ctest --test-dir "$1" --output-on-failure -j"$jobs" 2>&1 | tee "$log"
+  total=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log")
+  skips=$(grep -c '(Skipped)' "$log" || true)
+  passed=$((passed + ${total:-0} - skips))
+  skipped=$((skipped + skips))
+}
+
+step "Plain build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+cmake --build build -j"$jobs"
+run_suite build
+
+step "The test suite with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHMILL_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$jobs"
+run_suite build-asan
+
+step "Fuzzers (clang, libFuzzer, with the sanitizers)"
+fuzz=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHMILL_SANITIZE=ON \
+  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+cmake --build "$fuzz" -j"$jobs" --target glyphmill_fuzzers glyphmill_fonttool
+rm -rf "$fuzz/corpus" "$fuzz/artifacts" "$fuzz/logs"
+mkdir -p "$fuzz/corpus/load_font" "$fuzz/corpus/dos_path" "$fuzz/artifacts" "$fuzz/logs"
+"$fuzz/tools/glyphmill_fonttool" corpus "$fuzz/corpus/load_font"
+"$fuzz/tools/glyphmill_fonttool" path-corpus "$fuzz/corpus/dos_path"
+
+# Both at once, one a core; each ends after 60 s, on any crash, leak, input
+# that runs over 10 s or memory over 2 GiB.
+pids=()
+for name in load_font dos_path; do
+  (cd "$fuzz" && exec "fuzz/${name}_fuzz" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="artifacts/$name-" "corpus/$name" \
+    >"logs/$name.log" 2>&1) &
+  pids+=($!)
+done
+failed=0
+for i in 0 1; do
+  name=$([ "$i" -eq 0 ] && echo load_font || echo dos_path)
+  if wait "${pids[$i]}"; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz/logs/$name.log")
+    seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$fuzz/logs/$name.log")
+    files=$(find "$fuzz/corpus/$name" -type f | wc -l)
+    echo "${name}_fuzz: ${runs:-?} executions in ${seconds:-?} s, no crash, hang or leak; corpus now $files inputs"
+    passed=$((passed + 1))
+  else
+    echo "${name}_fuzz FAILED; the end of its log ($fuzz/logs/$name.log):"
+    tail -n 60 "$fuzz/logs/$name.log"
+    ls "$fuzz/artifacts"
+    failed=1
+  fi
+done
+[ "$failed" -eq 0 ] || exit 1
+
+step "All tests passed: both suites and the two fuzzers"
+echo "$passed passed, 0 failed, $skipped skipped"

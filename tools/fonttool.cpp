@@ -274,14 +274,15 @@ struct Probe {
     uint32_t rgb;
 };
 
-// A few pixels that only this screen has in these colours.
+// A few pixels that only this screen has in these colours; none lies where
+// the pointer starts (the middle of the screen) or rests in the tests.
 bool ScreenMatches(const Picture& shot, const std::string& name) {
-    static const Probe overview[] = {{0, 200, Red},    {400, 100, Red},    {400, 300, Red}, {799, 200, Red},
+    static const Probe overview[] = {{0, 200, Red},    {300, 100, Red},    {300, 300, Red}, {799, 200, Red},
                                      {400, 400, Yellow}, {60, 549, Black}, {120, 549, Yellow}};
     static const Probe editor[] = {{235, 99, Black},  {235, 120, Red},    {563, 120, Red}, {300, 100, Red},
                                    {300, 428, Red},   {0, 200, Black},    {60, 549, Yellow}, {400, 549, Yellow}};
     static const Probe openDialog[] = {{60, 549, Yellow}, {250, 549, Yellow}, {650, 549, Yellow},
-                                       {400, 549, Black}, {0, 200, Black},    {400, 300, Black}};
+                                       {400, 549, Black}, {0, 200, Black},    {300, 300, Black}};
     static const Probe saveDialog[] = {{400, 199, Yellow}, {400, 200, Black},  {400, 201, Yellow},
                                        {199, 300, Yellow}, {200, 300, Black},  {201, 300, Yellow},
                                        {0, 200, Black},    {60, 549, Black}};

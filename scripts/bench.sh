@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Measures Glyphmill and prints one table: the drawing, pointer, load and save
+# benchmarks (Google Benchmark, bench/), and the real program under Xvfb: its
+# idle CPU, the time from start to the first frame, and its peak memory.
+# Builds an optimised copy in build-bench first. Not part of the tests.
+#   scripts/bench.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+build=build-bench
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" --target glyphmill glyphmill_bench glyphmill_fonttool >/dev/null
+glyphmill="$PWD/$build/glyphmill"
+fonttool="$PWD/$build/tools/glyphmill_fonttool"
+results="$build/bench-results"
+mkdir -p "$results"
+
+echo "Running the benchmarks (about a minute)..." >&2
+"$build/bench/glyphmill_bench" --benchmark_format=csv --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true >"$results/bench.csv" 2>"$results/bench.err"
+
+# Median wall time of a benchmark, in microseconds.
+median_us() {
+  awk -F, -v name="\"$1_median\"" '
+    $1 == name {
+      t = $3; unit = $5; gsub(/"/, "", unit)
+      if (unit == "ns") t /= 1000; else if (unit == "ms") t *= 1000; else if (unit == "s") t *= 1000000
+      printf "%.3f", t; found = 1
+    }
+    END { if (!found) print "?" }' "$results/bench.csv"
+}
+
+full=$(median_us BM_DrawOverviewFullFont)
+sample=$(median_us BM_DrawOverviewSampleFont)
+clear=$(median_us BM_GraphClearViewport)
+motion=$(median_us BM_PointerMotionStep)
+load8=$(median_us BM_LoadFontFile/layout:0)
+load192=$(median_us BM_LoadFontFile/layout:2)
+save=$(median_us BM_SaveFontFile)
+ratio=$(awk -v a="$full" -v b="$clear" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "?" }')
+
+echo "Measuring the idle window (10 s)..." >&2
+idle=$(scripts/idle_cpu.sh "$glyphmill" 2>"$results/idle.err" | sed -n 's/^idle CPU: \([0-9.]*\)%.*/\1/p')
+[ -n "$idle" ] || idle="?"
+
+# --- The real window: start to first frame, peak memory ------------------------
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+# Ends what this script started, by process id: asked, then forced.
+stop() {
+  local pid=$1
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+cleanup() {
+  [ -z "$app_pid" ] || stop "$app_pid"
+  [ -z "$xvfb_pid" ] || stop "$xvfb_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.05
+done
+export DISPLAY=":$(head -n1 "$work/display")"
+unset WAYLAND_DISPLAY
+now_ms() { date +%s%3N; }
+
+# Starts the program, waits for its first overview; sets app_pid, wid and
+# first_ms (milliseconds from the start to the first screenshot that shows the
+# overview) and poll_ms (how long one screenshot and check take).
+start_and_wait() {
+  local t0 polls=0 tpoll
+  t0=$(now_ms)
+  (cd "$work" && exec "$glyphmill" >/dev/null 2>&1 </dev/null) &
+  app_pid=$!
+  wid=""
+  while [ -z "$wid" ]; do
+    wid=$(xdotool search --onlyvisible --name '^HP48 Glyphmill$' 2>/dev/null | head -n1 || true)
+    [ $(($(now_ms) - t0)) -lt 20000 ] || return 1
+  done
+  tpoll=$(now_ms)
+  until import -window "$wid" "$work/shot.png" 2>/dev/null && "$fonttool" screen "$work/shot.png" overview; do
+    polls=$((polls + 1))
+    [ $(($(now_ms) - t0)) -lt 20000 ] || return 1
+  done
+  first_ms=$(($(now_ms) - t0))
+  poll_ms=$((($(now_ms) - tpoll) / (polls + 1)))
+}
+
+stop_app() {
+  stop "$app_pid"
+  app_pid=""
+}
+
+echo "Timing the first frame (5 starts)..." >&2
+firsts=()
+polls=()
+for _ in 1 2 3 4 5; do
+  if start_and_wait; then
+    firsts+=("$first_ms")
+    polls+=("$poll_ms")
+  fi
+  stop_app
+done
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "?" }'; }
+first=$(median "${firsts[@]}")
+poll=$(median "${polls[@]}")
+
+# Peak memory after a walk through every screen: the open dialog, the editor,
+# the save dialog's screen is left out as it writes a file.
+echo "Measuring peak memory..." >&2
+"$fonttool" make wide8 5 "$work/A.FNT"
+peak="?"
+if start_and_wait; then
+  click() {
+    xdotool mousemove --window "$wid" "$1" "$2"
+    sleep 0.05
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+    sleep 0.3
+  }
+  click 320 565  # "Charger"
+  click 70 178   # entry 3: A.FNT, after "." and ".."
+  click 37 162   # glyph 65: the editor
+  click 577 565  # "Annuler"
+  peak=$(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$app_pid/status")
+fi
+stop_app
+
+cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+echo
+echo "Machine: $(nproc) cores, $cpu"
+echo
+printf '| %-52s | %14s |\n' "Measure" "Median"
+printf '|%s|%s|\n' "------------------------------------------------------" "----------------"
+row() { printf '| %-52s | %14s |\n' "$1" "$2"; }
+row "DrawOverview, every cell set (16,384 bars)" "$full us"
+row "DrawOverview, a font about half set" "$sample us"
+row "GraphClearViewport (800x600)" "$clear us"
+row "ratio DrawOverview full / GraphClearViewport" "$ratio"
+row "pointer motion step (moved)" "$motion us"
+row "LoadFontFile 8/2048 (2066 bytes)" "$load8 us"
+row "LoadFontFile 192/64 (1554 bytes)" "$load192 us"
+row "SaveFontFile (2066 bytes, beside and renamed)" "$save us"
+row "idle CPU of the window over 10 s (Xvfb)" "$idle % core"
+row "start to first overview frame (Xvfb, 5 starts)" "$first ms"
+row "  one screenshot poll, the resolution of the above" "$poll ms"
+row "peak memory, VmHWM, after every screen" "$peak MiB"
