@@ -193,7 +193,8 @@ void Search(const std::string& pattern, uint8_t mask) {
         last = name;
     }
     // In the current directory, every name shown leads to its entry.
-    if (pattern.find_first_of("\\:") != std::string::npos) return;
+    // DOS takes "/" as a separator too.
+    if (pattern.find_first_of("\\/:") != std::string::npos) return;
     std::string here = CurrentDirectory();
     for (const DosFindEntry& item : found) {
         if (item.name == "." || item.name == "..") continue;
@@ -243,13 +244,18 @@ void WriteBeside(const std::string& name) {
 }
 
 bool NoWriteAccess = false;
-size_t OpenDescriptors = 0;  // the process's open descriptors between inputs
+size_t OpenDescriptors = 0;  // the process's open files between inputs
 
+// Descriptors open on files and directories. Pipes and sockets are left out:
+// the sanitizers open pipes to their symbolizer whenever they name new code.
 size_t CountOpenDescriptors() {
     size_t count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        (void)entry;
-        ++count;
+        std::error_code error;
+        std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (error) continue;
+        std::string text = target.string();
+        if (!text.empty() && text[0] == '/' && text.compare(0, 5, "/dev/") != 0) ++count;
     }
     return count;
 }

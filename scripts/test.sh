@@ -50,9 +50,10 @@ mkdir -p "$fuzz/corpus/load_font" "$fuzz/corpus/dos_path" "$fuzz/artifacts" "$fu
 # that runs over 10 s or memory over 2 GiB.
 pids=()
 for name in load_font dos_path; do
-  (cd "$fuzz" && exec "fuzz/${name}_fuzz" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="artifacts/$name-" "corpus/$name" \
-    >"logs/$name.log" 2>&1) &
+  # Absolute paths: the targets work in sandbox directories of their own.
+  "$PWD/$fuzz/fuzz/${name}_fuzz" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$PWD/$fuzz/artifacts/$name-" "$PWD/$fuzz/corpus/$name" \
+    >"$fuzz/logs/$name.log" 2>&1 &
   pids+=($!)
 done
 failed=0
