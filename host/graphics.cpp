@@ -98,6 +98,23 @@ void Plot(int x, int y, int color)
 // Bresenham's line, both end points included, in any direction.
 void DrawLine(int x1, int y1, int x2, int y2, int color)
 {
+    // Rows and columns, most of what the screens draw, go straight to memory:
+    // the same pixels as the general case below.
+    if (y1 == y2 || x1 == x2) {
+        int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), GraphWidth - 1);
+        int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), GraphHeight - 1);
+        uint8_t value = static_cast<uint8_t>(color);
+        uint8_t difference = 0;
+        for (int y = top; y <= bottom; y++) {
+            uint8_t* row = Framebuffer + y * GraphWidth;
+            for (int x = left; x <= right; x++) {
+                difference |= row[x] ^ value;
+                row[x] = value;
+            }
+        }
+        if (difference != 0) Changed = true;
+        return;
+    }
     int dx = std::abs(x2 - x1);
     int dy = -std::abs(y2 - y1);
     int stepX = x1 < x2 ? 1 : -1;
@@ -135,6 +152,26 @@ int ScaleRound(int value, int num, int den)
 // exceed 360 for an arc that wraps past 3 o'clock.
 void ArcPoint(int x, int y, int dx, int dy, int start, int end)
 {
+    if (start % 90 == 0 && end % 90 == 0) {
+        // Whole quarters, as every rounded frame draws: an exact test by the
+        // signs of the coordinates, a point on an axis belonging to both
+        // quarters beside it.
+        int up = -dy;
+        for (int quarter = start / 90; quarter < end / 90; quarter++) {
+            bool inside = false;
+            switch (quarter % 4) {
+            case 0: inside = dx >= 0 && up >= 0; break;
+            case 1: inside = dx <= 0 && up >= 0; break;
+            case 2: inside = dx <= 0 && up <= 0; break;
+            default: inside = dx >= 0 && up <= 0; break;
+            }
+            if (inside) {
+                Plot(x + dx, y + dy, DrawColor);
+                return;
+            }
+        }
+        return;
+    }
     constexpr double Slack = 1e-9;
     double angle = std::atan2(static_cast<double>(-dy), static_cast<double>(dx)) * 180.0 / std::numbers::pi;
     if (angle < 0) angle += 360.0;
@@ -245,12 +282,10 @@ void GraphClose()
 void GraphClearViewport()
 {
     RequireGraphics();
-    for (uint8_t& pixel : Framebuffer) {
-        if (pixel != 0) {
-            pixel = 0;
-            Changed = true;
-        }
-    }
+    // The screen counts as changed only when some pixel was not black already.
+    static const uint8_t Black[GraphWidth * GraphHeight] = {};
+    if (!Changed) Changed = std::memcmp(Framebuffer, Black, sizeof Framebuffer) != 0;
+    std::memset(Framebuffer, 0, sizeof Framebuffer);
 }
 
 void GraphSetColor(int color)
@@ -272,9 +307,16 @@ void GraphBar(int x1, int y1, int x2, int y2)
     int right = std::min(std::max(x1, x2), GraphWidth - 1);
     int top = std::max(std::min(y1, y2), 0);
     int bottom = std::min(std::max(y1, y2), GraphHeight - 1);
+    uint8_t value = static_cast<uint8_t>(FillColor);
+    uint8_t difference = 0;
     for (int y = top; y <= bottom; y++) {
-        for (int x = left; x <= right; x++) Plot(x, y, FillColor);
+        uint8_t* row = Framebuffer + y * GraphWidth;
+        for (int x = left; x <= right; x++) {
+            difference |= row[x] ^ value;
+            row[x] = value;
+        }
     }
+    if (difference != 0) Changed = true;
 }
 
 void GraphLine(int x1, int y1, int x2, int y2)
