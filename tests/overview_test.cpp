@@ -239,4 +239,21 @@ TEST(OverviewButtons, AButtonHeldWhenTheScreenStartsIsIgnoredUntilReleased)
     EXPECT_EQ(FontTable[65].cells[0][0], 0);
 }
 
+// An ordinary click lasts several passes. On "Charger" left of x = 301 the
+// button is still down when the open dialog starts polling, right over the
+// dialog's "Annuler" (x 200..300): the dialog must stay open.
+TEST(OverviewButtons, OneClickOnChargerOpensTheDialogAndKeepsItOpen)
+{
+    FreshSystem();
+    MakeTempDirectory();
+    DrawOverview();
+    for (int pass = 0; pass < 3; ++pass) HeadlessStep(280, 560, 1);
+    HeadlessStep(280, 560, 0);
+    HeadlessIdle(2);
+    EXPECT_FALSE(RunUntilScriptEnds(RunOverview)) << SaveScreenForTest("charger_click");
+    EXPECT_FALSE(DoneFlag);
+    EXPECT_GT(CountColor(50, 100, 799, 107, Red), 0);  // the dialog's path line
+    EXPECT_EQ(CountColor(0, 100, 799, 300, Red), CountColor(50, 100, 799, 107, Red));  // no grid
+}
+
 }  // namespace
