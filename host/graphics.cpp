@@ -95,24 +95,33 @@ void Plot(int x, int y, int color)
     Changed = true;
 }
 
+// Every pixel of the rectangle between the two corners, both included, part
+// off the screen ignored.
+void FillRectangle(int x1, int y1, int x2, int y2, int color)
+{
+    int left = std::max(std::min(x1, x2), 0);
+    int right = std::min(std::max(x1, x2), GraphWidth - 1);
+    int top = std::max(std::min(y1, y2), 0);
+    int bottom = std::min(std::max(y1, y2), GraphHeight - 1);
+    uint8_t value = static_cast<uint8_t>(color);
+    uint8_t difference = 0;
+    for (int y = top; y <= bottom; y++) {
+        uint8_t* row = Framebuffer + y * GraphWidth;
+        for (int x = left; x <= right; x++) {
+            difference |= row[x] ^ value;
+            row[x] = value;
+        }
+    }
+    if (difference != 0) Changed = true;
+}
+
 // Bresenham's line, both end points included, in any direction.
 void DrawLine(int x1, int y1, int x2, int y2, int color)
 {
     // Rows and columns, most of what the screens draw, go straight to memory:
     // the same pixels as the general case below.
     if (y1 == y2 || x1 == x2) {
-        int left = std::max(std::min(x1, x2), 0), right = std::min(std::max(x1, x2), GraphWidth - 1);
-        int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), GraphHeight - 1);
-        uint8_t value = static_cast<uint8_t>(color);
-        uint8_t difference = 0;
-        for (int y = top; y <= bottom; y++) {
-            uint8_t* row = Framebuffer + y * GraphWidth;
-            for (int x = left; x <= right; x++) {
-                difference |= row[x] ^ value;
-                row[x] = value;
-            }
-        }
-        if (difference != 0) Changed = true;
+        FillRectangle(x1, y1, x2, y2, color);
         return;
     }
     int dx = std::abs(x2 - x1);
@@ -303,20 +312,7 @@ void GraphSetFillSolid(int color)
 void GraphBar(int x1, int y1, int x2, int y2)
 {
     RequireGraphics();
-    int left = std::max(std::min(x1, x2), 0);
-    int right = std::min(std::max(x1, x2), GraphWidth - 1);
-    int top = std::max(std::min(y1, y2), 0);
-    int bottom = std::min(std::max(y1, y2), GraphHeight - 1);
-    uint8_t value = static_cast<uint8_t>(FillColor);
-    uint8_t difference = 0;
-    for (int y = top; y <= bottom; y++) {
-        uint8_t* row = Framebuffer + y * GraphWidth;
-        for (int x = left; x <= right; x++) {
-            difference |= row[x] ^ value;
-            row[x] = value;
-        }
-    }
-    if (difference != 0) Changed = true;
+    FillRectangle(x1, y1, x2, y2, FillColor);
 }
 
 void GraphLine(int x1, int y1, int x2, int y2)
