@@ -1,14 +1,24 @@
 // tools/screenshots.cpp - pictures of every screen for the README, made by
-// driving the real screens headless on a sample directory:
+// driving the real screens headless on a sample directory, and the pictures
+// the end-to-end test expects of the real window:
 //
 //   glyphmill_screenshots OUTDIR          writes overview.png, editor.png,
 //                                         open-dialog.png and save-dialog.png
 //   glyphmill_screenshots --check DOCDIR  makes them afresh and compares them
 //                                         with those in DOCDIR
+//   glyphmill_screenshots --frame OUT.png STEP...
+//                                         the screen of a freshly started program
+//                                         after the pointer went through the steps,
+//                                         each "X Y" (moved there) or
+//                                         "click X Y" (moved there, left button
+//                                         pressed and released): the picture
+//                                         the real window must show after the
+//                                         same input (scripts/e2e.sh)
 //
 // The sample font is the screen's own 8x8 body face, read back from the
 // framebuffer, so the pictures show a real font without shipping one.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -185,12 +195,68 @@ bool Compare(const std::string& madeDir, const std::string& docDir) {
     return same;
 }
 
+bool ParseCoordinate(const char* text, int limit, int& value) {
+    char* end = nullptr;
+    long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || parsed < 0 || parsed >= limit) return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+// Scripts the steps, each "X Y" or "click X Y", as one pass each (a click is
+// three: moved there, the left button down, released); false on a malformed
+// step.
+bool ScriptSteps(int count, char** steps) {
+    for (int i = 0; i < count;) {
+        bool click = std::string(steps[i]) == "click";
+        if (click) ++i;
+        int x, y;
+        if (i + 1 >= count || !ParseCoordinate(steps[i], GraphWidth, x) ||
+            !ParseCoordinate(steps[i + 1], GraphHeight, y))
+            return false;
+        if (click) ClickAt(x, y);
+        else HeadlessStep(x, y, 0);
+        i += 2;
+    }
+    return true;
+}
+
+// The program's main loop from start-up, in the current directory, until the
+// script runs out: an action such as "Nouveau" redraws the main screen as the
+// real program does, and the pointer stands where the last step left it.
+// Steps that stay on the main screen give it with an empty font.
+int MakeFrame(const std::string& outPath, int count, char** steps) {
+    FreshSystem();
+    if (!ScriptSteps(count, steps)) {
+        std::fprintf(stderr, "glyphmill_screenshots: a step is \"X Y\" or \"click X Y\" within 800x600\n");
+        return 2;
+    }
+    bool quit = RunUntilScriptEnds([] {
+        do {
+            DrawOverview();
+            RunOverview();
+        } while (!DoneFlag);
+    });
+    if (quit) {
+        std::fprintf(stderr, "glyphmill_screenshots: the steps end the program\n");
+        return 1;
+    }
+    if (!WriteScreenPng(outPath)) {
+        std::fprintf(stderr, "glyphmill_screenshots: cannot write %s\n", outPath.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 5 && std::string(argv[1]) == "--frame") return MakeFrame(argv[2], argc - 3, argv + 3);
     bool check = argc == 3 && std::string(argv[1]) == "--check";
     if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: glyphmill_screenshots OUTDIR | --check DOCDIR\n");
+        std::fprintf(stderr,
+                     "usage: glyphmill_screenshots OUTDIR | --check DOCDIR | --frame OUT.png STEP...\n"
+                     "       STEP is X Y (the pointer moved there) or click X Y\n");
         return 2;
     }
     std::filesystem::path target = std::filesystem::absolute(argv[argc - 1]);
