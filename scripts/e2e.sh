@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
 # End-to-end test of the real glyphmill binary in a real X window (Xvfb):
-# loads fonts of the three layouts through "Charger" and checks every dot of
-# the overview against the files, edits a glyph, saves it under a new name and
+# moves and clicks the pointer on the first screen and compares the window
+# pixel for pixel with the headless framebuffer after the same input, loads
+# fonts of the three layouts through "Charger" and checks every dot of the
+# overview against the files, edits a glyph, saves it under a new name and
 # compares the file byte for byte, quits and checks the exit code and the
 # credit lines. Also checks that without any display the program ends with
 # exit code 1 and says nothing.
 #
-#   scripts/e2e.sh GLYPHMILL FONTTOOL
+#   scripts/e2e.sh GLYPHMILL FONTTOOL SCREENSHOTS
 #
-# FONTTOOL is the build's glyphmill_fonttool (tools/fonttool.cpp). Needs Xvfb,
-# xdotool, xwininfo and ImageMagick's import (scripts/install-deps.sh).
+# FONTTOOL and SCREENSHOTS are the build's glyphmill_fonttool
+# (tools/fonttool.cpp) and glyphmill_screenshots (tools/screenshots.cpp).
+# Needs Xvfb, xdotool, xwininfo and ImageMagick's import and compare
+# (scripts/install-deps.sh).
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 GLYPHMILL FONTTOOL" >&2
+if [ $# -ne 3 ]; then
+  echo "usage: $0 GLYPHMILL FONTTOOL SCREENSHOTS" >&2
   exit 2
 fi
 glyphmill=$(realpath "$1")
 fonttool=$(realpath "$2")
+screenshots=$(realpath "$3")
 
-for tool in Xvfb xdotool xwininfo import; do
+for tool in Xvfb xdotool xwininfo import compare; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
@@ -158,6 +163,73 @@ log "first overview after $(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { p
 "$fonttool" make empty 0 "$work/empty.fnt"
 wait_for "an empty overview" 10 "$fonttool" check-overview "$shot" "$work/empty.fnt"
 pass "first overview: empty font"
+
+# --- The real window against the headless framebuffer ----------------------------
+# A move made before the freshly mapped window gets the pointer's events
+# never reaches the program (it has been seen to happen with the first move),
+# and moving the pointer again to where it already is makes no motion at all.
+# So the arrow must be seen at the rest position before the comparison
+# starts; each look that misses it moves the pointer one pixel aside and back,
+# which leaves the screen exactly as a single move to the rest position.
+wiggles=0
+arrow_at_rest() {
+  pixel_is 790 450 00AAAA && return 0
+  wiggles=$((wiggles + 1))
+  move 791 450
+  rest
+  return 1
+}
+wait_for "the pointer at rest" 10 arrow_at_rest
+log "the arrow at rest after $wiggles extra moves"
+
+# The same steps for the real pointer and for glyphmill_screenshots --frame,
+# which starts the system headless, takes one pass a step and writes its
+# framebuffer. A real pass may take in several moves at once, and that does
+# not matter here: the code box ends showing the last glyph's code whichever
+# of the earlier moves the program saw, since it differs from every code
+# before it (120 off the glyphs included). The steps keep the arrow off the
+# code box, whose digits would otherwise be drawn under a saved background.
+#   (60, 120) glyph 2, (260, 160) glyph 74, (310, 210) glyph 140; "Nouveau"
+#   (frame 89..178 x 549..579) starts a new, empty font and redraws the
+#   screen; (790, 290) glyph 255.
+# Each step is "X Y" (the pointer moved there) or "click X Y".
+drive() {
+  while [ $# -gt 0 ]; do
+    if [ "$1" = click ]; then
+      click "$2" "$3"
+      shift 3
+    else
+      move "$1" "$2"
+      shift 2
+    fi
+  done
+}
+# The window is the headless picture when compare counts 0 differing pixels
+# (it prints the count on stderr, exits 1 when the pictures differ); the
+# difference picture is kept for a person.
+matches_headless() {
+  local ae
+  ae=$(compare -metric AE "$shot" "$1" "$2" 2>&1 >/dev/null) || true
+  echo "$ae pixels differ from $1 (difference: $2)"
+  [ "$ae" = 0 ]
+}
+compare_with_headless() {
+  local name=$1
+  shift
+  (cd "$work" && "$screenshots" --frame "$work/headless-$name.png" "$@") ||
+    fail "glyphmill_screenshots --frame $* failed"
+  wait_for "the window as headless $name" 10 matches_headless "$work/headless-$name.png" "$work/diff-$name.png"
+}
+# The headless script starts where the real pointer rests.
+steps=(790 450 60 120 260 160 310 210)
+drive "${steps[@]:2}"
+compare_with_headless moves "${steps[@]}"
+pass "pointer over glyphs 2, 74, 140: the window equals the headless framebuffer, pixel for pixel"
+more=(click 130 565 790 290)
+drive "${more[@]}"
+steps+=("${more[@]}")
+compare_with_headless click "${steps[@]}"
+pass "click on \"Nouveau\", pointer on glyph 255: the window equals the headless framebuffer, pixel for pixel"
 
 # --- Load each layout through "Charger" -----------------------------------------
 for font in W8.FNT N6.FNT S192.FNT; do
