@@ -5,6 +5,7 @@
 # Builds an optimised copy in build-bench first. Not part of the tests.
 #   scripts/bench.sh
 set -euo pipefail
+. "$(dirname "$0")/xvfb.sh"
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
@@ -48,32 +49,14 @@ idle=$(scripts/idle_cpu.sh "$glyphmill" 2>"$results/idle.err" | sed -n 's/^idle 
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
-# Ends what this script started, by process id: asked, then forced.
-stop() {
-  local pid=$1
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
 cleanup() {
-  [ -z "$app_pid" ] || stop "$app_pid"
-  [ -z "$xvfb_pid" ] || stop "$xvfb_pid"
+  [ -z "$app_pid" ] || stop_process "$app_pid"
+  [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.05
-done
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
+start_xvfb "$work"
 now_ms() { date +%s%3N; }
 
 # Starts the program, waits for its first overview; sets app_pid, wid and
@@ -99,7 +82,7 @@ start_and_wait() {
 }
 
 stop_app() {
-  stop "$app_pid"
+  stop_process "$app_pid"
   app_pid=""
 }
 

@@ -15,6 +15,7 @@
 # Needs Xvfb, xdotool, xwininfo and ImageMagick's import and compare
 # (scripts/install-deps.sh).
 set -euo pipefail
+. "$(dirname "$0")/xvfb.sh"
 
 if [ $# -ne 3 ]; then
   echo "usage: $0 GLYPHMILL FONTTOOL SCREENSHOTS" >&2
@@ -39,22 +40,10 @@ xvfb_pid=""
 app_pid=""
 passed=0
 
-# Ends what this script started, by process id: the program first (asked,
-# then forced), then the X server.
-stop() {
-  local pid=$1
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
 cleanup() {
   local rc=$?
-  [ -z "$app_pid" ] || stop "$app_pid"
-  [ -z "$xvfb_pid" ] || stop "$xvfb_pid"
+  [ -z "$app_pid" ] || stop_process "$app_pid"
+  [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid"
   if [ "$rc" -eq 0 ]; then
     rm -rf "$work"
   else
@@ -96,16 +85,7 @@ mkdir -p "$fonts/SUB"
 declare -A slot=([N6.FNT]=4 [S192.FNT]=5 [W8.FNT]=6)
 
 # --- A real X server ------------------------------------------------------------
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb did not report its display"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset WAYLAND_DISPLAY
+start_xvfb "$work" || fail "no X server"
 
 started=$(date +%s.%N)
 (cd "$fonts" && exec "$glyphmill" >"$work/stdout" 2>"$work/stderr" </dev/null) &

@@ -4,6 +4,7 @@
 # it used over 10 seconds as a percentage of one core. Then closes it.
 #   scripts/idle_cpu.sh path/to/glyphmill
 set -euo pipefail
+. "$(dirname "$0")/xvfb.sh"
 
 if [ $# -ne 1 ] || [ ! -x "$1" ]; then
   echo "usage: $0 path/to/glyphmill" >&2
@@ -16,25 +17,13 @@ work="$(mktemp -d)"
 xvfb_pid=""
 app_pid=""
 cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  [ -z "$app_pid" ] || stop_process "$app_pid"
+  [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number and writes it to the file.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-  echo "Xvfb did not start" >&2
-  cat "$work/xvfb.log" >&2
-  exit 1
-fi
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work"
 
 # The editor runs in an empty directory of its own.
 (cd "$work" && exec "$binary" >"$work/app.log" 2>&1) &

@@ -1,0 +1,37 @@
+# scripts/xvfb.sh - sourced by the scripts that run the real window: a private
+# Xvfb display, and ending what a script started.
+
+# Ends a process this script started, by process id: asked, then forced.
+stop_process() {
+  local pid=$1
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+# Starts Xvfb on a display number it finds free (it writes the number it took
+# to a file in directory $1), exports DISPLAY for it and sets xvfb_pid.
+# Returns 1, with Xvfb's log on stderr, when it does not start.
+start_xvfb() {
+  local dir=$1
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 200); do
+    [ -s "$dir/display" ] && break
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+      echo "Xvfb did not start: $(cat "$dir/xvfb.log")" >&2
+      return 1
+    fi
+    sleep 0.05
+  done
+  if [ ! -s "$dir/display" ]; then
+    echo "Xvfb did not report its display" >&2
+    return 1
+  fi
+  export DISPLAY=":$(head -n1 "$dir/display")"
+  unset WAYLAND_DISPLAY
+}
