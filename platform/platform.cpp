@@ -77,10 +77,6 @@ int PlatformOpenFile(const std::string& name, int& handle) {
     return DosOpen(name, DosAccess::ReadWrite, handle);
 }
 
-int PlatformCreateFile(const std::string& name, int& handle) {
-    return DosCreate(name, handle);
-}
-
 int PlatformCreateReplacement(const std::string& name, int& handle) {
     return DosCreateBeside(name, handle);
 }

@@ -46,8 +46,6 @@ bool PlatformFindNext(PlatformFindEntry& entry);
 // Opens an existing file for reading and writing (so a read-only file fails
 // with 5).
 int PlatformOpenFile(const std::string& name, int& handle);
-// Creates a file, or empties an existing one.
-int PlatformCreateFile(const std::string& name, int& handle);
 // Starts a replacement of the named file: the data goes to a new file beside
 // it, which PlatformCloseFile puts in its place only when complete. Until
 // then, and after any failure, a file of that name stays as it was.

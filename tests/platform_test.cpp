@@ -80,7 +80,7 @@ TEST_F(PlatformTest, WholeBlocks) {
     EXPECT_EQ(PlatformReadBlock(handle, buffer, 4), 100) << "three bytes left";
     EXPECT_EQ(PlatformCloseFile(handle), 0);
 
-    ASSERT_EQ(PlatformCreateFile("OUT", handle), 0);
+    ASSERT_EQ(PlatformCreateReplacement("OUT", handle), 0);
     EXPECT_EQ(PlatformWriteBlock(handle, "abc", 3), 0);
     DosSimulateDiskFull(2);
     EXPECT_EQ(PlatformWriteBlock(handle, "defg", 4), 101);
