@@ -1,6 +1,7 @@
 // dialogs/open_dialog.cpp - the open dialog: the sub-directories and font
 // files of the current directory in five columns, and its three buttons.
 #include "dialogs/dialogs.h"
+#include "dialogs/keys.h"
 
 #include "app/app.h"
 #include "font/font.h"
@@ -99,12 +100,6 @@ bool InButton(const DialogButton& button, int x, int y)
     return button.x1 <= x && x <= button.x2 && ButtonTop <= y && y <= ButtonBottom;
 }
 
-// Reads one key; a key without a character comes as 0 and then its scan
-// code, and both are taken so that nothing of it is left waiting.
-void ReadWholeKey()
-{
-    if (PlatformReadKey() == 0) PlatformReadKey();
-}
 
 // A message over the dialog, which stays until the user presses a key. The
 // key is read: it only dismisses the message.
@@ -115,11 +110,6 @@ void ShowErrorUntilKey(const std::string& message)
     ReadWholeKey();
 }
 
-char UpperCase(uint8_t key)
-{
-    if (key >= 'a' && key <= 'z') return static_cast<char>(key - 'a' + 'A');
-    return static_cast<char>(key);
-}
 
 // Asks for a drive letter and makes that drive current. The prompt cannot be
 // cancelled; a cursor or function key counts by its scan code.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dialogs/dialogs.h"
+#include "dialogs/keys.h"
 #include "font/font.h"
 #include "host/graphics.h"
 #include "platform/platform.h"
@@ -27,11 +28,6 @@ bool AcceptedInName(uint8_t key)
            (key >= 'A' && key <= 'Z') || key == '\\' || (key >= 'a' && key <= 'z');
 }
 
-char UpperCase(uint8_t key)
-{
-    if (key >= 'a' && key <= 'z') return static_cast<char>(key - 'a' + 'A');
-    return static_cast<char>(key);
-}
 
 // Everything before the first dot; a name without a dot proposes nothing.
 std::string Proposal(const std::string& fileName)
@@ -72,12 +68,6 @@ std::string EditName(std::string name)
     }
 }
 
-// Takes one key; a key without a character comes as 0 and then its scan
-// code, and both are taken.
-void ReadWholeKey()
-{
-    if (PlatformReadKey() == 0) PlatformReadKey();
-}
 
 }  // namespace
 

@@ -1,0 +1,19 @@
+// dialogs/keys.h - the keyboard rules the two dialogs share.
+#pragma once
+#include <cstdint>
+
+#include "platform/platform.h"
+
+// a..z become A..Z; every other code stays as it is.
+inline char UpperCase(uint8_t key)
+{
+    if (key >= 'a' && key <= 'z') return static_cast<char>(key - 'a' + 'A');
+    return static_cast<char>(key);
+}
+
+// Takes one key; a key without a character comes as 0 and then its scan
+// code, and both are taken, so that nothing of it is left waiting.
+inline void ReadWholeKey()
+{
+    if (PlatformReadKey() == 0) PlatformReadKey();
+}
