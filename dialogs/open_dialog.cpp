@@ -100,7 +100,6 @@ bool InButton(const DialogButton& button, int x, int y)
     return button.x1 <= x && x <= button.x2 && ButtonTop <= y && y <= ButtonBottom;
 }
 
-
 // A message over the dialog, which stays until the user presses a key. The
 // key is read: it only dismisses the message.
 void ShowErrorUntilKey(const std::string& message)
@@ -109,7 +108,6 @@ void ShowErrorUntilKey(const std::string& message)
     GraphOutTextXY(250, 211, message);
     ReadWholeKey();
 }
-
 
 // Asks for a drive letter and makes that drive current. The prompt cannot be
 // cancelled; a cursor or function key counts by its scan code.

@@ -28,7 +28,6 @@ bool AcceptedInName(uint8_t key)
            (key >= 'A' && key <= 'Z') || key == '\\' || (key >= 'a' && key <= 'z');
 }
 
-
 // Everything before the first dot; a name without a dot proposes nothing.
 std::string Proposal(const std::string& fileName)
 {
@@ -67,7 +66,6 @@ std::string EditName(std::string name)
         }
     }
 }
-
 
 }  // namespace
 
