@@ -535,13 +535,24 @@ int DosOpen(const std::string& path, DosAccess access, int& handle) {
     return 0;
 }
 
-int DosCreate(const std::string& path, int& handle) {
+namespace {
+
+// What both creates do first: the host path to write, whether a file is
+// there already, and a free handle for it.
+int PrepareCreate(const std::string& path, std::string& target, bool& exists) {
     Start();
-    std::string target;
-    bool exists = false;
     int error = ResolveWriteTarget(path, target, exists);
     if (error != 0) return error;
-    if (FreeSlot() < 0) return DosErrorTooManyOpenFiles;
+    return FreeSlot() < 0 ? DosErrorTooManyOpenFiles : 0;
+}
+
+}  // namespace
+
+int DosCreate(const std::string& path, int& handle) {
+    std::string target;
+    bool exists = false;
+    int error = PrepareCreate(path, target, exists);
+    if (error != 0) return error;
     int fd = open(target.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return ErrorFromErrno(errno, DosErrorPathNotFound);
     handle = Allocate(fd, false, std::string(), std::string());
@@ -549,12 +560,10 @@ int DosCreate(const std::string& path, int& handle) {
 }
 
 int DosCreateBeside(const std::string& path, int& handle) {
-    Start();
     std::string target;
     bool exists = false;
-    int error = ResolveWriteTarget(path, target, exists);
+    int error = PrepareCreate(path, target, exists);
     if (error != 0) return error;
-    if (FreeSlot() < 0) return DosErrorTooManyOpenFiles;
     struct stat info {};
     if (exists) {
         // Replace what a symbolic link points to, not the link itself.

@@ -291,9 +291,10 @@ void GraphClose()
 void GraphClearViewport()
 {
     RequireGraphics();
-    // The screen counts as changed only when some pixel was not black already.
-    static const uint8_t Black[GraphWidth * GraphHeight] = {};
-    if (!Changed) Changed = std::memcmp(Framebuffer, Black, sizeof Framebuffer) != 0;
+    // The screen counts as changed only when some pixel was not black already:
+    // it is all black when its first pixel is and every pixel equals the next.
+    if (!Changed)
+        Changed = Framebuffer[0] != 0 || std::memcmp(Framebuffer, Framebuffer + 1, sizeof Framebuffer - 1) != 0;
     std::memset(Framebuffer, 0, sizeof Framebuffer);
 }
 

@@ -42,8 +42,7 @@ passed=0
 
 cleanup() {
   local rc=$?
-  [ -z "$app_pid" ] || stop_process "$app_pid"
-  [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid"
+  stop_started
   if [ "$rc" -eq 0 ]; then
     rm -rf "$work"
   else

@@ -17,8 +17,7 @@ work="$(mktemp -d)"
 xvfb_pid=""
 app_pid=""
 cleanup() {
-  [ -z "$app_pid" ] || stop_process "$app_pid"
-  [ -z "$xvfb_pid" ] || stop_process "$xvfb_pid"
+  stop_started
   rm -rf "$work"
 }
 trap cleanup EXIT

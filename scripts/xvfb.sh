@@ -35,3 +35,10 @@ start_xvfb() {
   export DISPLAY=":$(head -n1 "$dir/display")"
   unset WAYLAND_DISPLAY
 }
+
+# Ends the program ($app_pid) and the X server ($xvfb_pid) that the script
+# started, whichever of them it has.
+stop_started() {
+  [ -z "${app_pid:-}" ] || stop_process "$app_pid"
+  [ -z "${xvfb_pid:-}" ] || stop_process "$xvfb_pid"
+}
