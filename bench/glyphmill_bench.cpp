@@ -14,7 +14,8 @@
 
 namespace {
 
-void FillFont(bool everyCell) {
+void FillFont(bool everyCell)
+{
     FontPixels pixels = PatternFont(FontLayout::Wide8, 7);
     for (int code = 0; code < 256; ++code)
         for (int column = 1; column <= 8; ++column)
@@ -23,7 +24,8 @@ void FillFont(bool everyCell) {
 }
 
 // Every cell of every glyph set: 16,384 filled bars, the most the overview draws.
-void BM_DrawOverviewFullFont(benchmark::State& state) {
+void BM_DrawOverviewFullFont(benchmark::State& state)
+{
     FreshSystem();
     FillFont(true);
     for (auto _ : state) DrawOverview();
@@ -31,7 +33,8 @@ void BM_DrawOverviewFullFont(benchmark::State& state) {
 BENCHMARK(BM_DrawOverviewFullFont);
 
 // A font of ordinary density (about half the cells set).
-void BM_DrawOverviewSampleFont(benchmark::State& state) {
+void BM_DrawOverviewSampleFont(benchmark::State& state)
+{
     FreshSystem();
     FillFont(false);
     for (auto _ : state) DrawOverview();
@@ -39,7 +42,8 @@ void BM_DrawOverviewSampleFont(benchmark::State& state) {
 BENCHMARK(BM_DrawOverviewSampleFont);
 
 // The floor of every screen's draw: the whole framebuffer cleared.
-void BM_GraphClearViewport(benchmark::State& state) {
+void BM_GraphClearViewport(benchmark::State& state)
+{
     FreshSystem();
     for (auto _ : state) {
         GraphClearViewport();
@@ -51,7 +55,8 @@ BENCHMARK(BM_GraphClearViewport);
 // One pointer motion step that finds the mouse moved: restore the old
 // background, read the position, save the new background, draw the arrow.
 // The script step that moves the headless mouse is counted in.
-void BM_PointerMotionStep(benchmark::State& state) {
+void BM_PointerMotionStep(benchmark::State& state)
+{
     FreshSystem();
     FillFont(false);
     DrawOverview();
@@ -65,7 +70,8 @@ void BM_PointerMotionStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PointerMotionStep);
 
-void BM_LoadFontFile(benchmark::State& state) {
+void BM_LoadFontFile(benchmark::State& state)
+{
     FreshSystem();
     MakeTempDirectory();
     FontLayout layout = static_cast<FontLayout>(state.range(0));
@@ -78,7 +84,8 @@ BENCHMARK(BM_LoadFontFile)
     ->Arg(static_cast<int>(FontLayout::Sheet192))
     ->ArgName("layout");
 
-void BM_SaveFontFile(benchmark::State& state) {
+void BM_SaveFontFile(benchmark::State& state)
+{
     FreshSystem();
     MakeTempDirectory();
     FillFont(false);

@@ -124,8 +124,7 @@ void ChangeDrive()
     GraphOutTextXY(250, 211, BadDriveMessage);
     // The key that dismisses this message is left waiting: it is the next key
     // that the drive prompt or the save dialog receives.
-    while (!PlatformKeyWaiting()) {
-    }
+    while (!PlatformKeyWaiting()) {}
 }
 
 // The slot under (x, y), 1-based, or 0 when the point is off the listing: in
@@ -155,12 +154,8 @@ bool LoadEntry(const FileEntry& entry)
     switch (LoadFontFile(entry.Name)) {
     case LoadResult::Loaded: break;
     case LoadResult::CannotOpen:
-    case LoadResult::Unreadable:
-        ShowErrorUntilKey(UnreadableFileMessage);
-        return false;
-    case LoadResult::UnknownWidth:
-        ShowErrorUntilKey(UnknownFormatMessage);
-        return false;
+    case LoadResult::Unreadable: ShowErrorUntilKey(UnreadableFileMessage); return false;
+    case LoadResult::UnknownWidth: ShowErrorUntilKey(UnknownFormatMessage); return false;
     }
     std::string path = PlatformCurrentDirectory();
     if (path.size() != 3) path += "\\";  // a drive's root already ends in one

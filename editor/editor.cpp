@@ -35,8 +35,7 @@ constexpr int GridPitch = 41;
 // current fill colour.
 void FillCell(int column, int row)
 {
-    GraphBar(195 + GridPitch * column, 60 + GridPitch * row, 234 + GridPitch * column,
-             99 + GridPitch * row);
+    GraphBar(195 + GridPitch * column, 60 + GridPitch * row, 234 + GridPitch * column, 99 + GridPitch * row);
 }
 
 // True when the pointer lies inside one of the 64 cells, not on a grid line.
@@ -118,9 +117,7 @@ void RunEditor()
                     working = Glyph{};
                     DrawEditor(working);
                     break;
-                case ButtonCopier:
-                    Clipboard = working;
-                    break;
+                case ButtonCopier: Clipboard = working; break;
                 case ButtonColler:
                     working = Clipboard;
                     DrawEditor(working);

@@ -22,19 +22,22 @@ constexpr int HeaderFieldsOffset = 13;
 // been read.
 Glyph ScratchFont[256];
 
-uint8_t SwapNibbles(uint8_t b) {
+uint8_t SwapNibbles(uint8_t b)
+{
     return static_cast<uint8_t>((b << 4) | (b >> 4));
 }
 
 // Bit i to bit 7 - i, so that the leftmost pixel (bit 0 as stored) becomes
 // the top bit and the cells can be taken with a mask that starts at 80h.
-uint8_t Mirror(uint8_t b) {
+uint8_t Mirror(uint8_t b)
+{
     return ReverseNibbleBits(SwapNibbles(b));
 }
 
 // 8/2048 and 6/2048: 8 bytes per character, one row each. For width 6 the two
 // padding bits of each row land in columns 7 and 8.
-int DecodeNarrow(int handle) {
+int DecodeNarrow(int handle)
+{
     for (int c = 0; c < 256; ++c) {
         uint8_t rows[8];
         int error = PlatformReadBlock(handle, rows, 8);
@@ -54,7 +57,8 @@ int DecodeNarrow(int handle) {
 // 192/64: 32 glyph columns of 8 glyph rows, 6 pixels wide, character codes
 // running down the columns. Each 3-byte group of a pixel row holds the same
 // row of four glyphs side by side. Columns 7 and 8 stay clear.
-int DecodeWide(int handle) {
+int DecodeWide(int handle)
+{
     for (int band = 0; band < 8; ++band) {
         for (int y = 1; y <= 8; ++y) {
             for (int group = 0; group < 8; ++group) {
@@ -80,7 +84,8 @@ int DecodeWide(int handle) {
 
 }  // namespace
 
-void NewFont() {
+void NewFont()
+{
     for (int c = 0; c < 256; ++c) {
         ModifiedFlags[c] = 0;
         FontTable[c] = Glyph{};
@@ -92,14 +97,16 @@ void NewFont() {
     if (FontFileName.size() > MaxNameLength) FontFileName.resize(MaxNameLength);
 }
 
-uint8_t ReverseNibbleBits(uint8_t b) {
+uint8_t ReverseNibbleBits(uint8_t b)
+{
     int bit[8];
     for (int i = 0; i < 8; ++i) bit[i] = (b >> i) & 1;
     return static_cast<uint8_t>(bit[7] * 0x10 + bit[6] * 0x20 + bit[5] * 0x40 + bit[4] * 0x80 +
                                 bit[3] * 0x01 + bit[2] * 0x02 + bit[1] * 0x04 + bit[0] * 0x08);
 }
 
-LoadResult LoadFontFile(const std::string& name) {
+LoadResult LoadFontFile(const std::string& name)
+{
     int handle = 0;
     if (PlatformOpenFile(name, handle) != 0) return LoadResult::CannotOpen;
 
@@ -135,7 +142,8 @@ LoadResult LoadFontFile(const std::string& name) {
     return LoadResult::Loaded;
 }
 
-SaveResult SaveFontFile(const std::string& name) {
+SaveResult SaveFontFile(const std::string& name)
+{
     std::string fullName = name + ".fnt";
     if (fullName.size() > MaxNameLength) fullName.resize(MaxNameLength);
 
@@ -156,7 +164,8 @@ SaveResult SaveFontFile(const std::string& name) {
             rows[y - 1] = 0;
             int weight = 1;
             for (int x = 1; x <= 8; ++x) {
-                if (FontTable[c].cells[x - 1][y - 1] != 0) rows[y - 1] = static_cast<uint8_t>(rows[y - 1] + weight);
+                if (FontTable[c].cells[x - 1][y - 1] != 0)
+                    rows[y - 1] = static_cast<uint8_t>(rows[y - 1] + weight);
                 weight *= 2;
             }
         }

@@ -13,8 +13,8 @@ struct Glyph {
 static_assert(sizeof(Glyph) == 64);
 
 extern Glyph FontTable[256];
-extern uint8_t ModifiedFlags[256];   // 1: stored from the editor since the last new font, load or save
-extern std::string FontFileName;     // full path of the current font file, at most 255 characters
+extern uint8_t ModifiedFlags[256];  // 1: stored from the editor since the last new font, load or save
+extern std::string FontFileName;    // full path of the current font file, at most 255 characters
 
 // Empties every glyph, clears every flag, and names the font NOUVEAU.FNT in
 // the current directory.

@@ -37,17 +37,20 @@ namespace {
 std::filesystem::path Sandbox;
 std::string SandboxDos;  // the sandbox's path as DOS shows it
 
-void RemoveSandbox() {
+void RemoveSandbox()
+{
     std::error_code ignored;
     std::filesystem::remove_all(Sandbox, ignored);
 }
 
-[[noreturn]] void Broken(const std::string& what, const std::string& argument) {
+[[noreturn]] void Broken(const std::string& what, const std::string& argument)
+{
     std::fprintf(stderr, "dos_path_fuzz: %s [%s]\n", what.c_str(), argument.c_str());
     std::abort();
 }
 
-void Touch(const std::filesystem::path& path, const std::string& bytes = "x") {
+void Touch(const std::filesystem::path& path, const std::string& bytes = "x")
+{
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) Broken("cannot build the sandbox", path.string());
     std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -57,7 +60,8 @@ void Touch(const std::filesystem::path& path, const std::string& bytes = "x") {
 // Long names, names equal but for case, dots, spaces, UTF-8, hidden names,
 // links good and broken, a pipe, nesting, and enough look-alike names for
 // alias numbers of two digits.
-void BuildTree() {
+void BuildTree()
+{
     namespace fs = std::filesystem;
     fs::create_directories(Sandbox / "FONTS" / "SUB" / "DEEP");
     fs::create_directories(Sandbox / "dir.with.dots" / "inner");
@@ -85,22 +89,30 @@ void BuildTree() {
     mkfifo((Sandbox / "PIPE").c_str(), 0644);
 }
 
-bool IsDosError(int error) {
+bool IsDosError(int error)
+{
     switch (error) {
-        case 0: case DosErrorFileNotFound: case DosErrorPathNotFound: case DosErrorTooManyOpenFiles:
-        case DosErrorAccessDenied: case DosErrorInvalidHandle: case DosErrorInvalidDrive:
-        case DosErrorNoMoreFiles: case DosErrorWriteProtected: case DosErrorNotReady:
-            return true;
-        default:
-            return false;
+    case 0:
+    case DosErrorFileNotFound:
+    case DosErrorPathNotFound:
+    case DosErrorTooManyOpenFiles:
+    case DosErrorAccessDenied:
+    case DosErrorInvalidHandle:
+    case DosErrorInvalidDrive:
+    case DosErrorNoMoreFiles:
+    case DosErrorWriteProtected:
+    case DosErrorNotReady: return true;
+    default: return false;
     }
 }
 
-void CheckError(int error, const std::string& what, const std::string& argument) {
+void CheckError(int error, const std::string& what, const std::string& argument)
+{
     if (!IsDosError(error)) Broken(what + " gave error " + std::to_string(error), argument);
 }
 
-bool IsShortNameChar(unsigned char c) {
+bool IsShortNameChar(unsigned char c)
+{
     if (c >= 0x80) return true;
     if (c <= ' ' || (c >= 'a' && c <= 'z')) return false;
     for (const char* forbidden = "\"*+,./:;<=>?[\\]|"; *forbidden; ++forbidden)
@@ -108,7 +120,8 @@ bool IsShortNameChar(unsigned char c) {
     return true;
 }
 
-bool IsShortName(const std::string& name) {
+bool IsShortName(const std::string& name)
+{
     size_t dot = name.find('.');
     std::string base = name.substr(0, dot);
     std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
@@ -119,7 +132,8 @@ bool IsShortName(const std::string& name) {
     return true;
 }
 
-std::string CurrentDirectory() {
+std::string CurrentDirectory()
+{
     std::string path;
     int error = DosGetCurrentDirectory(0, path);
     if (error != 0) Broken("no current directory, error " + std::to_string(error), "");
@@ -130,21 +144,24 @@ std::string CurrentDirectory() {
         while (start <= path.size()) {
             size_t end = path.find('\\', start);
             if (end == std::string::npos) end = path.size();
-            if (!IsShortName(path.substr(start, end - start))) Broken("current directory holds a bad name", path);
+            if (!IsShortName(path.substr(start, end - start)))
+                Broken("current directory holds a bad name", path);
             start = end + 1;
         }
     }
     return path;
 }
 
-void CheckRoundTrip() {
+void CheckRoundTrip()
+{
     std::string before = CurrentDirectory();
     int error = DosChangeDirectory(before);
     if (error != 0) Broken("cannot change to the current directory, error " + std::to_string(error), before);
     if (CurrentDirectory() != before) Broken("changing to the current directory moved", before);
 }
 
-void StayInSandbox() {
+void StayInSandbox()
+{
     std::string path = CurrentDirectory();
     if (path.compare(0, SandboxDos.size(), SandboxDos) == 0 &&
         (path.size() == SandboxDos.size() || path[SandboxDos.size()] == '\\'))
@@ -152,7 +169,8 @@ void StayInSandbox() {
     if (DosChangeDirectory(SandboxDos) != 0) Broken("cannot return to the sandbox", SandboxDos);
 }
 
-void ChangeDirectory(const std::string& path) {
+void ChangeDirectory(const std::string& path)
+{
     std::string before = CurrentDirectory();
     int error = DosChangeDirectory(path);
     CheckError(error, "change directory", path);
@@ -161,14 +179,16 @@ void ChangeDirectory(const std::string& path) {
     CheckRoundTrip();
 }
 
-void OpenForReading(const std::string& path) {
+void OpenForReading(const std::string& path)
+{
     int handle = -1;
     int error = DosOpen(path, DosAccess::Read, handle);
     CheckError(error, "open", path);
     if (error == 0 && DosClose(handle) != 0) Broken("close failed", path);
 }
 
-void Search(const std::string& pattern, uint8_t mask) {
+void Search(const std::string& pattern, uint8_t mask)
+{
     DosFindEntry entry;
     int error = DosFindFirst(pattern, mask, entry);
     CheckError(error, "find first", pattern);
@@ -199,7 +219,8 @@ void Search(const std::string& pattern, uint8_t mask) {
     for (const DosFindEntry& item : found) {
         if (item.name == "." || item.name == "..") continue;
         if (item.attributes & DosAttrDirectory) {
-            if (DosChangeDirectory(item.name) != 0) Broken("cannot enter the listed \"" + item.name + "\"", here);
+            if (DosChangeDirectory(item.name) != 0)
+                Broken("cannot enter the listed \"" + item.name + "\"", here);
             if (DosChangeDirectory("..") != 0 || CurrentDirectory() != here)
                 Broken("\"..\" from \"" + item.name + "\" does not come back", here);
         } else if (item.attributes & DosAttrArchive) {
@@ -211,7 +232,8 @@ void Search(const std::string& pattern, uint8_t mask) {
     }
 }
 
-void WriteBeside(const std::string& name) {
+void WriteBeside(const std::string& name)
+{
     if (name.find_first_of("\\/:") != std::string::npos || name.find("..") != std::string::npos) return;
     std::string here = CurrentDirectory();
     if (here.compare(0, SandboxDos.size(), SandboxDos) != 0) return;
@@ -248,7 +270,8 @@ size_t OpenDescriptors = 0;  // the process's open files between inputs
 
 // Descriptors open on files and directories. Pipes and sockets are left out:
 // the sanitizers open pipes to their symbolizer whenever they name new code.
-size_t CountOpenDescriptors() {
+size_t CountOpenDescriptors()
+{
     size_t count = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
@@ -262,7 +285,8 @@ size_t CountOpenDescriptors() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "gmfuzzXXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) Broken("cannot make a sandbox directory", pattern);
     Sandbox = std::filesystem::canonical(pattern);
@@ -276,7 +300,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     std::string input(reinterpret_cast<const char*>(data), size);
     DosReset();
     NoWriteAccess = false;
@@ -290,23 +315,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (line.empty()) continue;
         std::string argument = line.substr(1);
         switch (line[0]) {
-            case 'c': ChangeDirectory(argument); break;
-            case 'o': OpenForReading(argument); break;
-            case 'w': WriteBeside(argument); break;
-            case 'g': CheckRoundTrip(); break;
-            case 'd':
-                DosSelectDrive(argument.empty() ? 'A' : argument[0]);
-                if (DosCurrentDrive() != 'C') Broken("a drive other than C: became current", argument);
-                CheckRoundTrip();
-                break;
-            case 'r':
-                NoWriteAccess = !NoWriteAccess;
-                DosSimulateNoWriteAccess(NoWriteAccess);
-                break;
-            case 'f': Search(argument, 0x3F); break;
-            default:
-                Search(argument.empty() ? "*.*" : argument, static_cast<uint8_t>(line[0]) & 0x3F);
-                break;
+        case 'c': ChangeDirectory(argument); break;
+        case 'o': OpenForReading(argument); break;
+        case 'w': WriteBeside(argument); break;
+        case 'g': CheckRoundTrip(); break;
+        case 'd':
+            DosSelectDrive(argument.empty() ? 'A' : argument[0]);
+            if (DosCurrentDrive() != 'C') Broken("a drive other than C: became current", argument);
+            CheckRoundTrip();
+            break;
+        case 'r':
+            NoWriteAccess = !NoWriteAccess;
+            DosSimulateNoWriteAccess(NoWriteAccess);
+            break;
+        case 'f': Search(argument, 0x3F); break;
+        default: Search(argument.empty() ? "*.*" : argument, static_cast<uint8_t>(line[0]) & 0x3F); break;
         }
     }
     // Every file and search is closed again.

@@ -23,17 +23,20 @@ namespace {
 
 std::filesystem::path Sandbox;
 
-void RemoveSandbox() {
+void RemoveSandbox()
+{
     std::error_code ignored;
     std::filesystem::remove_all(Sandbox, ignored);
 }
 
-[[noreturn]] void Broken(const char* what) {
+[[noreturn]] void Broken(const char* what)
+{
     std::fprintf(stderr, "load_font_fuzz: %s\n", what);
     std::abort();
 }
 
-void FillWithMarks() {
+void FillWithMarks()
+{
     for (int code = 0; code < 256; ++code) {
         for (int column = 0; column < 8; ++column)
             for (int row = 0; row < 8; ++row)
@@ -45,7 +48,8 @@ void FillWithMarks() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
     std::string pattern = (std::filesystem::temp_directory_path() / "glyphmill-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) Broken("cannot make a sandbox directory");
     Sandbox = std::filesystem::canonical(pattern);
@@ -56,7 +60,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     std::string bytes(reinterpret_cast<const char*>(data), size);
     FILE* file = std::fopen("F.FNT", "wb");
     if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
@@ -84,30 +89,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      std::memcmp(flagsBefore, ModifiedFlags, sizeof ModifiedFlags) == 0 &&
                      nameBefore == FontFileName;
     switch (result) {
-        case LoadResult::Loaded: {
-            if (decoded != DecodeResult::Loaded) Broken("Loaded, yet the file holds no font of a known layout");
-            for (int code = 0; code < 256; ++code) {
-                if (ModifiedFlags[code] != 0) Broken("Loaded with a flag still set");
-                for (int column = 1; column <= 8; ++column)
-                    for (int row = 1; row <= 8; ++row)
-                        if (FontTable[code].cells[column - 1][row - 1] != CellSet(expected, code, column, row))
-                            Broken("Loaded, but a cell differs from the file");
-            }
-            std::string directory;
-            DosGetCurrentDirectory(0, directory);
-            if (FontFileName != directory + "\\NOUVEAU.FNT") Broken("Loaded without the new-font name");
-            break;
+    case LoadResult::Loaded: {
+        if (decoded != DecodeResult::Loaded) Broken("Loaded, yet the file holds no font of a known layout");
+        for (int code = 0; code < 256; ++code) {
+            if (ModifiedFlags[code] != 0) Broken("Loaded with a flag still set");
+            for (int column = 1; column <= 8; ++column)
+                for (int row = 1; row <= 8; ++row)
+                    if (FontTable[code].cells[column - 1][row - 1] != CellSet(expected, code, column, row))
+                        Broken("Loaded, but a cell differs from the file");
         }
-        case LoadResult::Unreadable:
-            if (decoded != DecodeResult::Unreadable) Broken("Unreadable, yet the file is long enough");
-            if (!untouched) Broken("Unreadable, yet the font changed");
-            break;
-        case LoadResult::UnknownWidth:
-            if (decoded != DecodeResult::UnknownWidth) Broken("UnknownWidth, yet the width is 6, 8 or 192");
-            if (!untouched) Broken("UnknownWidth, yet the font changed");
-            break;
-        case LoadResult::CannotOpen:
-            Broken("CannotOpen for a file that is there");
+        std::string directory;
+        DosGetCurrentDirectory(0, directory);
+        if (FontFileName != directory + "\\NOUVEAU.FNT") Broken("Loaded without the new-font name");
+        break;
+    }
+    case LoadResult::Unreadable:
+        if (decoded != DecodeResult::Unreadable) Broken("Unreadable, yet the file is long enough");
+        if (!untouched) Broken("Unreadable, yet the font changed");
+        break;
+    case LoadResult::UnknownWidth:
+        if (decoded != DecodeResult::UnknownWidth) Broken("UnknownWidth, yet the width is 6, 8 or 192");
+        if (!untouched) Broken("UnknownWidth, yet the font changed");
+        break;
+    case LoadResult::CannotOpen: Broken("CannotOpen for a file that is there");
     }
     return 0;
 }

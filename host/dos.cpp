@@ -3,13 +3,13 @@
 // resolved component by component, files are plain POSIX descriptors.
 #include "host/dos.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <set>
 #include <vector>
 
 namespace {
@@ -52,23 +52,27 @@ long DiskFullBytesLeft = -1;
 bool NoWriteAccess = false;
 unsigned TempCounter = 0;
 
-void Start() {
+void Start()
+{
     if (!Started) DosReset();
 }
 
-std::string HostPath(const std::vector<std::string>& parts) {
+std::string HostPath(const std::vector<std::string>& parts)
+{
     std::string path;
     for (const std::string& part : parts) path += "/" + part;
     return path.empty() ? "/" : path;
 }
 
-std::string HostChild(const std::vector<std::string>& parts, const std::string& name) {
+std::string HostChild(const std::vector<std::string>& parts, const std::string& name)
+{
     std::string path = HostPath(parts);
     if (path.back() != '/') path += '/';
     return path + name;
 }
 
-std::string DosPathText(const std::vector<std::string>& parts) {
+std::string DosPathText(const std::vector<std::string>& parts)
+{
     std::string path = "C:\\";
     for (size_t i = 0; i < parts.size(); ++i) {
         if (i > 0) path += '\\';
@@ -77,35 +81,52 @@ std::string DosPathText(const std::vector<std::string>& parts) {
     return path;
 }
 
-char UpperAscii(char c) {
+char UpperAscii(char c)
+{
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string UpperAscii(std::string text) {
+std::string UpperAscii(std::string text)
+{
     for (char& c : text) c = UpperAscii(c);
     return text;
 }
 
 // The characters a DOS short name may hold. Bytes from 80h up are left out:
 // host names are UTF-8, whose bytes would read as other characters here.
-bool IsShortNameChar(unsigned char c) {
+bool IsShortNameChar(unsigned char c)
+{
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
     switch (c) {
-        case '!': case '#': case '$': case '%': case '&': case '\'': case '(': case ')':
-        case '-': case '@': case '^': case '_': case '`': case '{': case '}': case '~':
-            return true;
-        default:
-            return false;
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '-':
+    case '@':
+    case '^':
+    case '_':
+    case '`':
+    case '{':
+    case '}':
+    case '~': return true;
+    default: return false;
     }
 }
 
-bool AllShortNameChars(const std::string& text) {
+bool AllShortNameChars(const std::string& text)
+{
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return IsShortNameChar(static_cast<unsigned char>(c)); });
 }
 
 // True when the host name already is an 8.3 name, case aside.
-bool IsValidShortName(const std::string& name) {
+bool IsValidShortName(const std::string& name)
+{
     size_t dot = name.find('.');
     std::string base = name.substr(0, dot);
     if (base.empty() || base.size() > 8 || !AllShortNameChars(base)) return false;
@@ -116,7 +137,8 @@ bool IsValidShortName(const std::string& name) {
 
 // Upper case, DOS characters only: spaces and dots dropped, every other
 // character DOS forbids (one for each UTF-8 sequence) becomes "_".
-std::string CleanForAlias(const std::string& text) {
+std::string CleanForAlias(const std::string& text)
+{
     std::string clean;
     for (char ch : text) {
         unsigned char c = static_cast<unsigned char>(ch);
@@ -130,7 +152,8 @@ std::string CleanForAlias(const std::string& text) {
 // The alias of a host name with the given number: up to 6 characters of the
 // base (fewer when the number has more digits), "~", the number, and up to 3
 // characters of the extension (the part after the last dot).
-std::string MakeAlias(const std::string& hostName, int number) {
+std::string MakeAlias(const std::string& hostName, int number)
+{
     size_t start = hostName.find_first_not_of('.');
     std::string name = start == std::string::npos ? std::string() : hostName.substr(start);
     size_t dot = name.rfind('.');
@@ -147,12 +170,14 @@ std::string MakeAlias(const std::string& hostName, int number) {
 
 // A read-only file system is a write-protected disk: its files show as they
 // are, and writing them fails as write-protected (150) rather than refused.
-bool UserMayWrite(const std::string& hostPath) {
+bool UserMayWrite(const std::string& hostPath)
+{
     if (NoWriteAccess) return false;
     return access(hostPath.c_str(), W_OK) == 0 || errno == EROFS;
 }
 
-uint8_t AttributesOf(const std::string& hostName, const std::string& hostPath, const struct stat& info) {
+uint8_t AttributesOf(const std::string& hostName, const std::string& hostPath, const struct stat& info)
+{
     uint8_t attributes;
     if (S_ISDIR(info.st_mode)) {
         // No read-only bit on directories: on DOS it never kept anyone out,
@@ -171,7 +196,8 @@ uint8_t AttributesOf(const std::string& hostName, const std::string& hostPath, c
 // Lists a host directory with the DOS short name and attributes of every
 // entry, in byte order of the host names. Symbolic links count as what they
 // point to; broken ones are left out. False when the directory cannot be read.
-bool ListDirectory(const std::vector<std::string>& dirParts, std::vector<HostEntry>& entries) {
+bool ListDirectory(const std::vector<std::string>& dirParts, std::vector<HostEntry>& entries)
+{
     entries.clear();
     std::string dirPath = HostPath(dirParts);
     DIR* dir = opendir(dirPath.c_str());
@@ -213,7 +239,8 @@ bool ListDirectory(const std::vector<std::string>& dirParts, std::vector<HostEnt
 // Reads a name as DOS does: base up to the first dot cut to 8 characters,
 // extension cut to 3; the case is kept. An empty base, a second dot or a
 // character DOS forbids makes it invalid.
-bool NormalizeName(const std::string& given, std::string& normalized) {
+bool NormalizeName(const std::string& given, std::string& normalized)
+{
     size_t dot = given.find('.');
     std::string base = given.substr(0, dot);
     std::string ext = dot == std::string::npos ? std::string() : given.substr(dot + 1);
@@ -224,7 +251,8 @@ bool NormalizeName(const std::string& given, std::string& normalized) {
     return true;
 }
 
-const HostEntry* FindEntry(const std::vector<HostEntry>& entries, const std::string& normalized) {
+const HostEntry* FindEntry(const std::vector<HostEntry>& entries, const std::string& normalized)
+{
     std::string wanted = UpperAscii(normalized);
     for (const HostEntry& entry : entries) {
         if (entry.shortName == wanted) return &entry;
@@ -232,13 +260,15 @@ const HostEntry* FindEntry(const std::vector<HostEntry>& entries, const std::str
     return nullptr;
 }
 
-bool IsSeparator(char c) {
+bool IsSeparator(char c)
+{
     return c == '\\' || c == '/';
 }
 
 // Walks every component of the path but the last, which is handed back as
 // given. 0 or DosErrorPathNotFound.
-int ResolveDirectory(const std::string& path, ResolvedPath& resolved) {
+int ResolveDirectory(const std::string& path, ResolvedPath& resolved)
+{
     std::string rest = path;
     if (rest.size() >= 2 && rest[1] == ':') {
         if (UpperAscii(rest[0]) != 'C') return DosErrorPathNotFound;
@@ -286,32 +316,42 @@ int ResolveDirectory(const std::string& path, ResolvedPath& resolved) {
 
 // The DOS number for a failed host call. notFound is what a missing entry
 // means where it happened (2 for the file itself, 3 for its directory).
-int ErrorFromErrno(int error, int notFound) {
+int ErrorFromErrno(int error, int notFound)
+{
     switch (error) {
-        case ENOENT: return notFound;
-        case ENOTDIR: case ENAMETOOLONG: case ELOOP: return DosErrorPathNotFound;
-        case EMFILE: case ENFILE: return DosErrorTooManyOpenFiles;
-        case ENOSPC: case EDQUOT: return DosErrorShortWrite;
-        case EROFS: return DosErrorWriteProtected;
-        case EIO: case ENXIO: case ENODEV: return DosErrorNotReady;
-        default: return DosErrorAccessDenied;
+    case ENOENT: return notFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return DosErrorPathNotFound;
+    case EMFILE:
+    case ENFILE: return DosErrorTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT: return DosErrorShortWrite;
+    case EROFS: return DosErrorWriteProtected;
+    case EIO:
+    case ENXIO:
+    case ENODEV: return DosErrorNotReady;
+    default: return DosErrorAccessDenied;
     }
 }
 
-int FreeSlot() {
+int FreeSlot()
+{
     for (int i = 0; i < MaxOpenFiles; ++i) {
         if (!Files[i].used) return i;
     }
     return -1;
 }
 
-OpenFile* FileOf(int handle) {
+OpenFile* FileOf(int handle)
+{
     int slot = handle - FirstHandle;
     if (slot < 0 || slot >= MaxOpenFiles || !Files[slot].used) return nullptr;
     return &Files[slot];
 }
 
-int Allocate(int fd, bool beside, const std::string& tempPath, const std::string& targetPath) {
+int Allocate(int fd, bool beside, const std::string& tempPath, const std::string& targetPath)
+{
     int slot = FreeSlot();
     Files[slot] = {true, fd, beside, tempPath, targetPath};
     return slot + FirstHandle;
@@ -320,7 +360,8 @@ int Allocate(int fd, bool beside, const std::string& tempPath, const std::string
 // The target of a file to be written: the existing regular file that the
 // name matches, or the host path of a new file with the name as given.
 // Refuses directories, devices and files the user may not write.
-int ResolveWriteTarget(const std::string& path, std::string& targetPath, bool& exists) {
+int ResolveWriteTarget(const std::string& path, std::string& targetPath, bool& exists)
+{
     ResolvedPath resolved;
     int error = ResolveDirectory(path, resolved);
     if (error != 0) return error;
@@ -343,7 +384,8 @@ int ResolveWriteTarget(const std::string& path, std::string& targetPath, bool& e
 
 }  // namespace
 
-void DosReset() {
+void DosReset()
+{
     for (OpenFile& file : Files) {
         if (!file.used) continue;
         close(file.fd);
@@ -388,24 +430,28 @@ void DosReset() {
     }
 }
 
-char DosCurrentDrive() {
+char DosCurrentDrive()
+{
     Start();
     return 'C';
 }
 
-void DosSelectDrive(char) {
+void DosSelectDrive(char)
+{
     // Only drive C: exists, and it is always current.
     Start();
 }
 
-int DosGetCurrentDirectory(char drive, std::string& path) {
+int DosGetCurrentDirectory(char drive, std::string& path)
+{
     Start();
     if (drive != 0 && UpperAscii(drive) != 'C') return DosErrorInvalidDrive;
     path = DosPathText(CurrentDosParts);
     return 0;
 }
 
-int DosChangeDirectory(const std::string& path) {
+int DosChangeDirectory(const std::string& path)
+{
     Start();
     if (path.size() == 2 && path[1] == ':') return UpperAscii(path[0]) == 'C' ? 0 : DosErrorInvalidDrive;
     if (path.empty()) return DosErrorPathNotFound;
@@ -424,7 +470,8 @@ namespace {
 
 // A pattern or a name in the 11 characters of its padded base and extension;
 // * fills the rest of its part with ?, and what follows it there is ignored.
-bool PatternToPadded(const std::string& pattern, char padded[11]) {
+bool PatternToPadded(const std::string& pattern, char padded[11])
+{
     size_t dot = pattern.find('.');
     std::string parts[2] = {pattern.substr(0, dot),
                             dot == std::string::npos ? std::string() : pattern.substr(dot + 1)};
@@ -448,7 +495,8 @@ bool PatternToPadded(const std::string& pattern, char padded[11]) {
     return true;
 }
 
-void NameToPadded(const std::string& name, char padded[11]) {
+void NameToPadded(const std::string& name, char padded[11])
+{
     std::fill(padded, padded + 11, ' ');
     if (name == "." || name == "..") {
         std::copy(name.begin(), name.end(), padded);
@@ -461,7 +509,8 @@ void NameToPadded(const std::string& name, char padded[11]) {
     std::copy(ext.begin(), ext.begin() + std::min<size_t>(ext.size(), 3), padded + 8);
 }
 
-bool Matches(const char pattern[11], const std::string& name) {
+bool Matches(const char pattern[11], const std::string& name)
+{
     char padded[11];
     NameToPadded(name, padded);
     for (int i = 0; i < 11; ++i) {
@@ -472,7 +521,8 @@ bool Matches(const char pattern[11], const std::string& name) {
 
 }  // namespace
 
-int DosFindFirst(const std::string& pattern, uint8_t attributeMask, DosFindEntry& entry) {
+int DosFindFirst(const std::string& pattern, uint8_t attributeMask, DosFindEntry& entry)
+{
     Start();
     SearchResults.clear();
     SearchNext = 0;
@@ -497,12 +547,14 @@ int DosFindFirst(const std::string& pattern, uint8_t attributeMask, DosFindEntry
     std::sort(entries.begin(), entries.end(),
               [](const HostEntry& a, const HostEntry& b) { return a.shortName < b.shortName; });
     for (const HostEntry& host : entries) {
-        if (wanted(host.shortName, host.attributes)) SearchResults.push_back({host.shortName, host.attributes});
+        if (wanted(host.shortName, host.attributes))
+            SearchResults.push_back({host.shortName, host.attributes});
     }
     return DosFindNext(entry);
 }
 
-int DosFindNext(DosFindEntry& entry) {
+int DosFindNext(DosFindEntry& entry)
+{
     Start();
     if (SearchNext >= SearchResults.size()) {
         SearchResults.clear();
@@ -513,7 +565,8 @@ int DosFindNext(DosFindEntry& entry) {
     return 0;
 }
 
-int DosOpen(const std::string& path, DosAccess access, int& handle) {
+int DosOpen(const std::string& path, DosAccess access, int& handle)
+{
     Start();
     ResolvedPath resolved;
     int error = ResolveDirectory(path, resolved);
@@ -539,7 +592,8 @@ namespace {
 
 // What both creates do first: the host path to write, whether a file is
 // there already, and a free handle for it.
-int PrepareCreate(const std::string& path, std::string& target, bool& exists) {
+int PrepareCreate(const std::string& path, std::string& target, bool& exists)
+{
     Start();
     int error = ResolveWriteTarget(path, target, exists);
     if (error != 0) return error;
@@ -548,7 +602,8 @@ int PrepareCreate(const std::string& path, std::string& target, bool& exists) {
 
 }  // namespace
 
-int DosCreate(const std::string& path, int& handle) {
+int DosCreate(const std::string& path, int& handle)
+{
     std::string target;
     bool exists = false;
     int error = PrepareCreate(path, target, exists);
@@ -559,7 +614,8 @@ int DosCreate(const std::string& path, int& handle) {
     return 0;
 }
 
-int DosCreateBeside(const std::string& path, int& handle) {
+int DosCreateBeside(const std::string& path, int& handle)
+{
     std::string target;
     bool exists = false;
     int error = PrepareCreate(path, target, exists);
@@ -587,15 +643,18 @@ int DosCreateBeside(const std::string& path, int& handle) {
     return 0;
 }
 
-int DosSeek(int handle, uint32_t position) {
+int DosSeek(int handle, uint32_t position)
+{
     Start();
     OpenFile* file = FileOf(handle);
     if (file == nullptr) return DosErrorInvalidHandle;
-    if (lseek(file->fd, static_cast<off_t>(position), SEEK_SET) < 0) return ErrorFromErrno(errno, DosErrorAccessDenied);
+    if (lseek(file->fd, static_cast<off_t>(position), SEEK_SET) < 0)
+        return ErrorFromErrno(errno, DosErrorAccessDenied);
     return 0;
 }
 
-int DosRead(int handle, void* buffer, int count, int& transferred) {
+int DosRead(int handle, void* buffer, int count, int& transferred)
+{
     Start();
     transferred = 0;
     OpenFile* file = FileOf(handle);
@@ -611,7 +670,8 @@ int DosRead(int handle, void* buffer, int count, int& transferred) {
     return 0;
 }
 
-int DosWrite(int handle, const void* buffer, int count, int& transferred) {
+int DosWrite(int handle, const void* buffer, int count, int& transferred)
+{
     Start();
     transferred = 0;
     OpenFile* file = FileOf(handle);
@@ -631,7 +691,8 @@ int DosWrite(int handle, const void* buffer, int count, int& transferred) {
     return 0;
 }
 
-int DosClose(int handle) {
+int DosClose(int handle)
+{
     Start();
     OpenFile* file = FileOf(handle);
     if (file == nullptr) return DosErrorInvalidHandle;
@@ -660,7 +721,8 @@ int DosClose(int handle) {
     return 0;
 }
 
-void DosDiscard(int handle) {
+void DosDiscard(int handle)
+{
     Start();
     OpenFile* file = FileOf(handle);
     if (file == nullptr) return;
@@ -669,12 +731,14 @@ void DosDiscard(int handle) {
     *file = OpenFile{};
 }
 
-void DosSimulateDiskFull(long bytesLeft) {
+void DosSimulateDiskFull(long bytesLeft)
+{
     Start();
     DiskFullBytesLeft = bytesLeft < 0 ? -1 : bytesLeft;
 }
 
-void DosSimulateNoWriteAccess(bool on) {
+void DosSimulateNoWriteAccess(bool on)
+{
     Start();
     NoWriteAccess = on;
 }

@@ -78,7 +78,8 @@ bool SameName(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); i++) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) !=
+            std::toupper(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -294,7 +295,8 @@ void GraphClearViewport()
     // The screen counts as changed only when some pixel was not black already:
     // it is all black when its first pixel is and every pixel equals the next.
     if (!Changed)
-        Changed = Framebuffer[0] != 0 || std::memcmp(Framebuffer, Framebuffer + 1, sizeof Framebuffer - 1) != 0;
+        Changed =
+            Framebuffer[0] != 0 || std::memcmp(Framebuffer, Framebuffer + 1, sizeof Framebuffer - 1) != 0;
     std::memset(Framebuffer, 0, sizeof Framebuffer);
 }
 
@@ -374,7 +376,8 @@ int GraphTextWidth(const std::string& text)
 {
     RequireGraphics();
     if (TextFont == GraphGothicFont) {
-        return ScaleRound(GothicWidthUnits(text), GothicScaleXNum * TextSize, GothicScaleXDen * GothicBaseSize);
+        return ScaleRound(GothicWidthUnits(text), GothicScaleXNum * TextSize,
+                          GothicScaleXDen * GothicBaseSize);
     }
     return BodyGlyphSize * TextSize * static_cast<int>(text.size());
 }

@@ -27,21 +27,21 @@ void GraphInit(int driver, int mode, const std::string& path);
 // above.
 void GraphClose();
 
-void GraphClearViewport();            // the whole screen becomes colour 0
-void GraphSetColor(int color);        // drawing colour for lines, arcs, text
-void GraphSetFillSolid(int color);    // solid fill pattern in the given colour
+void GraphClearViewport();                      // the whole screen becomes colour 0
+void GraphSetColor(int color);                  // drawing colour for lines, arcs, text
+void GraphSetFillSolid(int color);              // solid fill pattern in the given colour
 void GraphBar(int x1, int y1, int x2, int y2);  // filled, both corners included, no outline
 void GraphLine(int x1, int y1, int x2, int y2);
 // Arc of a circle centred at (x, y); angles in degrees, counter-clockwise from
 // 3 o'clock as seen on the screen, an end angle of 0 meaning 360.
 void GraphArc(int x, int y, int startAngle, int endAngle, int radius);
 void GraphSetTextStyle(int font, int direction, int size);
-int GraphTextWidth(const std::string& text);   // in pixels, for the current text style
+int GraphTextWidth(const std::string& text);  // in pixels, for the current text style
 int GraphTextHeight(const std::string& text);
 // Writes code page 437 text with its top-left corner at (x, y) in the drawing colour.
 void GraphOutTextXY(int x, int y, const std::string& text);
-unsigned GraphGetPixel(int x, int y);          // 0 for a point off the screen
-void GraphPutPixel(int x, int y, int color);   // a point off the screen is ignored
+unsigned GraphGetPixel(int x, int y);         // 0 for a point off the screen
+void GraphPutPixel(int x, int y, int color);  // a point off the screen is ignored
 
 // For the backends and tests: the framebuffer, and whether it changed since the
 // last call of GraphTakeChanged.

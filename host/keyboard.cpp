@@ -15,9 +15,9 @@ struct KeyboardKey {
 
 struct KeyboardState {
     KeyboardKey keys[KeyboardCapacity];
-    int first;             // index of the oldest key
+    int first;  // index of the oldest key
     int count;
-    bool scanPending;      // the last read returned 0: its scan code comes next
+    bool scanPending;  // the last read returned 0: its scan code comes next
     uint8_t pendingScan;
     bool breakPending;
 };

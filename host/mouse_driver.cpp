@@ -22,8 +22,8 @@ struct MouseDriverState {
     int x, y;                      // the driver's position, inside the ranges
     int left, right, top, bottom;  // ranges set by functions 7 and 8
     int buttons;
-    int motionX, motionY;          // mickeys since the last read of the counters
-    int mickeysX, mickeysY;        // mickeys per 8 pixels, set by function 0Fh
+    int motionX, motionY;    // mickeys since the last read of the counters
+    int mickeysX, mickeysY;  // mickeys per 8 pixels, set by function 0Fh
 };
 
 MouseDriverState driver;
@@ -112,8 +112,7 @@ void MouseDriverInterrupt(MouseDriverRegisters& regs)
         driver.mickeysX = static_cast<int16_t>(regs.cx);
         driver.mickeysY = static_cast<int16_t>(regs.dx);
         return;
-    default:
-        return;  // functions the system never calls leave the registers alone
+    default: return;  // functions the system never calls leave the registers alone
     }
 }
 

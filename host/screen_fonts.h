@@ -29,7 +29,7 @@ struct GothicGlyph {
     bool present;  // false: the face has no glyph for the code
     int left;      // the glyph's origin; its advance is right - left
     int right;
-    int first;     // index of its first point in ScreenFontGothicPoints()
+    int first;  // index of its first point in ScreenFontGothicPoints()
     int count;
 };
 

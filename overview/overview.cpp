@@ -13,8 +13,7 @@
 
 const std::string OverviewTitle = "HP48 Glyphmill 1.02  [Version du 8 mai 97]";
 const std::string OverviewButtonLabels[4] = {"Nouveau", "Charger", "Sauver", "Quitter"};
-const std::string OverviewFooter =
-    "Glyphmill pour SDL2 - Lit les fontes 8/2048,6/2048 et 192/64";
+const std::string OverviewFooter = "Glyphmill pour SDL2 - Lit les fontes 8/2048,6/2048 et 192/64";
 
 uint8_t CurrentChar = 0;
 
@@ -82,8 +81,8 @@ void DrawOverview()
             for (int k = 1; k <= 8; ++k)
                 for (int l = 1; l <= 8; ++l)
                     if (FontTable[c].cells[l - 1][k - 1] != 0)
-                        GraphBar(25 * i + 3 * l - 2, 100 + 25 * j + 3 * k - 2,
-                                 25 * i + 3 * l - 1, 100 + 25 * j + 3 * k - 1);
+                        GraphBar(25 * i + 3 * l - 2, 100 + 25 * j + 3 * k - 2, 25 * i + 3 * l - 1,
+                                 100 + 25 * j + 3 * k - 1);
         }
     }
 

@@ -11,27 +11,32 @@ namespace {
 constexpr int BreakExitCode = 255;
 
 // Ctrl+Break takes effect at the next console output or keyboard read.
-void ActOnBreak() {
+void ActOnBreak()
+{
     if (KeyboardTakeBreak()) PlatformExit(BreakExitCode);
 }
 
 }  // namespace
 
-[[noreturn]] void PlatformExit(int code) {
+[[noreturn]] void PlatformExit(int code)
+{
     BackendExit(code);
 }
 
-[[noreturn]] void PlatformRuntimeError(int code) {
+[[noreturn]] void PlatformRuntimeError(int code)
+{
     BackendConsoleLine("Runtime error " + std::to_string(code));
     PlatformExit(code);
 }
 
-void PlatformWriteLine(const std::string& text) {
+void PlatformWriteLine(const std::string& text)
+{
     ActOnBreak();
     BackendConsoleLine(text);
 }
 
-uint8_t PlatformReadKey() {
+uint8_t PlatformReadKey()
+{
     ActOnBreak();
     // A break while the read waits ends the wait; it is acted on here.
     uint8_t key = KeyboardReadKey();
@@ -39,70 +44,83 @@ uint8_t PlatformReadKey() {
     return key;
 }
 
-bool PlatformKeyWaiting() {
+bool PlatformKeyWaiting()
+{
     return KeyboardKeyWaiting();
 }
 
-std::string PlatformCurrentDirectory() {
+std::string PlatformCurrentDirectory()
+{
     std::string path;
     DosGetCurrentDirectory(0, path);  // the current drive always has one
     return path;
 }
 
-int PlatformChangeDirectory(const std::string& name) {
+int PlatformChangeDirectory(const std::string& name)
+{
     return DosChangeDirectory(name);
 }
 
-bool PlatformSelectDrive(char letter) {
+bool PlatformSelectDrive(char letter)
+{
     char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
     DosSelectDrive(upper);
     return DosCurrentDrive() == upper;
 }
 
-bool PlatformFindFirst(const std::string& pattern, uint8_t attributeMask, PlatformFindEntry& entry) {
+bool PlatformFindFirst(const std::string& pattern, uint8_t attributeMask, PlatformFindEntry& entry)
+{
     DosFindEntry found;
     if (DosFindFirst(pattern, attributeMask, found) != 0) return false;
     entry = {found.name, found.attributes};
     return true;
 }
 
-bool PlatformFindNext(PlatformFindEntry& entry) {
+bool PlatformFindNext(PlatformFindEntry& entry)
+{
     DosFindEntry found;
     if (DosFindNext(found) != 0) return false;
     entry = {found.name, found.attributes};
     return true;
 }
 
-int PlatformOpenFile(const std::string& name, int& handle) {
+int PlatformOpenFile(const std::string& name, int& handle)
+{
     return DosOpen(name, DosAccess::ReadWrite, handle);
 }
 
-int PlatformCreateReplacement(const std::string& name, int& handle) {
+int PlatformCreateReplacement(const std::string& name, int& handle)
+{
     return DosCreateBeside(name, handle);
 }
 
-int PlatformSeekFile(int handle, uint32_t position) {
+int PlatformSeekFile(int handle, uint32_t position)
+{
     return DosSeek(handle, position);
 }
 
-int PlatformReadBlock(int handle, void* buffer, int count) {
+int PlatformReadBlock(int handle, void* buffer, int count)
+{
     int transferred = 0;
     int error = DosRead(handle, buffer, count, transferred);
     if (error != 0) return error;
     return transferred < count ? DosErrorShortRead : 0;
 }
 
-int PlatformWriteBlock(int handle, const void* buffer, int count) {
+int PlatformWriteBlock(int handle, const void* buffer, int count)
+{
     int transferred = 0;
     int error = DosWrite(handle, buffer, count, transferred);
     if (error != 0) return error;
     return transferred < count ? DosErrorShortWrite : 0;
 }
 
-int PlatformCloseFile(int handle) {
+int PlatformCloseFile(int handle)
+{
     return DosClose(handle);
 }
 
-void PlatformAbandonFile(int handle) {
+void PlatformAbandonFile(int handle)
+{
     DosDiscard(handle);
 }

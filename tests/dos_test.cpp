@@ -17,17 +17,20 @@
 
 namespace {
 
-std::string Here() {
+std::string Here()
+{
     std::string path;
     EXPECT_EQ(DosGetCurrentDirectory(0, path), 0);
     return path;
 }
 
-void MakeDir(const std::string& path) {
+void MakeDir(const std::string& path)
+{
     ASSERT_EQ(mkdir(path.c_str(), 0777), 0) << path;
 }
 
-std::vector<DosFindEntry> Find(const std::string& pattern, uint8_t mask) {
+std::vector<DosFindEntry> Find(const std::string& pattern, uint8_t mask)
+{
     std::vector<DosFindEntry> found;
     DosFindEntry entry;
     for (int error = DosFindFirst(pattern, mask, entry); error == 0; error = DosFindNext(entry)) {
@@ -36,14 +39,16 @@ std::vector<DosFindEntry> Find(const std::string& pattern, uint8_t mask) {
     return found;
 }
 
-std::vector<std::string> Names(const std::vector<DosFindEntry>& entries) {
+std::vector<std::string> Names(const std::vector<DosFindEntry>& entries)
+{
     std::vector<std::string> names;
     for (const DosFindEntry& entry : entries) names.push_back(entry.name);
     return names;
 }
 
 // The whole content of a file opened through DOS for reading, or "error N".
-std::string ReadThrough(const std::string& path) {
+std::string ReadThrough(const std::string& path)
+{
     int handle = 0;
     int error = DosOpen(path, DosAccess::Read, handle);
     if (error != 0) return "error " + std::to_string(error);
@@ -82,14 +87,20 @@ const std::vector<AliasCase> AliasCases = {
     {"an alias skips a real name that looks like one",
      {{"MY_COO~1.FNT", "MY_COO~1.FNT"}, {"my_cool_font.fnt", "MY_COO~2.FNT"}}},
     {"the tenth alias shortens its base",
-     {{"longname01.fnt", "LONGNA~1.FNT"}, {"longname02.fnt", "LONGNA~2.FNT"},
-      {"longname03.fnt", "LONGNA~3.FNT"}, {"longname04.fnt", "LONGNA~4.FNT"},
-      {"longname05.fnt", "LONGNA~5.FNT"}, {"longname06.fnt", "LONGNA~6.FNT"},
-      {"longname07.fnt", "LONGNA~7.FNT"}, {"longname08.fnt", "LONGNA~8.FNT"},
-      {"longname09.fnt", "LONGNA~9.FNT"}, {"longname10.fnt", "LONGN~10.FNT"}}},
+     {{"longname01.fnt", "LONGNA~1.FNT"},
+      {"longname02.fnt", "LONGNA~2.FNT"},
+      {"longname03.fnt", "LONGNA~3.FNT"},
+      {"longname04.fnt", "LONGNA~4.FNT"},
+      {"longname05.fnt", "LONGNA~5.FNT"},
+      {"longname06.fnt", "LONGNA~6.FNT"},
+      {"longname07.fnt", "LONGNA~7.FNT"},
+      {"longname08.fnt", "LONGNA~8.FNT"},
+      {"longname09.fnt", "LONGNA~9.FNT"},
+      {"longname10.fnt", "LONGN~10.FNT"}}},
 };
 
-TEST(DosShortNames, AliasesShowInTheListingAndOpenTheirFile) {
+TEST(DosShortNames, AliasesShowInTheListingAndOpenTheirFile)
+{
     for (const AliasCase& row : AliasCases) {
         // Created in reverse order: the numbering depends on byte order only.
         for (bool reverse : {false, true}) {
@@ -111,7 +122,8 @@ TEST(DosShortNames, AliasesShowInTheListingAndOpenTheirFile) {
     }
 }
 
-TEST(DosShortNames, WorkingDirectoryIsWrittenWithShortNames) {
+TEST(DosShortNames, WorkingDirectoryIsWrittenWithShortNames)
+{
     MakeTempDirectory();
     std::string top = Here();
     MakeDir("My Fonts");
@@ -127,7 +139,8 @@ TEST(DosShortNames, WorkingDirectoryIsWrittenWithShortNames) {
 // A tree with aliases on the way: "My Fonts"\"deep folder"\x.fnt.
 class DosPathTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         MakeTempDirectory();
         top = Here();
         MakeDir("My Fonts");
@@ -139,7 +152,8 @@ protected:
     std::string top;
 };
 
-TEST_F(DosPathTest, ResolvesEveryFormOfPath) {
+TEST_F(DosPathTest, ResolvesEveryFormOfPath)
+{
     std::string rooted = top.substr(2);  // without "C:"
     struct Case {
         std::string what, path, content;
@@ -174,7 +188,8 @@ TEST_F(DosPathTest, ResolvesEveryFormOfPath) {
     }
 }
 
-TEST_F(DosPathTest, ChangeDirectory) {
+TEST_F(DosPathTest, ChangeDirectory)
+{
     struct Case {
         std::string what, path;
         int error;
@@ -185,7 +200,8 @@ TEST_F(DosPathTest, ChangeDirectory) {
         {"two levels, lower case", "myfont~1\\deepfo~1", 0, top + "\\MYFONT~1\\DEEPFO~1"},
         {"trailing backslash", "MYFONT~1\\", 0, top + "\\MYFONT~1"},
         {"dot", ".", 0, top},
-        {"dot-dot", "..", 0, top.substr(0, top.rfind('\\')).size() == 2 ? "C:\\" : top.substr(0, top.rfind('\\'))},
+        {"dot-dot", "..", 0,
+         top.substr(0, top.rfind('\\')).size() == 2 ? "C:\\" : top.substr(0, top.rfind('\\'))},
         {"root", "\\", 0, "C:\\"},
         {"absolute", top + "\\MYFONT~1", 0, top + "\\MYFONT~1"},
         {"the current drive alone", "C:", 0, top},
@@ -207,7 +223,8 @@ TEST_F(DosPathTest, ChangeDirectory) {
     EXPECT_EQ(Here(), "C:\\");
 }
 
-TEST_F(DosPathTest, RelativeNamesFollowTheCurrentDirectory) {
+TEST_F(DosPathTest, RelativeNamesFollowTheCurrentDirectory)
+{
     ASSERT_EQ(DosChangeDirectory("MYFONT~1\\DEEPFO~1"), 0);
     EXPECT_EQ(ReadThrough("X.FNT"), "deep");
     EXPECT_EQ(ReadThrough("..\\..\\PLAIN"), "plain");
@@ -215,7 +232,8 @@ TEST_F(DosPathTest, RelativeNamesFollowTheCurrentDirectory) {
     EXPECT_EQ(access("plain", F_OK), 0);
 }
 
-TEST(DosDrives, OnlyDriveCExists) {
+TEST(DosDrives, OnlyDriveCExists)
+{
     MakeTempDirectory();
     std::string here = Here();
     for (char letter : {'A', 'D', 'Z', 'c', 'C'}) {
@@ -229,7 +247,8 @@ TEST(DosDrives, OnlyDriveCExists) {
     EXPECT_EQ(path, here);
 }
 
-TEST(DosAttributes, FromTheHostEntry) {
+TEST(DosAttributes, FromTheHostEntry)
+{
     MakeTempDirectory();
     WriteFileBytes("file.fnt", "x");
     WriteFileBytes(".dotfile", "x");
@@ -245,12 +264,13 @@ TEST(DosAttributes, FromTheHostEntry) {
         int attributes;  // -1: not listed
     };
     const Case cases[] = {
-        {"FILE.FNT", 0x20}, {"DOTFIL~1", 0x22}, {"DIR", 0x10}, {"DOTDIR~1", 0x12},
+        {"FILE.FNT", 0x20}, {"DOTFIL~1", 0x22}, {"DIR", 0x10},   {"DOTDIR~1", 0x12},
         {"PIPE", 0x04},     {"TOFILE", 0x20},   {"TODIR", 0x10}, {"BROKEN", -1},
     };
     std::vector<DosFindEntry> all = Find("*.*", 0x3F);
     for (const Case& row : cases) {
-        auto it = std::find_if(all.begin(), all.end(), [&](const DosFindEntry& e) { return e.name == row.name; });
+        auto it =
+            std::find_if(all.begin(), all.end(), [&](const DosFindEntry& e) { return e.name == row.name; });
         int attributes = it == all.end() ? -1 : it->attributes;
         EXPECT_EQ(attributes, row.attributes) << row.name;
     }
@@ -267,7 +287,8 @@ TEST(DosAttributes, FromTheHostEntry) {
     }
 }
 
-TEST(DosAttributes, ReadOnlyFileOfAnOrdinaryUser) {
+TEST(DosAttributes, ReadOnlyFileOfAnOrdinaryUser)
+{
     if (geteuid() == 0) GTEST_SKIP() << "root may write every file; DosSimulateNoWriteAccess covers this";
     MakeTempDirectory();
     WriteFileBytes("ro.fnt", "x");
@@ -280,7 +301,8 @@ TEST(DosAttributes, ReadOnlyFileOfAnOrdinaryUser) {
     EXPECT_EQ(DosCreate("RO.FNT", handle), 5);
 }
 
-TEST(DosSearch, ListingOrder) {
+TEST(DosSearch, ListingOrder)
+{
     MakeTempDirectory();
     WriteFileBytes("b.fnt", "");
     WriteFileBytes("A.FNT", "");
@@ -301,7 +323,8 @@ TEST(DosSearch, ListingOrder) {
     EXPECT_TRUE(std::is_sorted(root.begin(), root.end()));
 }
 
-TEST(DosSearch, WildcardsAndMasks) {
+TEST(DosSearch, WildcardsAndMasks)
+{
     MakeTempDirectory();
     for (const char* name : {"a.fnt", "b.txt", "noext", "longer.fn", ".h.fnt"}) WriteFileBytes(name, "");
     MakeDir("sub.fnt");
@@ -332,7 +355,8 @@ TEST(DosSearch, WildcardsAndMasks) {
     }
 }
 
-TEST(DosSearch, ErrorNumbers) {
+TEST(DosSearch, ErrorNumbers)
+{
     MakeTempDirectory();
     WriteFileBytes("a.fnt", "");
     DosFindEntry entry;
@@ -346,7 +370,8 @@ TEST(DosSearch, ErrorNumbers) {
     EXPECT_EQ(DosFindNext(entry), 18) << "the search stays ended";
 }
 
-TEST(DosFiles, CreateTakesTheNameAsGiven) {
+TEST(DosFiles, CreateTakesTheNameAsGiven)
+{
     struct Case {
         const char* what;
         std::string name;
@@ -385,7 +410,8 @@ TEST(DosFiles, CreateTakesTheNameAsGiven) {
     }
 }
 
-TEST(DosFiles, CreateEmptiesTheFileThatTheNameMatches) {
+TEST(DosFiles, CreateEmptiesTheFileThatTheNameMatches)
+{
     MakeTempDirectory();
     WriteFileBytes("my_cool_font.fnt", "old content");
     WriteFileBytes("a.fnt", "old");
@@ -399,7 +425,8 @@ TEST(DosFiles, CreateEmptiesTheFileThatTheNameMatches) {
     EXPECT_EQ(Names(Find("*.*", 0)), (std::vector<std::string>{"A.FNT", "MY_COO~1.FNT"}));
 }
 
-TEST(DosFiles, OpenAskingForWriteAccess) {
+TEST(DosFiles, OpenAskingForWriteAccess)
+{
     MakeTempDirectory();
     WriteFileBytes("a.fnt", "abc");
     MakeDir("dir");
@@ -422,7 +449,8 @@ TEST(DosFiles, OpenAskingForWriteAccess) {
     EXPECT_EQ(DosClose(handle), 0);
 }
 
-TEST(DosFiles, SeekReadWrite) {
+TEST(DosFiles, SeekReadWrite)
+{
     MakeTempDirectory();
     int handle = 0;
     ASSERT_EQ(DosCreate("DATA", handle), 0);
@@ -442,7 +470,8 @@ TEST(DosFiles, SeekReadWrite) {
     EXPECT_EQ(DosSeek(handle, 0), DosErrorInvalidHandle);
 }
 
-TEST(DosFiles, FullDiskMakesWritesShort) {
+TEST(DosFiles, FullDiskMakesWritesShort)
+{
     MakeTempDirectory();
     int handle = 0;
     ASSERT_EQ(DosCreate("DATA", handle), 0);
@@ -461,7 +490,8 @@ TEST(DosFiles, FullDiskMakesWritesShort) {
     EXPECT_EQ(ReadFileBytes("DATA"), "01234589");
 }
 
-TEST(DosFiles, TooManyOpenFiles) {
+TEST(DosFiles, TooManyOpenFiles)
+{
     MakeTempDirectory();
     WriteFileBytes("a", "");
     std::vector<int> handles;
@@ -481,7 +511,8 @@ TEST(DosFiles, TooManyOpenFiles) {
 }
 
 // Every short name in the current directory, hidden ones included, without "." and "..".
-std::vector<std::string> ShortNamesHere() {
+std::vector<std::string> ShortNamesHere()
+{
     std::vector<std::string> names;
     DosFindEntry entry;
     for (int error = DosFindFirst("*.*", 0x3F, entry); error == 0; error = DosFindNext(entry)) {
@@ -490,7 +521,8 @@ std::vector<std::string> ShortNamesHere() {
     return names;
 }
 
-TEST(DosFiles, CreateBesideReplacesOnlyWhenClosed) {
+TEST(DosFiles, CreateBesideReplacesOnlyWhenClosed)
+{
     MakeTempDirectory();
     WriteFileBytes("a.fnt", "earlier");
     int handle = 0;
@@ -519,7 +551,8 @@ TEST(DosFiles, CreateBesideReplacesOnlyWhenClosed) {
     EXPECT_EQ(ShortNamesHere(), (std::vector<std::string>{"A.FNT", "FRESH.FNT"})) << "DosReset removes it";
 }
 
-TEST(DosFiles, CreateBesideKeepsModeAndFollowsLinks) {
+TEST(DosFiles, CreateBesideKeepsModeAndFollowsLinks)
+{
     MakeTempDirectory();
     WriteFileBytes("real.fnt", "earlier");
     ASSERT_EQ(chmod("real.fnt", 0640), 0);
@@ -537,7 +570,8 @@ TEST(DosFiles, CreateBesideKeepsModeAndFollowsLinks) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
-TEST(DosFiles, CreateBesideFailures) {
+TEST(DosFiles, CreateBesideFailures)
+{
     MakeTempDirectory();
     WriteFileBytes("plain", "p");
     MakeDir("SUB");

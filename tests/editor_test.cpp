@@ -29,8 +29,14 @@ constexpr int EffacerX = 44, CopierX = 222, CollerX = 400, AnnulerX = 577, OkX =
 constexpr int AwayX = 400, AwayY = 490;
 
 // Centre of cell (column, row), both from 1.
-int CellX(int column) { return 215 + 41 * column; }
-int CellY(int row) { return 80 + 41 * row; }
+int CellX(int column)
+{
+    return 215 + 41 * column;
+}
+int CellY(int row)
+{
+    return 80 + 41 * row;
+}
 
 Glyph GlyphWith(std::vector<std::pair<int, int>> setCells, uint8_t value = 1)
 {
@@ -106,7 +112,10 @@ bool RunEditorScript()
 
 class Editor : public ::testing::Test {
 protected:
-    void SetUp() override { FreshSystem(); }
+    void SetUp() override
+    {
+        FreshSystem();
+    }
     void TearDown() override
     {
         if (HasFailure())
@@ -147,8 +156,8 @@ TEST_F(Editor, ScreenHasTitleAndFiveButtonsAndLeavesTheBodyFace)
         {16, "Effacer"}, {198, "Copier"}, {376, "Coller"}, {549, "Annuler"}, {739, "O.K."}};
     for (auto [x, label] : labels)
         EXPECT_GT(CountColor(x, 560, x + 8 * int(std::strlen(label)) - 1, 567, Yellow), 0) << label;
-    EXPECT_EQ(Pixel(0, 564), Yellow);    // "Effacer" reaches the left edge
-    EXPECT_EQ(Pixel(799, 564), Yellow);  // "O.K." the right one
+    EXPECT_EQ(Pixel(0, 564), Yellow);          // "Effacer" reaches the left edge
+    EXPECT_EQ(Pixel(799, 564), Yellow);        // "O.K." the right one
     EXPECT_EQ(GraphTextWidth("Effacer"), 56);  // body face left selected
 
     std::vector<uint8_t> first = Screen();
@@ -210,14 +219,12 @@ TEST_F(Editor, LeftAloneSetsACellEveryOtherStateClearsIt)
 TEST_F(Editor, AClickOnAGridLineOrBesideTheGridChangesNothing)
 {
     const std::pair<int, int> points[] = {
-        {235, CellY(3)}, {276, CellY(3)}, {563, CellY(3)}, {564, CellY(3)}, {234, CellY(3)},
-        {CellX(5), 100}, {CellX(5), 141}, {CellX(5), 428}, {CellX(5), 429}, {CellX(5), 99},
-        {399, 264},
+        {235, CellY(3)}, {276, CellY(3)}, {563, CellY(3)}, {564, CellY(3)}, {234, CellY(3)}, {CellX(5), 100},
+        {CellX(5), 141}, {CellX(5), 428}, {CellX(5), 429}, {CellX(5), 99},  {399, 264},
     };
     for (auto [x, y] : points)
         for (int buttons : {Left, Right}) {
-            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y) + " buttons " +
-                         std::to_string(buttons));
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y) + " buttons " + std::to_string(buttons));
             FreshSystem();
             Glyph before = buttons == Left ? GlyphWith({{1, 1}}) : FullGlyph();
             OpenEditor(65, before);
@@ -267,8 +274,8 @@ TEST_F(Editor, AnnulerDropsEveryChange)
         {"cell edits", {{CellX(1), CellY(1)}, {CellX(8), CellY(8)}}},
         {"Effacer", {{EffacerX, ButtonY}}},
         {"Coller", {{CollerX, ButtonY}}},
-        {"everything", {{CellX(2), CellY(7)}, {EffacerX, ButtonY}, {CellX(4), CellY(4)},
-                        {CollerX, ButtonY}, {OkX, 548}}},
+        {"everything",
+         {{CellX(2), CellY(7)}, {EffacerX, ButtonY}, {CellX(4), CellY(4)}, {CollerX, ButtonY}, {OkX, 548}}},
     };
     for (const LeaveCase& leave : cases) {
         SCOPED_TRACE(leave.what);
@@ -301,9 +308,8 @@ TEST_F(Editor, OkWithoutAnEditStillMarksTheGlyph)
 TEST_F(Editor, OnlyTheLeftButtonAloneWorksTheButtons)
 {
     const std::pair<int, int> presses[] = {
-        {OkX, Right},      {OkX, Middle},          {OkX, Left | Right},
-        {AnnulerX, Right}, {AnnulerX, Left | Middle}, {EffacerX, Right},
-        {533, Left},       {621, Left},            {710, Left},  // frame lines
+        {OkX, Right},      {OkX, Middle}, {OkX, Left | Right}, {AnnulerX, Right}, {AnnulerX, Left | Middle},
+        {EffacerX, Right}, {533, Left},   {621, Left},         {710, Left},  // frame lines
     };
     for (auto [x, buttons] : presses) {
         SCOPED_TRACE(std::to_string(x) + " buttons " + std::to_string(buttons));
@@ -412,7 +418,7 @@ TEST_F(Editor, TheClickThatOpenedTheEditorSetsNothingUntilPressedAgain)
 {
     OpenEditor(65, GlyphWith({{1, 1}}));
     MouseDriverHostMotion(CellX(2), CellY(2), 0, 0);
-    MouseDriverHostButtons(Left);  // still down from the click on the overview
+    MouseDriverHostButtons(Left);            // still down from the click on the overview
     HeadlessStep(CellX(3), CellY(2), Left);  // dragged on, still held
     HeadlessStep(CellX(4), CellY(2), Left);
     HeadlessStep(EffacerX, ButtonY, Left);
@@ -499,9 +505,9 @@ TEST_F(Editor, OpenedFromTheOverviewAndLeftWithTheButtonHeld)
         EXPECT_FALSE(DoneFlag);
         // Glyph 65's dots: cell (column l, row k) at x 25 + 3l - 2, y 150 + 3k - 2.
         int dotColor = c.stored ? Green : White;
-        EXPECT_EQ(CountColor(47, 172, 48, 173, dotColor), 4);  // cell (8, 8)
+        EXPECT_EQ(CountColor(47, 172, 48, 173, dotColor), 4);                  // cell (8, 8)
         EXPECT_EQ(CountColor(29, 154, 30, 155, c.stored ? Green : Black), 4);  // cell (2, 2)
-        EXPECT_EQ(CountColor(26, 151, 27, 152, Black), 4);  // cell (1, 1)
+        EXPECT_EQ(CountColor(26, 151, 27, 152, Black), 4);                     // cell (1, 1)
     }
 }
 

@@ -20,7 +20,8 @@ namespace {
 
 // A .fnt file: the text header, then the GROB's fields as nibbles (least
 // significant first, two to a byte, low half first), then the pixel bytes.
-std::string GrobFile(uint32_t width, uint32_t height, const std::string& pixels, uint32_t size = 0) {
+std::string GrobFile(uint32_t width, uint32_t height, const std::string& pixels, uint32_t size = 0)
+{
     std::vector<int> nibbles;
     auto field = [&](uint32_t value) {
         for (int i = 0; i < 5; ++i) nibbles.push_back(static_cast<int>((value >> (4 * i)) & 0xF));
@@ -30,19 +31,23 @@ std::string GrobFile(uint32_t width, uint32_t height, const std::string& pixels,
     field(height);
     field(width);
     std::string file = "HPHP48-R";
-    for (size_t i = 0; i < nibbles.size(); i += 2) file += static_cast<char>(nibbles[i] | (nibbles[i + 1] << 4));
+    for (size_t i = 0; i < nibbles.size(); i += 2)
+        file += static_cast<char>(nibbles[i] | (nibbles[i + 1] << 4));
     return file + pixels;
 }
 
-std::string Narrow(int width, const std::string& pixels) {
+std::string Narrow(int width, const std::string& pixels)
+{
     return GrobFile(width, 2048, pixels, 4111);
 }
 
-std::string Zeros(size_t count) {
+std::string Zeros(size_t count)
+{
     return std::string(count, '\0');
 }
 
-int SetCells(const Glyph& glyph) {
+int SetCells(const Glyph& glyph)
+{
     int count = 0;
     for (const auto& column : glyph.cells) {
         for (uint8_t cell : column) count += cell != 0;
@@ -50,32 +55,39 @@ int SetCells(const Glyph& glyph) {
     return count;
 }
 
-int SetCellsInFont() {
+int SetCellsInFont()
+{
     int count = 0;
     for (const Glyph& glyph : FontTable) count += SetCells(glyph);
     return count;
 }
 
-std::string Here() {
+std::string Here()
+{
     return PlatformCurrentDirectory();
 }
 
 class FontTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         MakeTempDirectory();
         NewFont();
     }
 };
 
-TEST_F(FontTest, ReverseNibbleBits) {
+TEST_F(FontTest, ReverseNibbleBits)
+{
     const std::pair<int, int> cases[] = {
-        {0x01, 0x08}, {0x12, 0x84}, {0x80, 0x10}, {0x3C, 0xC3}, {0xA5, 0x5A}, {0x0F, 0x0F}, {0x00, 0x00}, {0xFF, 0xFF},
+        {0x01, 0x08}, {0x12, 0x84}, {0x80, 0x10}, {0x3C, 0xC3},
+        {0xA5, 0x5A}, {0x0F, 0x0F}, {0x00, 0x00}, {0xFF, 0xFF},
     };
-    for (auto [in, out] : cases) EXPECT_EQ(ReverseNibbleBits(static_cast<uint8_t>(in)), out) << std::hex << in;
+    for (auto [in, out] : cases)
+        EXPECT_EQ(ReverseNibbleBits(static_cast<uint8_t>(in)), out) << std::hex << in;
 }
 
-TEST_F(FontTest, NewFontEmptiesTheFontAndNamesItInTheCurrentDirectory) {
+TEST_F(FontTest, NewFontEmptiesTheFontAndNamesItInTheCurrentDirectory)
+{
     FontTable[65].cells[2][3] = 1;
     ModifiedFlags[65] = 1;
     NewFont();
@@ -95,7 +107,8 @@ TEST_F(FontTest, NewFontEmptiesTheFontAndNamesItInTheCurrentDirectory) {
     EXPECT_EQ(FontFileName, "C:\\NOUVEAU.FNT");
 }
 
-TEST_F(FontTest, NewFontNameIsCutTo255Characters) {
+TEST_F(FontTest, NewFontNameIsCutTo255Characters)
+{
     // Directories of 8 characters each until the DOS path is nearly 255 long.
     std::string hostPath = ".";
     while (Here().size() + 9 <= 255) {
@@ -113,13 +126,15 @@ TEST_F(FontTest, NewFontNameIsCutTo255Characters) {
 
 // In the 8/2048 and 6/2048 layouts a stored byte is one row; bit 0 is
 // column 1.
-TEST_F(FontTest, NarrowLayoutsBitOrder) {
+TEST_F(FontTest, NarrowLayoutsBitOrder)
+{
     struct Case {
         uint8_t stored;
         std::set<int> columns;
     };
     const Case cases[] = {
-        {0x01, {1}}, {0x80, {8}}, {0x0F, {1, 2, 3, 4}}, {0x3C, {3, 4, 5, 6}}, {0x81, {1, 8}}, {0x55, {1, 3, 5, 7}},
+        {0x01, {1}},          {0x80, {8}},    {0x0F, {1, 2, 3, 4}},
+        {0x3C, {3, 4, 5, 6}}, {0x81, {1, 8}}, {0x55, {1, 3, 5, 7}},
     };
     constexpr int Code = 65, Row = 3;
     for (int width : {8, 6}) {
@@ -130,14 +145,16 @@ TEST_F(FontTest, NarrowLayoutsBitOrder) {
             WriteFileBytes("a.fnt", Narrow(width, pixels));
             ASSERT_EQ(LoadFontFile("A.FNT"), LoadResult::Loaded);
             for (int x = 1; x <= 8; ++x) {
-                EXPECT_EQ(FontTable[Code].cells[x - 1][Row - 1], row.columns.count(x) ? 1 : 0) << "column " << x;
+                EXPECT_EQ(FontTable[Code].cells[x - 1][Row - 1], row.columns.count(x) ? 1 : 0)
+                    << "column " << x;
             }
             EXPECT_EQ(SetCellsInFont(), static_cast<int>(row.columns.size()));
         }
     }
 }
 
-TEST_F(FontTest, NarrowLayoutsCharacterRows) {
+TEST_F(FontTest, NarrowLayoutsCharacterRows)
+{
     // Row y of character c is the byte at 18 + 8c + (y - 1).
     std::string pixels = Zeros(2048);
     for (int c = 0; c < 256; ++c) pixels[8 * c + c % 8] = 0x01;
@@ -149,7 +166,8 @@ TEST_F(FontTest, NarrowLayoutsCharacterRows) {
     }
 }
 
-TEST_F(FontTest, SixWideLayoutShowsPaddingBitsInColumns7And8) {
+TEST_F(FontTest, SixWideLayoutShowsPaddingBitsInColumns7And8)
+{
     WriteFileBytes("a.fnt", Narrow(6, std::string(2048, '\xC0')));
     ASSERT_EQ(LoadFontFile("A.FNT"), LoadResult::Loaded);
     for (const Glyph& glyph : FontTable) {
@@ -163,16 +181,17 @@ TEST_F(FontTest, SixWideLayoutShowsPaddingBitsInColumns7And8) {
 
 // The 192/64 layout: 32 glyph columns by 8 glyph rows of 6x8 pixels, codes
 // running down the columns.
-TEST_F(FontTest, WideLayoutOffsets) {
+TEST_F(FontTest, WideLayoutOffsets)
+{
     struct Case {
         int offset, bit;
         int code, column, row;
     };
     const Case cases[] = {
-        {18, 0, 0, 1, 1},   {18, 5, 0, 6, 1},   {18, 6, 8, 1, 1},   {18, 7, 8, 2, 1},
-        {19, 0, 8, 3, 1},   {19, 3, 8, 6, 1},   {19, 4, 16, 1, 1},  {19, 7, 16, 4, 1},
-        {20, 0, 16, 5, 1},  {20, 1, 16, 6, 1},  {20, 2, 24, 1, 1},  {20, 7, 24, 6, 1},
-        {39, 0, 224, 1, 1}, {41, 7, 248, 6, 1}, {42, 0, 0, 1, 2},   {210, 0, 1, 1, 1},
+        {18, 0, 0, 1, 1},          {18, 5, 0, 6, 1},   {18, 6, 8, 1, 1},  {18, 7, 8, 2, 1},
+        {19, 0, 8, 3, 1},          {19, 3, 8, 6, 1},   {19, 4, 16, 1, 1}, {19, 7, 16, 4, 1},
+        {20, 0, 16, 5, 1},         {20, 1, 16, 6, 1},  {20, 2, 24, 1, 1}, {20, 7, 24, 6, 1},
+        {39, 0, 224, 1, 1},        {41, 7, 248, 6, 1}, {42, 0, 0, 1, 2},  {210, 0, 1, 1, 1},
         {18 + 1535, 7, 255, 6, 8},
     };
     for (const Case& row : cases) {
@@ -186,7 +205,8 @@ TEST_F(FontTest, WideLayoutOffsets) {
     }
 }
 
-TEST_F(FontTest, WideLayoutLeavesColumns7And8Clear) {
+TEST_F(FontTest, WideLayoutLeavesColumns7And8Clear)
+{
     for (Glyph& glyph : FontTable) std::memset(&glyph, 1, sizeof glyph);
     WriteFileBytes("w.fnt", GrobFile(192, 64, std::string(1536, '\xFF')));
     ASSERT_EQ(LoadFontFile("W.FNT"), LoadResult::Loaded);
@@ -199,7 +219,8 @@ TEST_F(FontTest, WideLayoutLeavesColumns7And8Clear) {
     }
 }
 
-TEST_F(FontTest, OnlyTheWidthDecides) {
+TEST_F(FontTest, OnlyTheWidthDecides)
+{
     std::string pixels = Zeros(2048);
     pixels[0] = 0x01;
     std::string garbled = Narrow(8, pixels);
@@ -229,7 +250,8 @@ TEST_F(FontTest, OnlyTheWidthDecides) {
 // Every result but Loaded leaves the font exactly as it was.
 class FontUntouchedTest : public FontTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         FontTest::SetUp();
         for (int c = 0; c < 256; ++c) {
             for (int x = 0; x < 8; ++x) {
@@ -241,7 +263,8 @@ protected:
         std::memcpy(savedTable, FontTable, sizeof FontTable);
         std::memcpy(savedFlags, ModifiedFlags, sizeof ModifiedFlags);
     }
-    void ExpectUntouched() {
+    void ExpectUntouched()
+    {
         EXPECT_EQ(std::memcmp(savedTable, FontTable, sizeof FontTable), 0) << "FontTable changed";
         EXPECT_EQ(std::memcmp(savedFlags, ModifiedFlags, sizeof ModifiedFlags), 0) << "ModifiedFlags changed";
         EXPECT_EQ(FontFileName, "C:\\FONTS\\KEEP.FNT");
@@ -250,7 +273,8 @@ protected:
     uint8_t savedFlags[256];
 };
 
-TEST_F(FontUntouchedTest, ShortFilesAndUnknownWidths) {
+TEST_F(FontUntouchedTest, ShortFilesAndUnknownWidths)
+{
     std::string full8 = Narrow(8, std::string(2048, '\x55'));
     std::string full6 = Narrow(6, std::string(2048, '\x55'));
     std::string full192 = GrobFile(192, 64, std::string(1536, '\x55'));
@@ -286,7 +310,8 @@ TEST_F(FontUntouchedTest, ShortFilesAndUnknownWidths) {
     }
 }
 
-TEST_F(FontUntouchedTest, FilesThatCannotBeOpened) {
+TEST_F(FontUntouchedTest, FilesThatCannotBeOpened)
+{
     ASSERT_EQ(mkdir("dir.fnt", 0777), 0);
     WriteFileBytes("a.fnt", Narrow(8, Zeros(2048)));
     for (const char* name : {"MISSING.FNT", "NODIR\\A.FNT", "DIR.FNT", "A.B.FNT", ""}) {
@@ -299,7 +324,8 @@ TEST_F(FontUntouchedTest, FilesThatCannotBeOpened) {
     ExpectUntouched();
 }
 
-TEST_F(FontUntouchedTest, SuccessfulLoadReplacesEverything) {
+TEST_F(FontUntouchedTest, SuccessfulLoadReplacesEverything)
+{
     WriteFileBytes("a.fnt", Narrow(8, Zeros(2048)));
     ASSERT_EQ(LoadFontFile("A.FNT"), LoadResult::Loaded);
     EXPECT_EQ(SetCellsInFont(), 0);
@@ -309,7 +335,8 @@ TEST_F(FontUntouchedTest, SuccessfulLoadReplacesEverything) {
 
 // --- Writer ---
 
-TEST_F(FontTest, EmptyFontWritesHeaderAndZeros) {
+TEST_F(FontTest, EmptyFontWritesHeaderAndZeros)
+{
     ASSERT_EQ(SaveFontFile("EMPTY"), SaveResult::Saved);
     std::string file = ReadFileBytes("EMPTY.fnt");
     ASSERT_EQ(file.size(), 2066u);
@@ -319,15 +346,20 @@ TEST_F(FontTest, EmptyFontWritesHeaderAndZeros) {
     EXPECT_EQ(file.substr(18), Zeros(2048));
 }
 
-TEST_F(FontTest, SingleCellCharacters) {
+TEST_F(FontTest, SingleCellCharacters)
+{
     struct Case {
         int code, column, row;
         int offset;
         uint8_t byte;
     };
     const Case cases[] = {
-        {0, 1, 1, 18, 0x01},           {0, 8, 8, 25, 0x80},           {65, 1, 1, 18 + 520, 0x01},
-        {65, 8, 8, 18 + 527, 0x80},    {7, 3, 5, 18 + 56 + 4, 0x04},  {255, 8, 8, 2065, 0x80},
+        {0, 1, 1, 18, 0x01},
+        {0, 8, 8, 25, 0x80},
+        {65, 1, 1, 18 + 520, 0x01},
+        {65, 8, 8, 18 + 527, 0x80},
+        {7, 3, 5, 18 + 56 + 4, 0x04},
+        {255, 8, 8, 2065, 0x80},
         {128, 7, 2, 18 + 1024 + 1, 0x40},
     };
     for (const Case& row : cases) {
@@ -341,14 +373,16 @@ TEST_F(FontTest, SingleCellCharacters) {
     }
 }
 
-TEST_F(FontTest, AnyNonZeroCellIsWrittenAsSet) {
+TEST_F(FontTest, AnyNonZeroCellIsWrittenAsSet)
+{
     FontTable[1].cells[0][0] = 7;
     FontTable[1].cells[1][0] = 0xFF;
     ASSERT_EQ(SaveFontFile("NONZERO"), SaveResult::Saved);
     EXPECT_EQ(static_cast<uint8_t>(ReadFileBytes("NONZERO.fnt")[18 + 8]), 0x03);
 }
 
-TEST_F(FontTest, SaveAndLoadRoundTrip) {
+TEST_F(FontTest, SaveAndLoadRoundTrip)
+{
     uint32_t seed = 12345;
     for (Glyph& glyph : FontTable) {
         for (auto& column : glyph.cells) {
@@ -373,12 +407,14 @@ TEST_F(FontTest, SaveAndLoadRoundTrip) {
     for (int c = 0; c < 256; ++c) {
         ASSERT_EQ(ModifiedFlags[c], 0);
         for (int x = 0; x < 8; ++x) {
-            for (int y = 0; y < 8; ++y) ASSERT_EQ(FontTable[c].cells[x][y], saved[c].cells[x][y] != 0 ? 1 : 0);
+            for (int y = 0; y < 8; ++y)
+                ASSERT_EQ(FontTable[c].cells[x][y], saved[c].cells[x][y] != 0 ? 1 : 0);
         }
     }
 }
 
-TEST_F(FontTest, OtherLayoutsAreWrittenAs8Wide) {
+TEST_F(FontTest, OtherLayoutsAreWrittenAs8Wide)
+{
     WriteFileBytes("six.fnt", Narrow(6, std::string(2048, '\xC1')));
     ASSERT_EQ(LoadFontFile("SIX.FNT"), LoadResult::Loaded);
     ASSERT_EQ(SaveFontFile("EIGHT"), SaveResult::Saved);
@@ -390,7 +426,8 @@ TEST_F(FontTest, OtherLayoutsAreWrittenAs8Wide) {
     EXPECT_EQ(ReadFileBytes("EIGHT.fnt"), Narrow(8, std::string(2048, '\x3F')));
 }
 
-TEST_F(FontTest, SaveNames) {
+TEST_F(FontTest, SaveNames)
+{
     MakeTempDirectory();  // for the absolute name
     FontTable[0].cells[0][0] = 1;
     std::string expected = Narrow(8, std::string("\x01", 1) + Zeros(2047));
@@ -414,19 +451,23 @@ TEST_F(FontTest, SaveNames) {
     }
     PlatformFindEntry entry;
     std::vector<std::string> names;
-    for (bool more = PlatformFindFirst("*.*", 0x3F, entry); more; more = PlatformFindNext(entry)) names.push_back(entry.name);
-    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "A.FNT", "C.FNT", "LONGFILE.FNT", "MY_COO~1.FNT", "SUBDIR~1"}))
+    for (bool more = PlatformFindFirst("*.*", 0x3F, entry); more; more = PlatformFindNext(entry))
+        names.push_back(entry.name);
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "A.FNT", "C.FNT", "LONGFILE.FNT", "MY_COO~1.FNT",
+                                               "SUBDIR~1"}))
         << "no temporary file is left";
 }
 
-TEST_F(FontTest, SaveReplacesAnEarlierFile) {
+TEST_F(FontTest, SaveReplacesAnEarlierFile)
+{
     WriteFileBytes("A.fnt", std::string(5000, 'x'));
     ASSERT_EQ(SaveFontFile("A"), SaveResult::Saved);
     EXPECT_EQ(ReadFileBytes("A.fnt"), Narrow(8, Zeros(2048)));
 }
 
 // A save that fails leaves the earlier file byte for byte and no new file.
-TEST_F(FontTest, FailedSaveKeepsTheEarlierFile) {
+TEST_F(FontTest, FailedSaveKeepsTheEarlierFile)
+{
     const std::string earlier = "an earlier font file";
     struct Case {
         const char* what;
@@ -471,14 +512,17 @@ TEST_F(FontTest, FailedSaveKeepsTheEarlierFile) {
     }
 }
 
-TEST_F(FontTest, SaveWithExactlyEnoughRoom) {
+TEST_F(FontTest, SaveWithExactlyEnoughRoom)
+{
     DosSimulateDiskFull(2066);
     EXPECT_EQ(SaveFontFile("A"), SaveResult::Saved);
     EXPECT_EQ(ReadFileBytes("A.fnt").size(), 2066u);
 }
 
-TEST_F(FontTest, SaveIntoADirectoryWithoutWritePermission) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write every directory; DosSimulateNoWriteAccess covers this";
+TEST_F(FontTest, SaveIntoADirectoryWithoutWritePermission)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may write every directory; DosSimulateNoWriteAccess covers this";
     ASSERT_EQ(mkdir("locked", 0777), 0);
     WriteFileBytes("locked/A.fnt", "earlier");
     ASSERT_EQ(chmod("locked", 0555), 0);

@@ -112,8 +112,8 @@ struct LineCase {
     int x1, y1, x2, y2;
 };
 constexpr LineCase Lines[] = {
-    {"right", 100, 100, 140, 100}, {"left", 140, 100, 100, 100},   {"down", 100, 100, 100, 130},
-    {"up", 100, 130, 100, 100},    {"shallow", 100, 100, 137, 111}, {"steep back", 137, 111, 100, 100},
+    {"right", 100, 100, 140, 100}, {"left", 140, 100, 100, 100},        {"down", 100, 100, 100, 130},
+    {"up", 100, 130, 100, 100},    {"shallow", 100, 100, 137, 111},     {"steep back", 137, 111, 100, 100},
     {"steep", 100, 100, 109, 140}, {"diagonal up", 100, 140, 140, 100}, {"a point", 50, 50, 50, 50},
 };
 
@@ -246,7 +246,8 @@ TEST_F(Graphics, CodeBoxFrameIsAClosedThinLoop)
         for (int dy = -1; dy <= 1 && next == at; dy++)
             for (int dx = -1; dx <= 1; dx++) {
                 std::pair<int, int> candidate{at.first + dx, at.second + dy};
-                if ((dx != 0 || dy != 0) && candidate != previous && Px(candidate.first, candidate.second) != 0) {
+                if ((dx != 0 || dy != 0) && candidate != previous &&
+                    Px(candidate.first, candidate.second) != 0) {
                     next = candidate;
                     break;
                 }
@@ -406,7 +407,8 @@ TEST_F(Graphics, GothicAccentsStandAboveTheirLetters)
     GraphSetTextStyle(GraphGothicFont, GraphHorizDir, 4);
     for (const AccentCase& accent : Accents) {
         SCOPED_TRACE(accent.what);
-        EXPECT_EQ(GraphTextWidth(std::string(1, accent.accented)), GraphTextWidth(std::string(1, accent.base)));
+        EXPECT_EQ(GraphTextWidth(std::string(1, accent.accented)),
+                  GraphTextWidth(std::string(1, accent.base)));
         GraphClearViewport();
         GraphOutTextXY(100, 100, std::string(1, accent.base));
         InkBounds letter = InkExtent();

@@ -35,14 +35,21 @@ const std::string DirectoryRefused = "ERREUR : R\x82pertoire inaccessible !!!";
 std::string FontBytes(int width = 8, int rows = 2048, uint8_t glyph65Row1 = 0)
 {
     std::string bytes = "HPHP48-R";
-    const uint8_t header[10] = {0x1E, 0x2B, 0xF0, 0x00, 0x01, 0x00, 0x08,
-                                static_cast<uint8_t>((width & 0xF) << 4), static_cast<uint8_t>(width >> 4), 0};
+    const uint8_t header[10] = {0x1E,
+                                0x2B,
+                                0xF0,
+                                0x00,
+                                0x01,
+                                0x00,
+                                0x08,
+                                static_cast<uint8_t>((width & 0xF) << 4),
+                                static_cast<uint8_t>(width >> 4),
+                                0};
     bytes.append(reinterpret_cast<const char*>(header), sizeof header);
     std::string data(rows, '\0');
     if (rows > 65 * 8) data[65 * 8] = static_cast<char>(glyph65Row1);
     return bytes + data;
 }
-
 
 // The message box stands on the screen: its header frame's left side.
 bool MessageBoxShown()
@@ -50,8 +57,14 @@ bool MessageBoxShown()
     return Pixel(200, 215) == Yellow;
 }
 
-int EntryX(int n) { return 50 + ((n - 1) / 25) * 154; }
-int EntryY(int n) { return 150 + ((n - 1) % 25) * 12; }
+int EntryX(int n)
+{
+    return 50 + ((n - 1) / 25) * 154;
+}
+int EntryY(int n)
+{
+    return 150 + ((n - 1) % 25) * 12;
+}
 
 std::vector<std::string> ListedNames()
 {
@@ -94,7 +107,8 @@ TEST(OpenDialogScreen, TitlePathLineButtonsAndTheTwoDotEntries)
     ASSERT_EQ(FileCount, 2);
     EXPECT_TRUE(ScreenShowsText(50, 150, ".", Cyan));
     EXPECT_TRUE(ScreenShowsText(50, 162, "..", Cyan));
-    EXPECT_TRUE(ScreenShowsText(50, 100, "R\x82pertoire courant : " + dir, Red)) << SaveScreenForTest("open_path");
+    EXPECT_TRUE(ScreenShowsText(50, 100, "R\x82pertoire courant : " + dir, Red))
+        << SaveScreenForTest("open_path");
     // Nothing else in the listing's area.
     EXPECT_EQ(CountColor(0, 110, 799, 548, Cyan), CountColor(50, 150, 65, 169, Cyan));
     EXPECT_EQ(CountColor(0, 110, 799, 548, Yellow), 0);
@@ -107,7 +121,10 @@ TEST(OpenDialogScreen, TitlePathLineButtonsAndTheTwoDotEntries)
     EXPECT_GT(CountColor(left, 0, left + width - 1, 99, Yellow), 0);
     EXPECT_EQ(CountColor(0, 0, left - 1, 99, Yellow) + CountColor(left + width, 0, 799, 99, Yellow), 0);
 
-    struct Button { int x1, x2, labelX; const char* label; };
+    struct Button {
+        int x1, x2, labelX;
+        const char* label;
+    };
     const Button buttons[] = {
         {50, 150, 72, "Nouveau"}, {200, 300, 222, "Annuler"}, {550, 750, 578, "Changer de lecteur"}};
     for (const Button& button : buttons) {
@@ -116,7 +133,8 @@ TEST(OpenDialogScreen, TitlePathLineButtonsAndTheTwoDotEntries)
         EXPECT_EQ(Pixel(button.x2, 564), Yellow);
         EXPECT_EQ(Pixel((button.x1 + button.x2) / 2, 549), Yellow);
         EXPECT_EQ(Pixel((button.x1 + button.x2) / 2, 579), Yellow);
-        EXPECT_TRUE(ScreenShowsText(button.labelX, 560, button.label, Yellow)) << SaveScreenForTest("open_buttons");
+        EXPECT_TRUE(ScreenShowsText(button.labelX, 560, button.label, Yellow))
+            << SaveScreenForTest("open_buttons");
     }
 }
 
@@ -142,7 +160,8 @@ TEST(OpenDialogListing, PlainDirectoriesThenPlainFontFilesEachInSearchOrder)
     EXPECT_EQ(odd, (std::vector<int>{0x12, 0x22, 0x04})) << "hidden dir, hidden file, fifo";
 
     DrawOpenDialog();
-    const std::vector<std::string> expected = {"./", "../", "ADIR/", "FONTDIR.FNT/", "ZDIR/", "A.FNT", "B.FNT"};
+    const std::vector<std::string> expected = {"./",    "../",   "ADIR/", "FONTDIR.FNT/",
+                                               "ZDIR/", "A.FNT", "B.FNT"};
     EXPECT_EQ(ListedNames(), expected);
     for (int n = 1; n <= FileCount; ++n) {
         SCOPED_TRACE(FileList[n - 1].Name);
@@ -198,16 +217,21 @@ TEST(OpenDialogListing, StopsAt125EntriesInFiveColumnsOf25)
     DrawOpenDialog();
     ASSERT_EQ(FileCount, 125);
     // ".", "..", 100 directories, then the first 23 font files.
-    struct Shown { int n, x, y; const char* name; int color; };
+    struct Shown {
+        int n, x, y;
+        const char* name;
+        int color;
+    };
     const Shown shown[] = {
-        {3, 50, 174, "D000", Cyan},       {25, 50, 438, "D022", Cyan},      {26, 204, 150, "D023", Cyan},
-        {102, 666, 162, "D099", Cyan},    {103, 666, 174, "F000.FNT", Yellow},
-        {125, 666, 438, "F022.FNT", Yellow},
+        {3, 50, 174, "D000", Cyan},          {25, 50, 438, "D022", Cyan},
+        {26, 204, 150, "D023", Cyan},        {102, 666, 162, "D099", Cyan},
+        {103, 666, 174, "F000.FNT", Yellow}, {125, 666, 438, "F022.FNT", Yellow},
     };
     for (const Shown& entry : shown) {
         SCOPED_TRACE(entry.name);
         EXPECT_EQ(FileList[entry.n - 1].Name, entry.name);
-        EXPECT_TRUE(ScreenShowsText(entry.x, entry.y, entry.name, entry.color)) << SaveScreenForTest("open_125");
+        EXPECT_TRUE(ScreenShowsText(entry.x, entry.y, entry.name, entry.color))
+            << SaveScreenForTest("open_125");
     }
 }
 

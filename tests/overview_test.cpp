@@ -50,8 +50,8 @@ TEST(OverviewScreen, NewFontShowsGridButtonsAndFooterWithoutDots)
     FreshSystem();
     DrawOverview();
     EXPECT_EQ(CountColor(0, 100, 799, 300, White) + CountColor(0, 100, 799, 300, Green), 0);
-    EXPECT_GT(CountColor(0, 0, 799, 99, Yellow), 0);         // the title
-    EXPECT_GT(CountColor(0, 591, 799, 598, Cyan), 0);        // the footer, bottom line at 598
+    EXPECT_GT(CountColor(0, 0, 799, 99, Yellow), 0);   // the title
+    EXPECT_GT(CountColor(0, 591, 799, 598, Cyan), 0);  // the footer, bottom line at 598
     EXPECT_EQ(CountColor(0, 599, 799, 599, Cyan), 0);
     EXPECT_EQ(CountColor(0, 0, 799, 590, Cyan), 0);
     EXPECT_TRUE(CodeBoxEmpty());

@@ -15,14 +15,16 @@ namespace {
 
 class PlatformTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         HeadlessReset();
         KeyboardReset();
         MakeTempDirectory();
     }
 };
 
-TEST_F(PlatformTest, RuntimeErrorWritesItsLineAndExitsWithItsNumber) {
+TEST_F(PlatformTest, RuntimeErrorWritesItsLineAndExitsWithItsNumber)
+{
     for (int code : {2, 100, 101, 152}) {
         HeadlessReset();
         EXPECT_EQ(RunExpectingExit([&] { PlatformRuntimeError(code); }), code);
@@ -30,13 +32,15 @@ TEST_F(PlatformTest, RuntimeErrorWritesItsLineAndExitsWithItsNumber) {
     }
 }
 
-TEST_F(PlatformTest, ExitAndConsole) {
+TEST_F(PlatformTest, ExitAndConsole)
+{
     EXPECT_EQ(RunExpectingExit([] { PlatformExit(0); }), 0);
     PlatformWriteLine("caf\x82");
     EXPECT_EQ(HeadlessConsole(), "caf\x82\n");
 }
 
-TEST_F(PlatformTest, BreakEndsTheNextConsoleLineOrKeyRead) {
+TEST_F(PlatformTest, BreakEndsTheNextConsoleLineOrKeyRead)
+{
     HeadlessBreak();
     EXPECT_FALSE(PlatformKeyWaiting()) << "a key test is not a read";
     EXPECT_EQ(RunExpectingExit([] { PlatformWriteLine("never"); }), 255);
@@ -54,7 +58,8 @@ TEST_F(PlatformTest, BreakEndsTheNextConsoleLineOrKeyRead) {
     EXPECT_EQ(HeadlessStepsLeft(), 1);
 }
 
-TEST_F(PlatformTest, KeysOneCodeAtATime) {
+TEST_F(PlatformTest, KeysOneCodeAtATime)
+{
     HeadlessKey('x');
     HeadlessKey(0, 72);
     HeadlessKey(13);
@@ -67,7 +72,8 @@ TEST_F(PlatformTest, KeysOneCodeAtATime) {
     EXPECT_EQ(PlatformReadKey(), 13);
 }
 
-TEST_F(PlatformTest, WholeBlocks) {
+TEST_F(PlatformTest, WholeBlocks)
+{
     WriteFileBytes("data", "0123456789");
     int handle = 0;
     ASSERT_EQ(PlatformOpenFile("DATA", handle), 0);
@@ -88,7 +94,8 @@ TEST_F(PlatformTest, WholeBlocks) {
     EXPECT_EQ(ReadFileBytes("OUT"), "abcde");
 }
 
-TEST_F(PlatformTest, ReplacementTakesEffectOnlyWhenClosed) {
+TEST_F(PlatformTest, ReplacementTakesEffectOnlyWhenClosed)
+{
     WriteFileBytes("a.fnt", "earlier");
     int handle = 0;
     ASSERT_EQ(PlatformCreateReplacement("A.FNT", handle), 0);
@@ -102,7 +109,8 @@ TEST_F(PlatformTest, ReplacementTakesEffectOnlyWhenClosed) {
     EXPECT_EQ(ReadFileBytes("a.fnt"), "new");
 }
 
-TEST_F(PlatformTest, OpenAsksForWriteAccess) {
+TEST_F(PlatformTest, OpenAsksForWriteAccess)
+{
     WriteFileBytes("a.fnt", "x");
     int handle = 0;
     DosSimulateNoWriteAccess(true);
@@ -111,7 +119,8 @@ TEST_F(PlatformTest, OpenAsksForWriteAccess) {
     EXPECT_EQ(PlatformOpenFile("NODIR\\B.FNT", handle), 3);
 }
 
-TEST_F(PlatformTest, Drives) {
+TEST_F(PlatformTest, Drives)
+{
     std::string here = PlatformCurrentDirectory();
     EXPECT_TRUE(PlatformSelectDrive('C'));
     EXPECT_TRUE(PlatformSelectDrive('c'));
@@ -120,7 +129,8 @@ TEST_F(PlatformTest, Drives) {
     EXPECT_EQ(PlatformCurrentDirectory(), here);
 }
 
-TEST_F(PlatformTest, DirectorySearchAndChange) {
+TEST_F(PlatformTest, DirectorySearchAndChange)
+{
     WriteFileBytes("a.fnt", "");
     PlatformFindEntry entry;
     EXPECT_FALSE(PlatformFindFirst("*.txt", 0x3F, entry));

@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 const std::string Prompt = "Nom de sauvegarde de la fonte (sans .fnt) :";
 const std::string SaveFailed = "ERREUR : Sauvegarde impossible !!!";
 
-
 // Every file under the working directory with its bytes, paths in upper case.
 std::map<std::string, std::string> FilesOnDisk()
 {
@@ -33,7 +32,8 @@ std::map<std::string, std::string> FilesOnDisk()
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(".")) {
         if (!entry.is_regular_file()) continue;
         std::string path = entry.path().lexically_relative(".").generic_string();
-        std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::toupper(c); });
+        std::transform(path.begin(), path.end(), path.begin(),
+                       [](unsigned char c) { return std::toupper(c); });
         files[path] = ReadFileBytes(entry.path().string());
     }
     return files;
@@ -106,7 +106,8 @@ TEST(SaveDialog, TheProposalIsTheNameBeforeItsFirstDot)
         EXPECT_FALSE(RunUntilScriptEnds(SaveFontDialog));
         EXPECT_EQ(CountColor(202, 299, 596, 349, Yellow) > 0, *proposal.proposal != 0);
         if (*proposal.proposal != 0) {
-            EXPECT_TRUE(ScreenShowsText(249, 299, proposal.proposal, Yellow)) << SaveScreenForTest("save_proposal");
+            EXPECT_TRUE(ScreenShowsText(249, 299, proposal.proposal, Yellow))
+                << SaveScreenForTest("save_proposal");
         }
     }
 }
@@ -122,10 +123,10 @@ TEST(SaveDialog, AcceptedKeysAppendInUpperCaseOthersAreDroppedBackspaceDeletes)
     HeadlessType("_ /@");  // dropped
     HeadlessKey(27);       // Escape: dropped
     HeadlessType("9-q");
-    HeadlessKey(8);       // deletes the Q
-    HeadlessKey(0, 75);   // cursor left: its scan code 75 is K
-    HeadlessKey(0, 83);   // Delete: 83 is S
-    HeadlessKey(0, 59);   // F1: 59 is ";", dropped
+    HeadlessKey(8);      // deletes the Q
+    HeadlessKey(0, 75);  // cursor left: its scan code 75 is K
+    HeadlessKey(0, 83);  // Delete: 83 is S
+    HeadlessKey(0, 59);  // F1: 59 is ";", dropped
     HeadlessKey(13);
     ASSERT_TRUE(RunUntilScriptEnds(SaveFontDialog));
     EXPECT_TRUE(ScreenShowsText(249, 299, "C:.\\SUB\\Z9-KS", Yellow)) << SaveScreenForTest("save_keys");

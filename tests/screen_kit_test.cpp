@@ -55,11 +55,14 @@ TEST(ButtonRow, FramesLabelsAndHitRangesFollowTheTable)
         EXPECT_GT(CountColor(row.labelX, 560, row.labelX + width - 1, 567, Yellow), 0);
 
         // Strict on all four sides.
-        struct Probe { int x, y; bool hit; };
+        struct Probe {
+            int x, y;
+            bool hit;
+        };
         const Probe probes[] = {
-            {row.left, 564, false},      {row.left + 1, 564, true}, {row.right - 1, 564, true},
-            {row.right, 564, false},     {row.left + 5, 549, false}, {row.left + 5, 550, true},
-            {row.left + 5, 578, true},   {row.left + 5, 579, false},
+            {row.left, 564, false},    {row.left + 1, 564, true},  {row.right - 1, 564, true},
+            {row.right, 564, false},   {row.left + 5, 549, false}, {row.left + 5, 550, true},
+            {row.left + 5, 578, true}, {row.left + 5, 579, false},
         };
         for (const Probe& p : probes) {
             PointerX = static_cast<int16_t>(p.x);

@@ -9,15 +9,17 @@ namespace {
 // The object after the 8-byte text header is a run of nibbles packed two to a
 // byte, low half first; a number of several nibbles is stored least
 // significant nibble first.
-void PutNibbles(std::vector<uint8_t>& nibbles, uint32_t value, int count) {
+void PutNibbles(std::vector<uint8_t>& nibbles, uint32_t value, int count)
+{
     for (int i = 0; i < count; ++i) nibbles.push_back((value >> (4 * i)) & 0xF);
 }
 
-std::string Header(int width, int height) {
+std::string Header(int width, int height)
+{
     int rowBytes = (width + 7) / 8;
     std::vector<uint8_t> nibbles;
-    PutNibbles(nibbles, 0x02B1E, 5);                            // GROB prolog
-    PutNibbles(nibbles, 15 + 2 * height * rowBytes, 5);         // nibbles after the prolog
+    PutNibbles(nibbles, 0x02B1E, 5);                     // GROB prolog
+    PutNibbles(nibbles, 15 + 2 * height * rowBytes, 5);  // nibbles after the prolog
     PutNibbles(nibbles, height, 5);
     PutNibbles(nibbles, width, 5);
     std::string bytes = "HPHP48-R";
@@ -27,10 +29,17 @@ std::string Header(int width, int height) {
 }
 
 // Pixel p of a sheet row lies in byte p / 8 at bit p % 8.
-int SheetPixel(int code, int column) { return 6 * (code / 8) + column - 1; }
-int SheetRow(int code, int row) { return 8 * (code % 8) + row - 1; }
+int SheetPixel(int code, int column)
+{
+    return 6 * (code / 8) + column - 1;
+}
+int SheetRow(int code, int row)
+{
+    return 8 * (code % 8) + row - 1;
+}
 
-uint32_t Mix(uint32_t x) {
+uint32_t Mix(uint32_t x)
+{
     x ^= x >> 16;
     x *= 0x7FEB352Du;
     x ^= x >> 15;
@@ -41,11 +50,13 @@ uint32_t Mix(uint32_t x) {
 
 }  // namespace
 
-bool CellSet(const FontPixels& pixels, int code, int column, int row) {
+bool CellSet(const FontPixels& pixels, int code, int column, int row)
+{
     return (pixels.rows[code][row - 1] >> (column - 1)) & 1;
 }
 
-void SetCell(FontPixels& pixels, int code, int column, int row, bool set) {
+void SetCell(FontPixels& pixels, int code, int column, int row, bool set)
+{
     uint8_t bit = static_cast<uint8_t>(1u << (column - 1));
     if (set)
         pixels.rows[code][row - 1] |= bit;
@@ -53,7 +64,8 @@ void SetCell(FontPixels& pixels, int code, int column, int row, bool set) {
         pixels.rows[code][row - 1] &= static_cast<uint8_t>(~bit);
 }
 
-std::string EncodeFontFile(FontLayout layout, const FontPixels& pixels) {
+std::string EncodeFontFile(FontLayout layout, const FontPixels& pixels)
+{
     std::string bytes;
     if (layout == FontLayout::Sheet192) {
         bytes = Header(192, 64);
@@ -73,7 +85,8 @@ std::string EncodeFontFile(FontLayout layout, const FontPixels& pixels) {
     return bytes;
 }
 
-DecodeResult DecodeFontFile(const std::string& bytes, FontPixels& pixels) {
+DecodeResult DecodeFontFile(const std::string& bytes, FontPixels& pixels)
+{
     if (bytes.size() < HeaderSize) return DecodeResult::Unreadable;
     auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
     int width = (byte(15) >> 4) + 16 * byte(16);
@@ -98,7 +111,8 @@ DecodeResult DecodeFontFile(const std::string& bytes, FontPixels& pixels) {
     return DecodeResult::UnknownWidth;
 }
 
-FontPixels PatternFont(FontLayout layout, uint32_t seed) {
+FontPixels PatternFont(FontLayout layout, uint32_t seed)
+{
     FontPixels pixels{};
     for (int code = 0; code < 256; ++code) {
         // About half the glyphs are dense, the rest sparse, so that both
@@ -122,7 +136,8 @@ FontPixels PatternFont(FontLayout layout, uint32_t seed) {
     return pixels;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
     bytes.clear();
@@ -134,7 +149,8 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
     return ok;
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+bool WriteWholeFile(const std::string& path, const std::string& bytes)
+{
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();

@@ -38,12 +38,14 @@ constexpr uint32_t Red = 0xAA0000;
 constexpr uint32_t Yellow = 0xFFFF55;
 constexpr uint32_t White = 0xFFFFFF;
 
-int Usage() {
+int Usage()
+{
     std::fprintf(stderr, "fonttool: bad arguments (see the head of tools/fonttool.cpp)\n");
     return 2;
 }
 
-bool LoadFont(const char* path, FontPixels& pixels) {
+bool LoadFont(const char* path, FontPixels& pixels)
+{
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) {
         std::fprintf(stderr, "fonttool: cannot read %s\n", path);
@@ -56,7 +58,8 @@ bool LoadFont(const char* path, FontPixels& pixels) {
     return true;
 }
 
-bool LoadShot(const char* path, Picture& picture) {
+bool LoadShot(const char* path, Picture& picture)
+{
     if (!ReadPng(path, picture)) {
         std::fprintf(stderr, "fonttool: cannot read the picture %s\n", path);
         return false;
@@ -64,11 +67,13 @@ bool LoadShot(const char* path, Picture& picture) {
     return true;
 }
 
-int Make(int argc, char** argv) {
+int Make(int argc, char** argv)
+{
     if (argc != 5) return Usage();
     std::string name = argv[2];
     FontLayout layout;
-    if (name == "empty") return WriteWholeFile(argv[4], EncodeFontFile(FontLayout::Wide8, FontPixels{})) ? 0 : 2;
+    if (name == "empty")
+        return WriteWholeFile(argv[4], EncodeFontFile(FontLayout::Wide8, FontPixels{})) ? 0 : 2;
     if (name == "wide8")
         layout = FontLayout::Wide8;
     else if (name == "narrow6")
@@ -81,7 +86,8 @@ int Make(int argc, char** argv) {
     return WriteWholeFile(argv[4], EncodeFontFile(layout, pixels)) ? 0 : 2;
 }
 
-int Edit(int argc, char** argv) {
+int Edit(int argc, char** argv)
+{
     if (argc < 5) return Usage();
     FontPixels pixels;
     if (!LoadFont(argv[2], pixels)) return 2;
@@ -97,7 +103,8 @@ int Edit(int argc, char** argv) {
     return WriteWholeFile(argv[3], EncodeFontFile(FontLayout::Wide8, pixels)) ? 0 : 2;
 }
 
-int FromPicture(int argc, char** argv) {
+int FromPicture(int argc, char** argv)
+{
     if (argc != 5) return Usage();
     std::string text;
     if (!ReadWholeFile(argv[2], text)) return 2;
@@ -113,7 +120,8 @@ int FromPicture(int argc, char** argv) {
         if (line.empty() || (line[0] != '#' && line[0] != '.')) continue;  // notes
         if (line.size() < 8) return Usage();
         ++row;
-        for (int column = 1; column <= 8; ++column) SetCell(pixels, code, column, row, line[column - 1] == '#');
+        for (int column = 1; column <= 8; ++column)
+            SetCell(pixels, code, column, row, line[column - 1] == '#');
     }
     if (row != 8) return Usage();
     return WriteWholeFile(argv[4], EncodeFontFile(FontLayout::Wide8, pixels)) ? 0 : 2;
@@ -121,7 +129,8 @@ int FromPicture(int argc, char** argv) {
 
 // The glyph as the overview shows it, dots with gaps, in the editor's yellow
 // on a black rounded square, filling a SIZE x SIZE picture.
-int GlyphPng(int argc, char** argv) {
+int GlyphPng(int argc, char** argv)
+{
     if (argc != 6) return Usage();
     FontPixels pixels;
     if (!LoadFont(argv[2], pixels)) return 2;
@@ -147,13 +156,15 @@ int GlyphPng(int argc, char** argv) {
             if (!CellSet(pixels, code, column, row)) continue;
             for (int y = 0; y < dot; ++y)
                 for (int x = 0; x < dot; ++x)
-                    PicturePut(picture, origin + (column - 1) * pitch + x, origin + (row - 1) * pitch + y, Yellow);
+                    PicturePut(picture, origin + (column - 1) * pitch + x, origin + (row - 1) * pitch + y,
+                               Yellow);
         }
     return WritePng(argv[5], picture) ? 0 : 2;
 }
 
 // Header bytes of a GROB with this width and height, for hand-made oddities.
-std::string OddHeader(uint32_t width, uint32_t height) {
+std::string OddHeader(uint32_t width, uint32_t height)
+{
     std::string bytes = "HPHP48-R";
     uint8_t nibbles[20] = {0xE, 0x1, 0xB, 0x2, 0x0};
     uint32_t size = 15 + 2 * height * ((width + 7) / 8);
@@ -166,7 +177,8 @@ std::string OddHeader(uint32_t width, uint32_t height) {
     return bytes;
 }
 
-int Corpus(int argc, char** argv) {
+int Corpus(int argc, char** argv)
+{
     if (argc != 3) return Usage();
     std::string dir = argv[2];
     struct Seed {
@@ -204,7 +216,8 @@ int Corpus(int argc, char** argv) {
 }
 
 // Scripts of fuzz/dos_path_fuzz.cpp: one operation a line, its letter first.
-int PathCorpus(int argc, char** argv) {
+int PathCorpus(int argc, char** argv)
+{
     if (argc != 3) return Usage();
     const char* scripts[] = {
         "f*.*",
@@ -232,7 +245,8 @@ int PathCorpus(int argc, char** argv) {
     return 0;
 }
 
-int CheckOverview(int argc, char** argv) {
+int CheckOverview(int argc, char** argv)
+{
     if (argc < 4) return Usage();
     Picture shot;
     FontPixels pixels;
@@ -258,8 +272,8 @@ int CheckOverview(int argc, char** argv) {
                 uint32_t seen = PictureRgb(shot, x, y);
                 if (seen == expected) continue;
                 if (++wrong <= 10)
-                    std::fprintf(stderr, "glyph %d cell (%d,%d): pixel (%d,%d) is %06X, not %06X\n", code, column,
-                                 row, x, y, seen, expected);
+                    std::fprintf(stderr, "glyph %d cell (%d,%d): pixel (%d,%d) is %06X, not %06X\n", code,
+                                 column, row, x, y, seen, expected);
             }
     }
     if (wrong > 0) {
@@ -276,15 +290,16 @@ struct Probe {
 
 // A few pixels that only this screen has in these colours; none lies where
 // the pointer starts (the middle of the screen) or rests in the tests.
-bool ScreenMatches(const Picture& shot, const std::string& name) {
-    static const Probe overview[] = {{0, 200, Red},    {300, 100, Red},    {300, 300, Red}, {799, 200, Red},
+bool ScreenMatches(const Picture& shot, const std::string& name)
+{
+    static const Probe overview[] = {{0, 200, Red},      {300, 100, Red},  {300, 300, Red},   {799, 200, Red},
                                      {400, 400, Yellow}, {60, 549, Black}, {120, 549, Yellow}};
-    static const Probe editor[] = {{235, 99, Black},  {235, 120, Red},    {563, 120, Red}, {300, 100, Red},
-                                   {300, 428, Red},   {0, 200, Black},    {60, 549, Yellow}, {400, 549, Yellow}};
+    static const Probe editor[] = {{235, 99, Black}, {235, 120, Red}, {563, 120, Red},   {300, 100, Red},
+                                   {300, 428, Red},  {0, 200, Black}, {60, 549, Yellow}, {400, 549, Yellow}};
     static const Probe openDialog[] = {{60, 549, Yellow}, {250, 549, Yellow}, {650, 549, Yellow},
                                        {400, 549, Black}, {0, 200, Black},    {300, 300, Black}};
-    static const Probe saveDialog[] = {{400, 199, Yellow}, {400, 200, Black},  {400, 201, Yellow},
-                                       {199, 300, Yellow}, {200, 300, Black},  {201, 300, Yellow},
+    static const Probe saveDialog[] = {{400, 199, Yellow}, {400, 200, Black}, {400, 201, Yellow},
+                                       {199, 300, Yellow}, {200, 300, Black}, {201, 300, Yellow},
                                        {0, 200, Black},    {60, 549, Black}};
     const Probe* probes;
     size_t count;
@@ -309,14 +324,16 @@ bool ScreenMatches(const Picture& shot, const std::string& name) {
     return true;
 }
 
-int Screen(int argc, char** argv) {
+int Screen(int argc, char** argv)
+{
     if (argc != 4) return Usage();
     Picture shot;
     if (!LoadShot(argv[2], shot)) return 2;
     return ScreenMatches(shot, argv[3]) ? 0 : 1;
 }
 
-int CountInSlot(const Picture& shot, int slot, uint32_t rgb) {
+int CountInSlot(const Picture& shot, int slot, uint32_t rgb)
+{
     int x0 = 50 + ((slot - 1) / 25) * 154, y0 = 150 + ((slot - 1) % 25) * 12;
     int count = 0;
     for (int y = y0; y < y0 + 8; ++y)
@@ -324,21 +341,24 @@ int CountInSlot(const Picture& shot, int slot, uint32_t rgb) {
     return count;
 }
 
-int Listing(int argc, char** argv) {
+int Listing(int argc, char** argv)
+{
     if (argc != 5) return Usage();
     Picture shot;
     if (!LoadShot(argv[2], shot)) return 2;
     int dirs = std::atoi(argv[3]), files = std::atoi(argv[4]);
     int slot = 1;
     bool ok = true;
-    for (; slot <= dirs; ++slot) ok = ok && CountInSlot(shot, slot, Cyan) > 0 && CountInSlot(shot, slot, Yellow) == 0;
+    for (; slot <= dirs; ++slot)
+        ok = ok && CountInSlot(shot, slot, Cyan) > 0 && CountInSlot(shot, slot, Yellow) == 0;
     for (; slot <= dirs + files; ++slot)
         ok = ok && CountInSlot(shot, slot, Yellow) > 0 && CountInSlot(shot, slot, Cyan) == 0;
     if (slot <= 125) ok = ok && CountInSlot(shot, slot, Yellow) == 0 && CountInSlot(shot, slot, Cyan) == 0;
     return ok ? 0 : 1;
 }
 
-int Pixel(int argc, char** argv) {
+int Pixel(int argc, char** argv)
+{
     if (argc != 5) return Usage();
     Picture shot;
     if (!LoadShot(argv[2], shot)) return 2;
@@ -346,12 +366,14 @@ int Pixel(int argc, char** argv) {
     return 0;
 }
 
-int SameImage(int argc, char** argv) {
+int SameImage(int argc, char** argv)
+{
     if (argc != 4) return Usage();
     Picture a, b;
     if (!LoadShot(argv[2], a) || !LoadShot(argv[3], b)) return 2;
     if (a.width != b.width || a.height != b.height) {
-        std::fprintf(stderr, "%s is %dx%d, %s is %dx%d\n", argv[2], a.width, a.height, argv[3], b.width, b.height);
+        std::fprintf(stderr, "%s is %dx%d, %s is %dx%d\n", argv[2], a.width, a.height, argv[3], b.width,
+                     b.height);
         return 1;
     }
     int wrong = 0;
@@ -363,7 +385,8 @@ int SameImage(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 2) return Usage();
     std::string command = argv[1];
     if (command == "make") return Make(argc, argv);

@@ -3,7 +3,8 @@
 
 #include <png.h>
 
-bool ReadPng(const std::string& path, Picture& picture) {
+bool ReadPng(const std::string& path, Picture& picture)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
@@ -18,7 +19,8 @@ bool ReadPng(const std::string& path, Picture& picture) {
     return true;
 }
 
-bool WritePng(const std::string& path, const Picture& picture) {
+bool WritePng(const std::string& path, const Picture& picture)
+{
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(picture.width);
@@ -27,13 +29,15 @@ bool WritePng(const std::string& path, const Picture& picture) {
     return png_image_write_to_file(&image, path.c_str(), 0, picture.rgba.data(), 0, nullptr) != 0;
 }
 
-uint32_t PictureRgb(const Picture& picture, int x, int y) {
+uint32_t PictureRgb(const Picture& picture, int x, int y)
+{
     if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return 0xFFFFFFFFu;
     const uint8_t* p = &picture.rgba[4 * (static_cast<size_t>(y) * picture.width + x)];
     return (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
 }
 
-void PicturePut(Picture& picture, int x, int y, uint32_t rgb, uint8_t alpha) {
+void PicturePut(Picture& picture, int x, int y, uint32_t rgb, uint8_t alpha)
+{
     if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) return;
     uint8_t* p = &picture.rgba[4 * (static_cast<size_t>(y) * picture.width + x)];
     p[0] = static_cast<uint8_t>(rgb >> 16);

@@ -53,7 +53,8 @@ constexpr Screen Screens[] = {
 };
 
 // The 256 glyphs of the body face, as the graphics layer draws them.
-FontPixels BodyFace() {
+FontPixels BodyFace()
+{
     GraphClearViewport();
     GraphSetTextStyle(GraphDefaultFont, GraphHorizDir, 1);
     GraphSetColor(15);
@@ -69,19 +70,22 @@ FontPixels BodyFace() {
     return pixels;
 }
 
-void CellCentre(int column, int row, int& x, int& y) {
+void CellCentre(int column, int row, int& x, int& y)
+{
     x = 195 + 41 * column + 20;
     y = 60 + 41 * row + 20;
 }
 
-void ClickAt(int x, int y) {
+void ClickAt(int x, int y)
+{
     HeadlessStep(x, y, 0);
     HeadlessStep(x, y, 1);
     HeadlessStep(x, y, 0);
 }
 
 // Three cells added to the glyph G: a spur on its bar and a foot.
-void ScriptGlyphEdit() {
+void ScriptGlyphEdit()
+{
     const int cells[][2] = {{8, 4}, {8, 5}, {1, 8}};
     for (const auto& cell : cells) {
         int x, y;
@@ -90,7 +94,8 @@ void ScriptGlyphEdit() {
     }
 }
 
-bool Save(const std::string& dir, const char* name) {
+bool Save(const std::string& dir, const char* name)
+{
     std::string path = dir + "/" + name + ".png";
     if (!WriteScreenPng(path)) {
         std::fprintf(stderr, "glyphmill_screenshots: cannot write %s\n", path.c_str());
@@ -99,7 +104,8 @@ bool Save(const std::string& dir, const char* name) {
     return true;
 }
 
-bool MakeScreens(const std::string& outDir) {
+bool MakeScreens(const std::string& outDir)
+{
     FreshSystem();
     FontPixels sample = BodyFace();
 
@@ -115,7 +121,10 @@ bool MakeScreens(const std::string& outDir) {
     WriteWholeFile(fonts / "EXEMPLE.FNT", EncodeFontFile(FontLayout::Wide8, sample));
     WriteWholeFile(fonts / "ETROITE.FNT", EncodeFontFile(FontLayout::Narrow6, narrow));
     WriteWholeFile(fonts / "GRILLE.FNT", EncodeFontFile(FontLayout::Sheet192, narrow));
-    WriteWholeFile(fonts / "Ma fonte pr\xC3\xA9" "f\xC3\xA9r\xC3\xA9" "e.fnt",
+    WriteWholeFile(fonts /
+                       "Ma fonte pr\xC3\xA9"
+                       "f\xC3\xA9r\xC3\xA9"
+                       "e.fnt",
                    EncodeFontFile(FontLayout::Wide8, sample));
     if (DosChangeDirectory("FONTES") != 0 || LoadFontFile("EXEMPLE.FNT") != LoadResult::Loaded) {
         std::fprintf(stderr, "glyphmill_screenshots: the sample font does not load\n");
@@ -163,11 +172,13 @@ bool MakeScreens(const std::string& outDir) {
     return Save(outDir, "save-dialog");
 }
 
-bool InMask(const Screen& screen, int x, int y) {
+bool InMask(const Screen& screen, int x, int y)
+{
     return x >= screen.maskX1 && x <= screen.maskX2 && y >= screen.maskY1 && y <= screen.maskY2;
 }
 
-bool Compare(const std::string& madeDir, const std::string& docDir) {
+bool Compare(const std::string& madeDir, const std::string& docDir)
+{
     bool same = true;
     for (const Screen& screen : Screens) {
         Picture made, doc;
@@ -195,7 +206,8 @@ bool Compare(const std::string& madeDir, const std::string& docDir) {
     return same;
 }
 
-bool ParseCoordinate(const char* text, int limit, int& value) {
+bool ParseCoordinate(const char* text, int limit, int& value)
+{
     char* end = nullptr;
     long parsed = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || parsed < 0 || parsed >= limit) return false;
@@ -206,7 +218,8 @@ bool ParseCoordinate(const char* text, int limit, int& value) {
 // Scripts the steps, each "X Y" or "click X Y", as one pass each (a click is
 // three: moved there, the left button down, released); false on a malformed
 // step.
-bool ScriptSteps(int count, char** steps) {
+bool ScriptSteps(int count, char** steps)
+{
     for (int i = 0; i < count;) {
         bool click = std::string(steps[i]) == "click";
         if (click) ++i;
@@ -214,8 +227,10 @@ bool ScriptSteps(int count, char** steps) {
         if (i + 1 >= count || !ParseCoordinate(steps[i], GraphWidth, x) ||
             !ParseCoordinate(steps[i + 1], GraphHeight, y))
             return false;
-        if (click) ClickAt(x, y);
-        else HeadlessStep(x, y, 0);
+        if (click)
+            ClickAt(x, y);
+        else
+            HeadlessStep(x, y, 0);
         i += 2;
     }
     return true;
@@ -225,7 +240,8 @@ bool ScriptSteps(int count, char** steps) {
 // script runs out: an action such as "Nouveau" redraws the main screen as the
 // real program does, and the pointer stands where the last step left it.
 // Steps that stay on the main screen give it with an empty font.
-int MakeFrame(const std::string& outPath, int count, char** steps) {
+int MakeFrame(const std::string& outPath, int count, char** steps)
+{
     FreshSystem();
     if (!ScriptSteps(count, steps)) {
         std::fprintf(stderr, "glyphmill_screenshots: a step is \"X Y\" or \"click X Y\" within 800x600\n");
@@ -250,7 +266,8 @@ int MakeFrame(const std::string& outPath, int count, char** steps) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc >= 5 && std::string(argv[1]) == "--frame") return MakeFrame(argv[2], argc - 3, argv + 3);
     bool check = argc == 3 && std::string(argv[1]) == "--check";
     if (argc != 2 && !check) {

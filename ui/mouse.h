@@ -2,12 +2,12 @@
 #pragma once
 #include <cstdint>
 
-uint16_t MouseReset();   // driver status word: 0FFFFh when a driver is installed
+uint16_t MouseReset();  // driver status word: 0FFFFh when a driver is installed
 void MouseSetup(int left, int top, int right, int bottom, int mickeysX, int mickeysY);
-int MouseButtons();      // bit 0 left, bit 1 right, bit 2 middle
+int MouseButtons();  // bit 0 left, bit 1 right, bit 2 middle
 int MouseX();
 int MouseY();
-int MouseMoved();        // 1 when the mouse moved since the previous call, else 0
+int MouseMoved();  // 1 when the mouse moved since the previous call, else 0
 
 // Called when a screen's run operation starts: if a button is down now,
 // MouseButtons reports every button up until all of them have been seen

@@ -10,12 +10,7 @@ int16_t PointerY = 0;
 // A cyan wedge whose tip is the hot spot, with a one-pixel tail running down to
 // the right. Stored column by column: [column - 1][row - 1].
 const uint8_t PointerShape[6][4] = {
-    {3, 0, 0, 0},
-    {3, 3, 0, 0},
-    {3, 3, 3, 0},
-    {3, 3, 3, 3},
-    {0, 0, 3, 0},
-    {0, 0, 0, 3},
+    {3, 0, 0, 0}, {3, 3, 0, 0}, {3, 3, 3, 0}, {3, 3, 3, 3}, {0, 0, 3, 0}, {0, 0, 0, 3},
 };
 
 uint8_t PointerBackground[6][4] = {};

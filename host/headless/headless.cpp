@@ -20,8 +20,8 @@ struct HeadlessState {
 
 struct HeadlessBackend {
     std::deque<HeadlessState> script;
-    HeadlessState last;        // the last state appended: the base of the next one
-    int appliedX, appliedY;    // host pointer as the last applied state left it
+    HeadlessState last;      // the last state appended: the base of the next one
+    int appliedX, appliedY;  // host pointer as the last applied state left it
     bool displayAvailable;
     bool windowAvailable;
     std::string console;

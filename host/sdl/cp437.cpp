@@ -58,8 +58,11 @@ std::string Cp437FromUtf8(const std::string& utf8)
     size_t i = 0;
     while (i < utf8.size()) {
         uint8_t lead = static_cast<uint8_t>(utf8[i]);
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                   : (lead >> 3) == 0x1E ? 4 : 0;
+        int length = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 0;
         if (length == 0 || i + length > utf8.size()) {
             i++;  // a stray byte: skip it
             continue;

@@ -56,16 +56,16 @@ struct SdlBackend {
     bool dirty;               // the framebuffer changed since it was last presented
     Uint64 lastPresentTicks;  // milliseconds
     Uint32 frameMilliseconds;
-    bool inputSeen;           // an event came since the last counter read or key wait
-    int mouseCallsInARow;     // driver calls since the last counter read or key wait
-    int idleWaits;            // waits that timed out since the last event
+    bool inputSeen;        // an event came since the last counter read or key wait
+    int mouseCallsInARow;  // driver calls since the last counter read or key wait
+    int idleWaits;         // waits that timed out since the last event
     // The pointer on the logical screen as last reported to the driver, and
     // the fractions of a mickey not yet reported.
     int pointerX, pointerY;
     double pendingMickeysX, pendingMickeysY;
     int buttons;
-    int buttonsShown;         // pressed buttons that a driver call has been able to see
-    bool releasesMayWait;     // false while a key wait polls
+    int buttonsShown;      // pressed buttons that a driver call has been able to see
+    bool releasesMayWait;  // false while a key wait polls
 };
 
 SdlBackend sdl;
@@ -99,8 +99,8 @@ ScreenPlacement Placement()
     int outputW = GraphWidth;
     int outputH = GraphHeight;
     SDL_GetRendererOutputSize(sdl.renderer, &outputW, &outputH);
-    double fit = std::min(static_cast<double>(outputW) / GraphWidth,
-                          static_cast<double>(outputH) / GraphHeight);
+    double fit =
+        std::min(static_cast<double>(outputW) / GraphWidth, static_cast<double>(outputH) / GraphHeight);
     double scale = fit >= 1.0 ? std::floor(fit) : fit;
     if (scale <= 0.0) scale = 1.0;
     return {scale, std::floor((outputW - GraphWidth * scale) / 2),
@@ -198,8 +198,10 @@ void HandleButton(const SDL_MouseButtonEvent& button)
         sdl.pointerY = y;
     }
     int bit = ButtonBit(button.button);
-    if (button.state == SDL_PRESSED) sdl.buttons |= bit;
-    else sdl.buttons &= ~bit;
+    if (button.state == SDL_PRESSED)
+        sdl.buttons |= bit;
+    else
+        sdl.buttons &= ~bit;
     sdl.buttonsShown &= ~bit;
     MouseDriverHostButtons(sdl.buttons);
 }
@@ -219,14 +221,13 @@ struct SpecialKey {
 // Keys that text input does not deliver. Those with character 0 are read as
 // 0 and then their scan code.
 constexpr SpecialKey SpecialKeys[] = {
-    {SDLK_RETURN, 13, 28}, {SDLK_KP_ENTER, 13, 28}, {SDLK_BACKSPACE, 8, 14},
-    {SDLK_TAB, 9, 15},     {SDLK_ESCAPE, 27, 1},
-    {SDLK_UP, 0, 72},      {SDLK_DOWN, 0, 80},      {SDLK_LEFT, 0, 75},   {SDLK_RIGHT, 0, 77},
-    {SDLK_HOME, 0, 71},    {SDLK_END, 0, 79},       {SDLK_PAGEUP, 0, 73}, {SDLK_PAGEDOWN, 0, 81},
-    {SDLK_INSERT, 0, 82},  {SDLK_DELETE, 0, 83},
-    {SDLK_F1, 0, 59},      {SDLK_F2, 0, 60},        {SDLK_F3, 0, 61},     {SDLK_F4, 0, 62},
-    {SDLK_F5, 0, 63},      {SDLK_F6, 0, 64},        {SDLK_F7, 0, 65},     {SDLK_F8, 0, 66},
-    {SDLK_F9, 0, 67},      {SDLK_F10, 0, 68},       {SDLK_F11, 0, 133},   {SDLK_F12, 0, 134},
+    {SDLK_RETURN, 13, 28},  {SDLK_KP_ENTER, 13, 28}, {SDLK_BACKSPACE, 8, 14}, {SDLK_TAB, 9, 15},
+    {SDLK_ESCAPE, 27, 1},   {SDLK_UP, 0, 72},        {SDLK_DOWN, 0, 80},      {SDLK_LEFT, 0, 75},
+    {SDLK_RIGHT, 0, 77},    {SDLK_HOME, 0, 71},      {SDLK_END, 0, 79},       {SDLK_PAGEUP, 0, 73},
+    {SDLK_PAGEDOWN, 0, 81}, {SDLK_INSERT, 0, 82},    {SDLK_DELETE, 0, 83},    {SDLK_F1, 0, 59},
+    {SDLK_F2, 0, 60},       {SDLK_F3, 0, 61},        {SDLK_F4, 0, 62},        {SDLK_F5, 0, 63},
+    {SDLK_F6, 0, 64},       {SDLK_F7, 0, 65},        {SDLK_F8, 0, 66},        {SDLK_F9, 0, 67},
+    {SDLK_F10, 0, 68},      {SDLK_F11, 0, 133},      {SDLK_F12, 0, 134},
 };
 
 void HandleKeyDown(const SDL_KeyboardEvent& event)
@@ -269,21 +270,12 @@ void HandleEvent(const SDL_Event& event)
     sdl.inputSeen = true;
     sdl.idleWaits = 0;
     switch (event.type) {
-    case SDL_QUIT:
-        HostCloseRequested();
-    case SDL_MOUSEMOTION:
-        HandleMotion(event.motion);
-        break;
+    case SDL_QUIT: HostCloseRequested();
+    case SDL_MOUSEMOTION: HandleMotion(event.motion); break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        HandleButton(event.button);
-        break;
-    case SDL_KEYDOWN:
-        HandleKeyDown(event.key);
-        break;
-    case SDL_TEXTINPUT:
-        HandleTextInput(event.text);
-        break;
+    case SDL_MOUSEBUTTONUP: HandleButton(event.button); break;
+    case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+    case SDL_TEXTINPUT: HandleTextInput(event.text); break;
     case SDL_WINDOWEVENT:
         // A resized, uncovered or moved window is painted again; the refresh
         // rate may differ on another display.
@@ -294,8 +286,7 @@ void HandleEvent(const SDL_Event& event)
             sdl.frameMilliseconds = FrameMilliseconds();
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -308,7 +299,8 @@ void HandleEvent(const SDL_Event& event)
 // the release must reach it.
 bool ReleaseMustWait(const SDL_Event& event)
 {
-    return sdl.releasesMayWait && event.type == SDL_MOUSEBUTTONUP && (sdl.buttons & ButtonBit(event.button.button)) != 0 &&
+    return sdl.releasesMayWait && event.type == SDL_MOUSEBUTTONUP &&
+           (sdl.buttons & ButtonBit(event.button.button)) != 0 &&
            (sdl.buttonsShown & ButtonBit(event.button.button)) == 0;
 }
 
@@ -375,8 +367,8 @@ bool BackendDisplayAvailable()
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             // SDL's stand-in drivers show nothing to a user: no display.
             const char* driver = SDL_GetCurrentVideoDriver();
-            sdl.videoAvailable = driver && std::strcmp(driver, "offscreen") != 0 &&
-                                 std::strcmp(driver, "dummy") != 0;
+            sdl.videoAvailable =
+                driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
             if (!sdl.videoAvailable) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
@@ -388,15 +380,15 @@ bool BackendOpenWindow()
     if (sdl.window) return true;
     if (!BackendDisplayAvailable()) return false;
     int scale = StartUpScale();
-    sdl.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  GraphWidth * scale, GraphHeight * scale,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    sdl.window =
+        SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GraphWidth * scale,
+                         GraphHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) return false;
     sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
     if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
     if (sdl.renderer) {
-        sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, GraphWidth, GraphHeight);
+        sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        GraphWidth, GraphHeight);
     }
     if (!sdl.texture) {
         BackendCloseWindow();
