@@ -44,32 +44,50 @@ constexpr int GothicBaseSize = 4;
 
 constexpr int BodyGlyphSize = 8;  // pixels a side at size 1
 
-std::string UserDrivers[MaxUserDrivers];
-int UserDriverCount = 0;
-bool Initialised = false;
-bool WindowOpen = false;
+constexpr GraphRect EmptyRect = {0, 0, -1, -1};
 
-uint8_t Framebuffer[GraphWidth * GraphHeight];
-bool Changed = false;
-
-int DrawColor = DefaultColor;
-int FillColor = DefaultColor;
-int TextFont = GraphDefaultFont;
-int TextSize = 1;
+// The whole state of the library, so that a reset is one assignment.
+struct GraphState {
+    std::string userDrivers[MaxUserDrivers];
+    int userDriverCount = 0;
+    bool initialised = false;
+    bool windowOpen = false;
+    uint8_t framebuffer[GraphWidth * GraphHeight] = {};
+    GraphRect changed = EmptyRect;  // the pixels written since the last take
+    int drawColor = DefaultColor;
+    int fillColor = DefaultColor;
+    int textFont = GraphDefaultFont;
+    int textSize = 1;
+};
+GraphState graph;
 
 void SetDefaults()
 {
-    DrawColor = DefaultColor;
-    FillColor = DefaultColor;
-    TextFont = GraphDefaultFont;
-    TextSize = 1;
+    graph.drawColor = DefaultColor;
+    graph.fillColor = DefaultColor;
+    graph.textFont = GraphDefaultFont;
+    graph.textSize = 1;
+}
+
+// Grows the changed rectangle to hold the given one (already on the screen).
+void MarkChanged(int left, int top, int right, int bottom)
+{
+    GraphRect& r = graph.changed;
+    if (r.right < r.left) {
+        r = {left, top, right, bottom};
+        return;
+    }
+    r.left = std::min(r.left, left);
+    r.top = std::min(r.top, top);
+    r.right = std::max(r.right, right);
+    r.bottom = std::max(r.bottom, bottom);
 }
 
 // Every drawing operation starts here: without graphics the library ends the
 // process with its error line.
 void RequireGraphics()
 {
-    if (Initialised) return;
+    if (graph.initialised) return;
     BackendConsoleLine(NotInitialisedLine);
     BackendExit(1);
 }
@@ -90,10 +108,10 @@ void Plot(int x, int y, int color)
 {
     if (x < 0 || x >= GraphWidth || y < 0 || y >= GraphHeight) return;
     uint8_t value = static_cast<uint8_t>(color);
-    uint8_t& pixel = Framebuffer[y * GraphWidth + x];
+    uint8_t& pixel = graph.framebuffer[y * GraphWidth + x];
     if (pixel == value) return;
     pixel = value;
-    Changed = true;
+    MarkChanged(x, y, x, y);
 }
 
 // Every pixel of the rectangle between the two corners, both included, part
@@ -105,15 +123,16 @@ void FillRectangle(int x1, int y1, int x2, int y2, int color)
     int top = std::max(std::min(y1, y2), 0);
     int bottom = std::min(std::max(y1, y2), GraphHeight - 1);
     uint8_t value = static_cast<uint8_t>(color);
+    if (left > right || top > bottom) return;
     uint8_t difference = 0;
     for (int y = top; y <= bottom; y++) {
-        uint8_t* row = Framebuffer + y * GraphWidth;
+        uint8_t* row = graph.framebuffer + y * GraphWidth;
         for (int x = left; x <= right; x++) {
             difference |= row[x] ^ value;
             row[x] = value;
         }
     }
-    if (difference != 0) Changed = true;
+    if (difference != 0) MarkChanged(left, top, right, bottom);
 }
 
 // Bresenham's line, both end points included, in any direction.
@@ -176,7 +195,7 @@ void ArcPoint(int x, int y, int dx, int dy, int start, int end)
             default: inside = dx >= 0 && up <= 0; break;
             }
             if (inside) {
-                Plot(x + dx, y + dy, DrawColor);
+                Plot(x + dx, y + dy, graph.drawColor);
                 return;
             }
         }
@@ -187,7 +206,7 @@ void ArcPoint(int x, int y, int dx, int dy, int start, int end)
     if (angle < 0) angle += 360.0;
     bool inside = (angle >= start - Slack && angle <= end + Slack) ||
                   (angle + 360.0 >= start - Slack && angle + 360.0 <= end + Slack);
-    if (inside) Plot(x + dx, y + dy, DrawColor);
+    if (inside) Plot(x + dx, y + dy, graph.drawColor);
 }
 
 int GothicWidthUnits(const std::string& text)
@@ -202,9 +221,9 @@ int GothicWidthUnits(const std::string& text)
 
 void DrawGothicText(int x, int y, const std::string& text)
 {
-    int xNum = GothicScaleXNum * TextSize;
+    int xNum = GothicScaleXNum * graph.textSize;
     int xDen = GothicScaleXDen * GothicBaseSize;
-    int yNum = GothicScaleYNum * TextSize;
+    int yNum = GothicScaleYNum * graph.textSize;
     int yDen = GothicScaleYDen * GothicBaseSize;
     const GothicPoint* points = ScreenFontGothicPoints();
     int top = ScreenFontGothicTop();
@@ -222,9 +241,9 @@ void DrawGothicText(int x, int y, const std::string& text)
             int py = y + ScaleRound(p.y - top, yNum, yDen);
             bool lone = p.startsStroke && (i + 1 == glyph.count || points[glyph.first + i + 1].startsStroke);
             if (lone) {
-                Plot(px, py, DrawColor);
+                Plot(px, py, graph.drawColor);
             } else if (!p.startsStroke) {
-                DrawLine(lastX, lastY, px, py, DrawColor);
+                DrawLine(lastX, lastY, px, py, graph.drawColor);
             }
             lastX = px;
             lastY = py;
@@ -235,16 +254,17 @@ void DrawGothicText(int x, int y, const std::string& text)
 
 void DrawBodyText(int x, int y, const std::string& text)
 {
-    int cell = BodyGlyphSize * TextSize;
+    int cell = BodyGlyphSize * graph.textSize;
     for (std::size_t i = 0; i < text.size(); i++) {
         int left = x + static_cast<int>(i) * cell;
         for (int row = 0; row < BodyGlyphSize; row++) {
             uint8_t bits = ScreenFontBodyRow(static_cast<uint8_t>(text[i]), row);
             for (int column = 0; column < BodyGlyphSize; column++) {
                 if ((bits & (0x80 >> column)) == 0) continue;
-                for (int dy = 0; dy < TextSize; dy++) {
-                    for (int dx = 0; dx < TextSize; dx++) {
-                        Plot(left + column * TextSize + dx, y + row * TextSize + dy, DrawColor);
+                for (int dy = 0; dy < graph.textSize; dy++) {
+                    for (int dx = 0; dx < graph.textSize; dx++) {
+                        Plot(left + column * graph.textSize + dx, y + row * graph.textSize + dy,
+                             graph.drawColor);
                     }
                 }
             }
@@ -256,12 +276,12 @@ void DrawBodyText(int x, int y, const std::string& text)
 
 int GraphInstallUserDriver(const std::string& name)
 {
-    for (int i = 0; i < UserDriverCount; i++) {
-        if (SameName(UserDrivers[i], name)) return FirstUserDriver + i;
+    for (int i = 0; i < graph.userDriverCount; i++) {
+        if (SameName(graph.userDrivers[i], name)) return FirstUserDriver + i;
     }
-    if (UserDriverCount == MaxUserDrivers) return GraphErrorCode;
-    UserDrivers[UserDriverCount] = name;
-    return FirstUserDriver + UserDriverCount++;
+    if (graph.userDriverCount == MaxUserDrivers) return GraphErrorCode;
+    graph.userDrivers[graph.userDriverCount] = name;
+    return FirstUserDriver + graph.userDriverCount++;
 }
 
 void GraphInit(int driver, int mode, const std::string& path)
@@ -269,24 +289,25 @@ void GraphInit(int driver, int mode, const std::string& path)
     // Nothing is read from the driver path: the driver and the fonts are built in.
     (void)path;
     int index = driver - FirstUserDriver;
-    bool known = index >= 0 && index < UserDriverCount && SameName(UserDrivers[index], SupportedDriver);
+    bool known =
+        index >= 0 && index < graph.userDriverCount && SameName(graph.userDrivers[index], SupportedDriver);
     if (!known || mode != SupportedMode) {
-        Initialised = false;
+        graph.initialised = false;
         return;
     }
-    if (!WindowOpen) WindowOpen = BackendOpenWindow();
-    Initialised = WindowOpen;
-    if (!Initialised) return;
+    if (!graph.windowOpen) graph.windowOpen = BackendOpenWindow();
+    graph.initialised = graph.windowOpen;
+    if (!graph.initialised) return;
     SetDefaults();
-    std::memset(Framebuffer, 0, sizeof Framebuffer);
-    Changed = true;
+    std::memset(graph.framebuffer, 0, sizeof graph.framebuffer);
+    MarkChanged(0, 0, GraphWidth - 1, GraphHeight - 1);
 }
 
 void GraphClose()
 {
-    if (WindowOpen) BackendCloseWindow();
-    WindowOpen = false;
-    Initialised = false;
+    if (graph.windowOpen) BackendCloseWindow();
+    graph.windowOpen = false;
+    graph.initialised = false;
 }
 
 void GraphClearViewport()
@@ -294,34 +315,34 @@ void GraphClearViewport()
     RequireGraphics();
     // The screen counts as changed only when some pixel was not black already:
     // it is all black when its first pixel is and every pixel equals the next.
-    if (!Changed)
-        Changed =
-            Framebuffer[0] != 0 || std::memcmp(Framebuffer, Framebuffer + 1, sizeof Framebuffer - 1) != 0;
-    std::memset(Framebuffer, 0, sizeof Framebuffer);
+    const uint8_t* pixels = graph.framebuffer;
+    if (pixels[0] != 0 || std::memcmp(pixels, pixels + 1, sizeof graph.framebuffer - 1) != 0)
+        MarkChanged(0, 0, GraphWidth - 1, GraphHeight - 1);
+    std::memset(graph.framebuffer, 0, sizeof graph.framebuffer);
 }
 
 void GraphSetColor(int color)
 {
     RequireGraphics();
-    DrawColor = color;
+    graph.drawColor = color;
 }
 
 void GraphSetFillSolid(int color)
 {
     RequireGraphics();
-    FillColor = color;
+    graph.fillColor = color;
 }
 
 void GraphBar(int x1, int y1, int x2, int y2)
 {
     RequireGraphics();
-    FillRectangle(x1, y1, x2, y2, FillColor);
+    FillRectangle(x1, y1, x2, y2, graph.fillColor);
 }
 
 void GraphLine(int x1, int y1, int x2, int y2)
 {
     RequireGraphics();
-    DrawLine(x1, y1, x2, y2, DrawColor);
+    DrawLine(x1, y1, x2, y2, graph.drawColor);
 }
 
 void GraphArc(int x, int y, int startAngle, int endAngle, int radius)
@@ -367,38 +388,38 @@ void GraphSetTextStyle(int font, int direction, int size)
     assert((font == GraphDefaultFont || font == GraphGothicFont) && "no such text face");
     assert(direction == GraphHorizDir && "only horizontal text is drawn");
     (void)direction;
-    TextFont = font;
+    graph.textFont = font;
     // The library's sizes run from 1 to 10.
-    TextSize = std::min(std::max(size, 1), 10);
+    graph.textSize = std::min(std::max(size, 1), 10);
 }
 
 int GraphTextWidth(const std::string& text)
 {
     RequireGraphics();
-    if (TextFont == GraphGothicFont) {
-        return ScaleRound(GothicWidthUnits(text), GothicScaleXNum * TextSize,
+    if (graph.textFont == GraphGothicFont) {
+        return ScaleRound(GothicWidthUnits(text), GothicScaleXNum * graph.textSize,
                           GothicScaleXDen * GothicBaseSize);
     }
-    return BodyGlyphSize * TextSize * static_cast<int>(text.size());
+    return BodyGlyphSize * graph.textSize * static_cast<int>(text.size());
 }
 
 int GraphTextHeight(const std::string& text)
 {
     RequireGraphics();
     (void)text;
-    if (TextFont == GraphGothicFont) {
+    if (graph.textFont == GraphGothicFont) {
         // The rows of the em, from its top line (at the text's y) to its
         // bottom line, both included.
         int em = ScreenFontGothicBottom() - ScreenFontGothicTop();
-        return ScaleRound(em, GothicScaleYNum * TextSize, GothicScaleYDen * GothicBaseSize) + 1;
+        return ScaleRound(em, GothicScaleYNum * graph.textSize, GothicScaleYDen * GothicBaseSize) + 1;
     }
-    return BodyGlyphSize * TextSize;
+    return BodyGlyphSize * graph.textSize;
 }
 
 void GraphOutTextXY(int x, int y, const std::string& text)
 {
     RequireGraphics();
-    if (TextFont == GraphGothicFont) {
+    if (graph.textFont == GraphGothicFont) {
         DrawGothicText(x, y, text);
     } else {
         DrawBodyText(x, y, text);
@@ -409,7 +430,7 @@ unsigned GraphGetPixel(int x, int y)
 {
     RequireGraphics();
     if (x < 0 || x >= GraphWidth || y < 0 || y >= GraphHeight) return 0;
-    return Framebuffer[y * GraphWidth + x];
+    return graph.framebuffer[y * GraphWidth + x];
 }
 
 void GraphPutPixel(int x, int y, int color)
@@ -420,23 +441,23 @@ void GraphPutPixel(int x, int y, int color)
 
 const uint8_t* GraphFramebuffer()
 {
-    return Framebuffer;
+    return graph.framebuffer;
+}
+
+GraphRect GraphTakeChangedRect()
+{
+    GraphRect changed = graph.changed;
+    graph.changed = EmptyRect;
+    return changed;
 }
 
 bool GraphTakeChanged()
 {
-    bool changed = Changed;
-    Changed = false;
-    return changed;
+    GraphRect changed = GraphTakeChangedRect();
+    return changed.right >= changed.left;
 }
 
 void GraphReset()
 {
-    for (std::string& name : UserDrivers) name.clear();
-    UserDriverCount = 0;
-    Initialised = false;
-    WindowOpen = false;
-    std::memset(Framebuffer, 0, sizeof Framebuffer);
-    Changed = false;
-    SetDefaults();
+    graph = GraphState{};
 }

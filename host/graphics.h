@@ -43,9 +43,16 @@ void GraphOutTextXY(int x, int y, const std::string& text);
 unsigned GraphGetPixel(int x, int y);         // 0 for a point off the screen
 void GraphPutPixel(int x, int y, int color);  // a point off the screen is ignored
 
-// For the backends and tests: the framebuffer, and whether it changed since the
-// last call of GraphTakeChanged.
+// For the backends and tests: the framebuffer, and what changed in it since the
+// last take. A rectangle holds both corners; it is empty when right < left.
+struct GraphRect {
+    int left, top, right, bottom;
+};
 const uint8_t* GraphFramebuffer();
+// The bounding box of every pixel written with a new value since the last
+// take (of either kind), and starts a new one.
+GraphRect GraphTakeChangedRect();
+// Whether anything changed since the last take, and starts a new one.
 bool GraphTakeChanged();
 // Back to the state of a process that has just started: not initialised, no
 // driver registered, black framebuffer, default styles.
