@@ -1,13 +1,16 @@
 // app/app.cpp - start-up, the main loop and shut-down.
 #include "app/app.h"
 
-#include <cstring>
+#include <string>
 
 #include "dialogs/dialogs.h"
 #include "editor/editor.h"
 #include "font/font.h"
 #include "host/backend.h"
+#include "host/dos.h"
 #include "host/graphics.h"
+#include "host/keyboard.h"
+#include "host/mouse_driver.h"
 #include "overview/overview.h"
 #include "platform/platform.h"
 #include "ui/mouse.h"
@@ -35,16 +38,58 @@ void InitGraphics()
     GraphInit(driver, 0, "");
 }
 
-void GlyphmillMain()
+void PerformOverviewAction(OverviewAction action)
+{
+    switch (action) {
+    case OverviewAction::Nouveau: NewFont(); break;
+    case OverviewAction::Charger: OpenFontDialog(); break;
+    case OverviewAction::Sauver: SaveFontDialog(); break;
+    case OverviewAction::Quitter: RequestQuit(); break;
+    case OverviewAction::Glyph:
+        DrawEditor(FontTable[CurrentChar]);
+        RunEditor(CurrentChar);
+        break;
+    }
+}
+
+void RunOverviewOnce()
+{
+    PerformOverviewAction(RunOverview());
+}
+
+void GlyphmillReset()
+{
+    GraphReset();
+    MouseDriverReset();
+    KeyboardReset();
+    DosReset();
+    HostSetCloseHandler(nullptr);
+    MouseModuleReset();
+    PointerReset();
+    FontReset();
+    OverviewReset();
+    EditorReset();
+    DialogsReset();
+    DoneFlag = false;
+}
+
+void GlyphmillStartUp()
 {
     InitGraphics();
     if (MouseReset() != 0xFFFF) PlatformExit(1);
     MouseSetup(0, 0, 799, 599, 8, 8);
     DoneFlag = false;
     NewFont();
+    // Closing the window ends the program as "Quitter" does; nothing is saved.
+    HostSetCloseHandler(Shutdown);
+}
+
+void GlyphmillMain()
+{
+    GlyphmillStartUp();
     do {
         DrawOverview();
-        RunOverview();
+        RunOverviewOnce();
     } while (!DoneFlag);
     Shutdown();
 }
@@ -55,25 +100,4 @@ void Shutdown()
     PlatformWriteLine(CreditMouse);
     PlatformWriteLine(CreditProgram);
     PlatformExit(0);
-}
-
-// Closing the window ends the program as "Quitter" does; nothing is saved.
-void HostCloseRequested()
-{
-    Shutdown();
-}
-
-void ResetGlobals()
-{
-    DoneFlag = false;
-    CurrentChar = 0;
-    PointerX = 0;
-    PointerY = 0;
-    std::memset(PointerBackground, 0, sizeof PointerBackground);
-    std::memset(FontTable, 0, sizeof FontTable);
-    std::memset(ModifiedFlags, 0, sizeof ModifiedFlags);
-    FontFileName.clear();
-    Clipboard = Glyph{};
-    for (FileEntry& entry : FileList) entry = FileEntry{};
-    FileCount = 0;
 }

@@ -12,7 +12,14 @@ constexpr int FileListCapacity = 125;  // 5 columns of 25 rows
 extern FileEntry FileList[FileListCapacity];
 extern uint16_t FileCount;
 
+// Set by RunOpenDialog when the dialog is finished (a file loaded, "Nouveau",
+// "Annuler"); clear while it must be drawn again (a directory entered, a
+// drive change, a file that could not be read).
+extern bool OpenDialogDone;
+
 void DrawOpenDialog();  // clears the screen, lists the current directory, draws the dialog
-void RunOpenDialog();   // polls until one action; sets DoneFlag when the dialog is finished
+void RunOpenDialog();   // polls until one action; sets OpenDialogDone when the dialog is finished
 void OpenFontDialog();  // the open dialog's loop, from "Charger"
 void SaveFontDialog();  // the save dialog, from "Sauver"
+// The listing and the done flag back to what they are when the process starts.
+void DialogsReset();

@@ -3,7 +3,6 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/keys.h"
 
-#include "app/app.h"
 #include "font/font.h"
 #include "host/graphics.h"
 #include "platform/platform.h"
@@ -13,10 +12,9 @@
 
 FileEntry FileList[FileListCapacity];
 uint16_t FileCount = 0;
+bool OpenDialogDone = false;
 
 namespace {
-
-constexpr size_t MaxStringLength = 255;
 
 const std::string OpenDialogTitle = "Fonte \x85 charger : (*.FNT)";
 const std::string PathLinePrefix = "R\x82pertoire courant : ";
@@ -56,11 +54,6 @@ constexpr DialogButton DriveButton = {550, 750, "Changer de lecteur"};
 int CentredX(int left, int space, const std::string& text)
 {
     return left + (static_cast<uint16_t>(space - GraphTextWidth(text)) >> 1);
-}
-
-std::string CutToStringLength(const std::string& text)
-{
-    return text.size() > MaxStringLength ? text.substr(0, MaxStringLength) : text;
 }
 
 // One pass of the directory search: every entry whose attribute byte is
@@ -104,8 +97,7 @@ bool InButton(const DialogButton& button, int x, int y)
 // key is read: it only dismisses the message.
 void ShowErrorUntilKey(const std::string& message)
 {
-    DrawMessageBox();
-    GraphOutTextXY(250, 211, message);
+    DrawMessageBox(message);
     ReadWholeKey();
 }
 
@@ -113,15 +105,13 @@ void ShowErrorUntilKey(const std::string& message)
 // cancelled; a cursor or function key counts by its scan code.
 void ChangeDrive()
 {
-    DrawMessageBox();
-    GraphOutTextXY(250, 211, DrivePrompt);
+    DrawMessageBox(DrivePrompt);
     char letter;
     do {
         letter = UpperCase(PlatformReadKey());
     } while (letter < 'A' || letter > 'Z');
     if (PlatformSelectDrive(letter)) return;
-    DrawMessageBox();
-    GraphOutTextXY(250, 211, BadDriveMessage);
+    DrawMessageBox(BadDriveMessage);
     // The key that dismisses this message is left waiting: it is the next key
     // that the drive prompt or the save dialog receives.
     while (!PlatformKeyWaiting()) {}
@@ -157,9 +147,7 @@ bool LoadEntry(const FileEntry& entry)
     case LoadResult::Unreadable: ShowErrorUntilKey(UnreadableFileMessage); return false;
     case LoadResult::UnknownWidth: ShowErrorUntilKey(UnknownFormatMessage); return false;
     }
-    std::string path = PlatformCurrentDirectory();
-    if (path.size() != 3) path += "\\";  // a drive's root already ends in one
-    FontFileName = CutToStringLength(path + entry.Name);
+    FontFileName = PlatformJoinPath(PlatformCurrentDirectory(), entry.Name);
     return true;
 }
 
@@ -174,7 +162,7 @@ void DrawOpenDialog()
     SelectBodyFace();
 
     GraphSetColor(Red);
-    GraphOutTextXY(50, 100, CutToStringLength(PathLinePrefix + PlatformCurrentDirectory()));
+    GraphOutTextXY(50, 100, PlatformCutString(PathLinePrefix + PlatformCurrentDirectory()));
 
     BuildListing();
     for (int n = 1; n <= FileCount; ++n) {
@@ -209,7 +197,7 @@ void RunOpenDialog()
             if (entry.IsDirectory != 0) {
                 EnterDirectory(entry);
             } else if (LoadEntry(entry)) {
-                DoneFlag = true;
+                OpenDialogDone = true;
             }
             continue;
         }
@@ -217,10 +205,10 @@ void RunOpenDialog()
         if (InButton(NewButton, x, y)) {
             NewFont();
             finished = true;
-            DoneFlag = true;
+            OpenDialogDone = true;
         } else if (InButton(CancelButton, x, y)) {
             finished = true;
-            DoneFlag = true;
+            OpenDialogDone = true;
         } else if (InButton(DriveButton, x, y)) {
             finished = true;
             ChangeDrive();
@@ -230,11 +218,17 @@ void RunOpenDialog()
 
 void OpenFontDialog()
 {
-    DoneFlag = false;
+    OpenDialogDone = false;
     do {
         DrawOpenDialog();
         RunOpenDialog();
-    } while (!DoneFlag);
-    // The main loop reads the same flag as its quit request.
-    DoneFlag = false;
+    } while (!OpenDialogDone);
+    OpenDialogDone = false;
+}
+
+void DialogsReset()
+{
+    for (FileEntry& entry : FileList) entry = FileEntry{};
+    FileCount = 0;
+    OpenDialogDone = false;
 }

@@ -1,7 +1,5 @@
 // dialogs/save_dialog.cpp - the save dialog: the name is typed on the
 // keyboard, starting from the current file's path without its extension.
-#include <cstring>
-
 #include "dialogs/dialogs.h"
 #include "dialogs/keys.h"
 #include "font/font.h"
@@ -11,7 +9,6 @@
 
 namespace {
 
-constexpr size_t MaxNameLength = 255;
 constexpr uint8_t KeyBackspace = 8;
 constexpr uint8_t KeyEnter = 13;
 
@@ -51,7 +48,7 @@ std::string EditName(std::string name)
     for (;;) {
         uint8_t key = PlatformReadKey();
         if (AcceptedInName(key)) {
-            if (name.size() < MaxNameLength) name += UpperCase(key);
+            if (name.size() < PlatformMaxString) name += UpperCase(key);
             // Drawn over the old text without erasing: the old text is the
             // start of the new one.
             DrawName(name);
@@ -81,12 +78,11 @@ void SaveFontDialog()
     std::string name = EditName(Proposal(FontFileName));
 
     if (SaveFontFile(name) == SaveResult::Saved) {
-        std::memset(ModifiedFlags, 0, sizeof ModifiedFlags);
+        ClearModifiedFlags();
         return;
     }
     // Nothing was written over an earlier file and every glyph still counts
     // as modified; the user reads the message and is back on the main screen.
-    DrawMessageBox();
-    GraphOutTextXY(250, 211, SaveFailedMessage);
+    DrawMessageBox(SaveFailedMessage);
     ReadWholeKey();
 }

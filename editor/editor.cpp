@@ -6,7 +6,6 @@
 #include <string>
 
 #include "host/graphics.h"
-#include "overview/overview.h"
 #include "ui/mouse.h"
 #include "ui/pointer.h"
 #include "ui/screen_kit.h"
@@ -79,9 +78,14 @@ void DrawEditor(Glyph glyph)
     }
 }
 
-void RunEditor()
+void EditorReset()
 {
-    Glyph working = FontTable[CurrentChar];
+    Clipboard = Glyph{};
+}
+
+void RunEditor(uint8_t code)
+{
+    Glyph working = FontTable[code];
     bool leave = false;
     int chosen = ButtonNone;
 
@@ -123,8 +127,8 @@ void RunEditor()
                     DrawEditor(working);
                     break;
                 case ButtonOk:
-                    FontTable[CurrentChar] = working;
-                    ModifiedFlags[CurrentChar] = 1;
+                    FontTable[code] = working;
+                    ModifiedFlags[code] = 1;
                     break;
                 default:  // "Annuler" leaves without a change; no button, nothing
                     break;

@@ -90,11 +90,19 @@ void NewFont()
         ModifiedFlags[c] = 0;
         FontTable[c] = Glyph{};
     }
-    FontFileName = PlatformCurrentDirectory();
-    // A drive's root already ends in its backslash.
-    if (FontFileName.size() != 3) FontFileName += '\\';
-    FontFileName += "NOUVEAU.FNT";
-    if (FontFileName.size() > MaxNameLength) FontFileName.resize(MaxNameLength);
+    FontFileName = PlatformJoinPath(PlatformCurrentDirectory(), "NOUVEAU.FNT");
+}
+
+void ClearModifiedFlags()
+{
+    for (uint8_t& flag : ModifiedFlags) flag = 0;
+}
+
+void FontReset()
+{
+    for (Glyph& glyph : FontTable) glyph = Glyph{};
+    ClearModifiedFlags();
+    FontFileName.clear();
 }
 
 uint8_t ReverseNibbleBits(uint8_t b)

@@ -20,6 +20,11 @@ extern std::string FontFileName;    // full path of the current font file, at mo
 // the current directory.
 void NewFont();
 
+// No glyph counts as modified any more (after a save).
+void ClearModifiedFlags();
+// Every glyph and flag clear and no file name, as when the process starts.
+void FontReset();
+
 // Reverses the order of the bits within each nibble of b; the nibbles stay.
 uint8_t ReverseNibbleBits(uint8_t b);
 

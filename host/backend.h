@@ -31,6 +31,9 @@ void BackendConsoleLine(const std::string& text);
 // Ends the process with the exit code.
 [[noreturn]] void BackendExit(int code);
 
-// Defined by the program, not by the host: called when the user closes the
-// window, to shut down as the program's own "quit" does.
-[[noreturn]] void HostCloseRequested();
+// What closing the window does: the program installs its own shut-down
+// (which must not return). Without one, the process ends with exit code 0.
+void HostSetCloseHandler(void (*handler)());
+// Called by a backend when the user closes the window or the process is asked
+// to end: runs the installed handler.
+[[noreturn]] void HostClose();

@@ -2,9 +2,6 @@
 // four main buttons, and the code box that names the glyph under the pointer.
 #include "overview/overview.h"
 
-#include "app/app.h"
-#include "dialogs/dialogs.h"
-#include "editor/editor.h"
 #include "font/font.h"
 #include "host/graphics.h"
 #include "ui/mouse.h"
@@ -19,8 +16,10 @@ uint8_t CurrentChar = 0;
 
 namespace {
 
-constexpr int ActionNothing = 5;
-constexpr int ActionGlyph = 4;
+// The chosen action: 0..3 the index of a main button ("Nouveau", "Charger",
+// "Sauver", "Quitter"), a glyph, or nothing.
+constexpr int ActionGlyph = static_cast<int>(OverviewAction::Glyph);
+constexpr int ActionNothing = ActionGlyph + 1;
 
 // The glyph under (x, y), or -1 between glyphs and off the grid. The pixel
 // column x = 25i and the horizontal grid lines belong to no glyph; the vertical
@@ -101,8 +100,14 @@ void DrawOverview()
                    OverviewFooter);
 }
 
-void RunOverview()
+void OverviewReset()
 {
+    CurrentChar = 0;
+}
+
+OverviewAction RunOverview()
+{
+    OverviewAction chosen = OverviewAction::Nouveau;
     bool leave = false;
     int action = ActionNothing;
     MouseIgnoreHeldButtons();
@@ -117,18 +122,12 @@ void RunOverview()
             CurrentChar = static_cast<uint8_t>(code);
             action = ActionGlyph;
         }
-        switch (action) {
-        case 0: NewFont(); break;
-        case 1: OpenFontDialog(); break;
-        case 2: SaveFontDialog(); break;
-        case 3: RequestQuit(); break;
-        case ActionGlyph:
-            DrawEditor(FontTable[CurrentChar]);
-            RunEditor();
-            break;
-        default: break;
+        // The main loop performs the action once this returns.
+        if (action <= ActionGlyph) {
+            chosen = static_cast<OverviewAction>(action);
+            leave = true;
         }
-        if (action <= ActionGlyph) leave = true;
         action = ActionNothing;
     }
+    return chosen;
 }

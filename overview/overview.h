@@ -11,5 +11,19 @@ extern const std::string OverviewFooter;
 // pointer rests on no glyph.
 extern uint8_t CurrentChar;
 
+// The user's one action on the main screen: a main button, in the order of
+// OverviewButtonLabels, or a glyph (its code is then CurrentChar).
+enum class OverviewAction {
+    Nouveau,
+    Charger,
+    Sauver,
+    Quitter,
+    Glyph,
+};
+
 void DrawOverview();  // paints the whole screen from the font; keeps nothing
-void RunOverview();   // polls until the user has taken one action, performs it, returns
+// Polls until the user has chosen one action and returns it; the main loop
+// performs it.
+OverviewAction RunOverview();
+// CurrentChar back to 0, as when the process starts.
+void OverviewReset();

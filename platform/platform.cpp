@@ -23,10 +23,16 @@ void ActOnBreak()
     BackendExit(code);
 }
 
-[[noreturn]] void PlatformRuntimeError(int code)
+std::string PlatformCutString(const std::string& text)
 {
-    BackendConsoleLine("Runtime error " + std::to_string(code));
-    PlatformExit(code);
+    return text.size() > PlatformMaxString ? text.substr(0, PlatformMaxString) : text;
+}
+
+std::string PlatformJoinPath(const std::string& directory, const std::string& name)
+{
+    // A drive's root ("C:") already ends in its backslash.
+    if (directory.size() == 3) return PlatformCutString(directory + name);
+    return PlatformCutString(directory + "\\" + name);
 }
 
 void PlatformWriteLine(const std::string& text)

@@ -1,13 +1,12 @@
 // platform/platform.h - the system's own thin layer over the DOS services:
 // files, directories, keyboard, console and the end of the process.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 // Ends the process with the exit code.
 [[noreturn]] void PlatformExit(int code);
-// Writes "Runtime error N" to the console and ends the process with exit code N.
-[[noreturn]] void PlatformRuntimeError(int code);
 // Writes one line to the console (a pending Ctrl+Break ends the process first,
 // with exit code 255).
 void PlatformWriteLine(const std::string& text);
@@ -17,6 +16,15 @@ void PlatformWriteLine(const std::string& text);
 uint8_t PlatformReadKey();
 // True when a key is waiting; the key stays waiting.
 bool PlatformKeyWaiting();
+
+// The system's strings hold at most 255 characters.
+constexpr std::size_t PlatformMaxString = 255;
+// The text cut to PlatformMaxString characters.
+std::string PlatformCutString(const std::string& text);
+// A file's full name in a directory given the way PlatformCurrentDirectory
+// gives it: "C:" + name for a drive's root, otherwise directory + "" + name;
+// cut to PlatformMaxString characters.
+std::string PlatformJoinPath(const std::string& directory, const std::string& name);
 
 // The current directory of the current drive, "C:\" for a root, otherwise
 // "C:\DIR\SUB" without a trailing backslash; at most 255 characters.

@@ -107,7 +107,7 @@ void Click(int x, int y, int buttons = Left)
 
 bool RunEditorScript()
 {
-    return RunUntilScriptEnds(RunEditor);
+    return RunUntilScriptEnds([] { RunEditor(CurrentChar); });
 }
 
 class Editor : public ::testing::Test {
@@ -491,7 +491,7 @@ TEST_F(Editor, OpenedFromTheOverviewAndLeftWithTheButtonHeld)
         Click(CellX(2), CellY(2));
         HeadlessStep(c.leaveX, ButtonY, Left);
         HeadlessStep(c.leaveX, ButtonY, Left);
-        EXPECT_TRUE(RunUntilScriptEnds(RunOverview));
+        EXPECT_TRUE(RunUntilScriptEnds(RunOverviewOnce));
         EXPECT_EQ(CurrentChar, 65);
         Glyph expected = c.stored ? GlyphWith({{2, 2}, {8, 8}}) : GlyphWith({{8, 8}});
         EXPECT_TRUE(SameGlyph(FontTable[65], expected));
@@ -501,7 +501,7 @@ TEST_F(Editor, OpenedFromTheOverviewAndLeftWithTheButtonHeld)
         HeadlessStep(c.leaveX, ButtonY, Left);
         HeadlessStep(650, ButtonY, Left);  // "Quitter", still held
         HeadlessIdle();
-        EXPECT_FALSE(RunUntilScriptEnds(RunOverview));
+        EXPECT_FALSE(RunUntilScriptEnds(RunOverviewOnce));
         EXPECT_FALSE(DoneFlag);
         // Glyph 65's dots: cell (column l, row k) at x 25 + 3l - 2, y 150 + 3k - 2.
         int dotColor = c.stored ? Green : White;

@@ -315,7 +315,7 @@ TEST(OpenDialogClicks, OnlyEntriesAndTheThreeButtonsReact)
         EXPECT_EQ(returned, click.outcome != Outcome::Nothing);
         bool done = click.outcome == Outcome::Loads || click.outcome == Outcome::NewFont ||
                     click.outcome == Outcome::Cancel;
-        EXPECT_EQ(DoneFlag, done);
+        EXPECT_EQ(OpenDialogDone, done);
         EXPECT_EQ(PlatformCurrentDirectory(), click.outcome == Outcome::ParentDirectory ? top : sub);
         EXPECT_EQ(MessageBoxShown(), click.outcome == Outcome::DrivePrompt);
         switch (click.outcome) {
@@ -360,7 +360,7 @@ TEST(OpenDialogDrive, ALowerCaseLetterSelectsItsDriveAndOtherKeysAreIgnored)
     });
     ASSERT_TRUE(RunUntilScriptEnds(RunOpenDialog));
     EXPECT_TRUE(ScreenShowsText(250, 211, DrivePrompt, Yellow)) << SaveScreenForTest("drive_lower");
-    EXPECT_FALSE(DoneFlag);
+    EXPECT_FALSE(OpenDialogDone);
     EXPECT_EQ(PlatformCurrentDirectory(), dir);  // the drive keeps its own current directory
     EXPECT_FALSE(KeyLeftWaiting());
 }
@@ -415,7 +415,7 @@ TEST(OpenDialogLoad, AFileInASubdirectoryIsNamedByItsFullPath)
     HeadlessStep(50, 174, 0);
     HeadlessStep(50, 174, 1);  // A.FNT, entry 3 of SUB
     ASSERT_TRUE(RunUntilScriptEnds(OpenFontDialog));
-    EXPECT_FALSE(DoneFlag);
+    EXPECT_FALSE(OpenDialogDone);
     EXPECT_EQ(FontFileName, top + "\\SUB\\A.FNT");
     EXPECT_EQ(PlatformCurrentDirectory(), top + "\\SUB");
     EXPECT_EQ(FontTable[65].cells[0][0], 1);
@@ -437,7 +437,7 @@ TEST(OpenDialogLoad, CancelAfterWalkingKeepsTheNewDirectoryAndTheFont)
     HeadlessStep(250, 560, 0);
     HeadlessStep(250, 560, 1);  // "Annuler"
     ASSERT_TRUE(RunUntilScriptEnds(OpenFontDialog));
-    EXPECT_FALSE(DoneFlag);
+    EXPECT_FALSE(OpenDialogDone);
     EXPECT_EQ(PlatformCurrentDirectory(), top + "\\SUB");
     EXPECT_EQ(FontFileName, name);
     EXPECT_EQ(FontTable[7].cells[2][3], 1);
@@ -490,7 +490,7 @@ TEST(OpenDialogFaults, AMessageAndNothingChanges)
         ASSERT_TRUE(RunUntilScriptEnds(RunOpenDialog));
 
         EXPECT_TRUE(ScreenShowsText(250, 211, fault.message, Yellow)) << SaveScreenForTest("open_fault");
-        EXPECT_FALSE(DoneFlag);  // the dialog is drawn again
+        EXPECT_FALSE(OpenDialogDone);  // the dialog is drawn again
         EXPECT_EQ(std::memcmp(fontBefore, FontTable, sizeof FontTable), 0);
         EXPECT_EQ(ModifiedFlags[65], 1);
         EXPECT_EQ(FontFileName, "C:\\KEEP\\ME.FNT");
@@ -513,7 +513,7 @@ TEST(OpenDialogFaults, TheDialogComesBackAfterTheMessage)
     HeadlessStep(250, 560, 0);  // the dialog is polling again
     HeadlessStep(250, 560, 1);  // "Annuler"
     ASSERT_TRUE(RunUntilScriptEnds(OpenFontDialog));
-    EXPECT_FALSE(DoneFlag);
+    EXPECT_FALSE(OpenDialogDone);
     EXPECT_EQ(FontFileName, name);
     EXPECT_FALSE(MessageBoxShown());
 }
@@ -545,7 +545,7 @@ TEST(OpenDialogHeldButton, OneClickOnAFontFileLoadsItAndReturns)
     WriteFileBytes("F.FNT", FontBytes(8, 2048, 0x01));
     OrdinaryClick(50, 174);
     ASSERT_TRUE(RunUntilScriptEnds(OpenFontDialog));
-    EXPECT_FALSE(DoneFlag);
+    EXPECT_FALSE(OpenDialogDone);
     EXPECT_EQ(FontFileName, top + "\\F.FNT");
     EXPECT_EQ(FontTable[65].cells[0][0], 1);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "dialogs/dialogs.h"
 #include "font/font.h"
 #include "host/graphics.h"
 #include "host/headless/headless.h"
@@ -131,7 +132,7 @@ TEST(OverviewCodeBox, ShowsTheCodeOfTheGlyphUnderThePointer)
         FreshSystem();
         DrawOverview();
         for (auto [x, y] : hover.path) HeadlessStep(x, y, 0);
-        EXPECT_FALSE(RunUntilScriptEnds(RunOverview));
+        EXPECT_FALSE(RunUntilScriptEnds(RunOverviewOnce));
         EXPECT_EQ(CurrentChar, hover.currentChar);
         if (*hover.text == 0) {
             EXPECT_TRUE(CodeBoxEmpty());
@@ -148,10 +149,10 @@ TEST(OverviewCodeBox, BackFromTheEditorNothingShowsUntilTheCodeChanges)
     DrawOverview();
     HeadlessStep(30, 130, 0);
     HeadlessStep(40, 140, 0);
-    EXPECT_FALSE(RunUntilScriptEnds(RunOverview));
+    EXPECT_FALSE(RunUntilScriptEnds(RunOverviewOnce));
     EXPECT_TRUE(CodeBoxEmpty());
     HeadlessStep(55, 130, 0);  // the neighbour, glyph 34
-    EXPECT_FALSE(RunUntilScriptEnds(RunOverview));
+    EXPECT_FALSE(RunUntilScriptEnds(RunOverviewOnce));
     EXPECT_TRUE(CodeBoxShows("34", 392));
 }
 
@@ -160,7 +161,7 @@ TEST(OverviewPointer, DrawnRestoredAndClippedAtTheCorner)
     FreshSystem();
     DrawOverview();
     HeadlessStep(400, 450, 0);
-    EXPECT_FALSE(RunUntilScriptEnds(RunOverview));
+    EXPECT_FALSE(RunUntilScriptEnds(RunOverviewOnce));
     for (int c = 0; c < 6; ++c)
         for (int r = 0; r < 4; ++r)
             EXPECT_EQ(Pixel(400 + c, 450 + r), PointerShape[c][r] != 0 ? Cyan : Black) << c << "," << r;
@@ -170,7 +171,7 @@ TEST(OverviewPointer, DrawnRestoredAndClippedAtTheCorner)
     std::vector<uint8_t> before(GraphFramebuffer(), GraphFramebuffer() + GraphWidth * GraphHeight);
     HeadlessStep(400, 450, 0);
     HeadlessStep(799, 599, 0);
-    EXPECT_FALSE(RunUntilScriptEnds(RunOverview));
+    EXPECT_FALSE(RunUntilScriptEnds(RunOverviewOnce));
     // Only the hot spot is left on the screen; every pixel the pointer covered
     // on its way is back as it was.
     EXPECT_EQ(Pixel(799, 599), Cyan);
@@ -205,7 +206,7 @@ TEST(OverviewButtons, NouveauAndQuitterAreHitStrictly)
         ModifiedFlags[65] = 1;
         DrawOverview();
         HeadlessStep(click.x, click.y, click.buttons);
-        EXPECT_EQ(RunUntilScriptEnds(RunOverview), click.acts);
+        EXPECT_EQ(RunUntilScriptEnds(RunOverviewOnce), click.acts);
         EXPECT_EQ(FontTable[65].cells[0][0], click.acts ? 0 : 1);
         EXPECT_EQ(ModifiedFlags[65], click.acts ? 0 : 1);
         EXPECT_FALSE(DoneFlag);
@@ -214,7 +215,7 @@ TEST(OverviewButtons, NouveauAndQuitterAreHitStrictly)
     FreshSystem();
     DrawOverview();
     HeadlessStep(622, 578, 1);
-    EXPECT_TRUE(RunUntilScriptEnds(RunOverview));
+    EXPECT_TRUE(RunUntilScriptEnds(RunOverviewOnce));
     EXPECT_TRUE(DoneFlag);
 }
 
@@ -227,7 +228,7 @@ TEST(OverviewButtons, AButtonHeldWhenTheScreenStartsIsIgnoredUntilReleased)
     MouseDriverHostButtons(1);  // still down from the click that led here
     HeadlessStep(125, 560, 1);
     HeadlessStep(130, 562, 1);
-    EXPECT_FALSE(RunUntilScriptEnds(RunOverview));
+    EXPECT_FALSE(RunUntilScriptEnds(RunOverviewOnce));
     EXPECT_EQ(FontTable[65].cells[0][0], 1);
     EXPECT_EQ(PointerX, 130);  // the pointer followed the mouse meanwhile
     EXPECT_EQ(PointerY, 562);
@@ -235,7 +236,7 @@ TEST(OverviewButtons, AButtonHeldWhenTheScreenStartsIsIgnoredUntilReleased)
 
     HeadlessStep(130, 562, 0);
     HeadlessStep(130, 562, 1);
-    EXPECT_TRUE(RunUntilScriptEnds(RunOverview));
+    EXPECT_TRUE(RunUntilScriptEnds(RunOverviewOnce));
     EXPECT_EQ(FontTable[65].cells[0][0], 0);
 }
 
@@ -250,7 +251,8 @@ TEST(OverviewButtons, OneClickOnChargerOpensTheDialogAndKeepsItOpen)
     for (int pass = 0; pass < 3; ++pass) HeadlessStep(280, 560, 1);
     HeadlessStep(280, 560, 0);
     HeadlessIdle(2);
-    EXPECT_FALSE(RunUntilScriptEnds(RunOverview)) << SaveScreenForTest("charger_click");
+    EXPECT_FALSE(RunUntilScriptEnds(RunOverviewOnce)) << SaveScreenForTest("charger_click");
+    EXPECT_FALSE(OpenDialogDone);
     EXPECT_FALSE(DoneFlag);
     EXPECT_GT(CountColor(50, 100, 799, 107, Red), 0);  // the dialog's path line
     EXPECT_EQ(CountColor(0, 100, 799, 300, Red), CountColor(50, 100, 799, 107, Red));  // no grid

@@ -23,15 +23,6 @@ protected:
     }
 };
 
-TEST_F(PlatformTest, RuntimeErrorWritesItsLineAndExitsWithItsNumber)
-{
-    for (int code : {2, 100, 101, 152}) {
-        HeadlessReset();
-        EXPECT_EQ(RunExpectingExit([&] { PlatformRuntimeError(code); }), code);
-        EXPECT_EQ(HeadlessConsole(), "Runtime error " + std::to_string(code) + "\n");
-    }
-}
-
 TEST_F(PlatformTest, ExitAndConsole)
 {
     EXPECT_EQ(RunExpectingExit([] { PlatformExit(0); }), 0);

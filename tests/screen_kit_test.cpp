@@ -100,7 +100,8 @@ TEST(MessageBox, HidesWhatIsUnderItAndLeavesAYellowHeader)
     FreshSystem();
     GraphSetFillSolid(White);
     GraphBar(0, 0, 799, 599);
-    DrawMessageBox();
+    SelectBodyFace();
+    DrawMessageBox("");
     EXPECT_EQ(CountColor(200, 231, 600, 300, Black), 401 * 70);
     EXPECT_EQ(Pixel(199, 250), White);
     EXPECT_EQ(Pixel(601, 250), White);

@@ -6,7 +6,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFI
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-set(expected bin/glyphmill share/applications/glyphmill.desktop)
+set(expected bin/glyphmill share/applications/glyphmill.desktop
+    share/icons/hicolor/scalable/apps/glyphmill.svg)
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/glyphmill.png)
 endforeach()

@@ -139,14 +139,14 @@ bool MakeScreens(const std::string& outDir)
     DrawEditor(FontTable['G']);
     ScriptGlyphEdit();
     HeadlessStep(560, 470, 0);
-    RunUntilScriptEnds(RunEditor);
+    RunUntilScriptEnds([] { RunEditor(CurrentChar); });
     if (!Save(outDir, "editor")) return false;
 
     // The same edit confirmed: G shows as modified.
     DrawEditor(FontTable['G']);
     ScriptGlyphEdit();
     ClickAt(750, 565);
-    if (!RunUntilScriptEnds(RunEditor) || ModifiedFlags['G'] != 1) {
+    if (!RunUntilScriptEnds([] { RunEditor(CurrentChar); }) || ModifiedFlags['G'] != 1) {
         std::fprintf(stderr, "glyphmill_screenshots: the scripted edit did not end with O.K.\n");
         return false;
     }
@@ -250,7 +250,7 @@ int MakeFrame(const std::string& outPath, int count, char** steps)
     bool quit = RunUntilScriptEnds([] {
         do {
             DrawOverview();
-            RunOverview();
+            RunOverviewOnce();
         } while (!DoneFlag);
     });
     if (quit) {

@@ -57,6 +57,11 @@ int MouseMoved()
     return (regs.cx != 0 || regs.dx != 0) ? 1 : 0;
 }
 
+void MouseModuleReset()
+{
+    heldButtonsIgnored = false;
+}
+
 void MouseIgnoreHeldButtons()
 {
     heldButtonsIgnored = CallDriver(0x03).bx != 0;

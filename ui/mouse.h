@@ -14,3 +14,5 @@ int MouseMoved();  // 1 when the mouse moved since the previous call, else 0
 // released once. A click that opened a screen thus never acts again on what
 // the new screen has under the pointer; the position keeps following the mouse.
 void MouseIgnoreHeldButtons();
+// Forgets any held button being ignored, as when the process starts.
+void MouseModuleReset();

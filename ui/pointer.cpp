@@ -15,6 +15,14 @@ const uint8_t PointerShape[6][4] = {
 
 uint8_t PointerBackground[6][4] = {};
 
+void PointerReset()
+{
+    PointerX = 0;
+    PointerY = 0;
+    for (auto& column : PointerBackground)
+        for (uint8_t& cell : column) cell = 0;
+}
+
 void SavePointerBackground()
 {
     for (int c = 1; c <= 6; ++c)

@@ -10,6 +10,9 @@ extern int16_t PointerY;
 extern const uint8_t PointerShape[6][4];
 extern uint8_t PointerBackground[6][4];
 
+// Position and background back to zero, as when the process starts.
+void PointerReset();
+
 void SavePointerBackground();
 void RestorePointerBackground();
 void DrawPointer();

@@ -37,12 +37,14 @@ void DrawFrame(int x1, int y1, int x2, int y2)
     GraphLine(x1, y2 - 8, x1, y1 + 8);
 }
 
-void DrawMessageBox()
+void DrawMessageBox(const std::string& message)
 {
     GraphSetFillSolid(Black);
     GraphBar(200, 200, 600, 300);
     GraphSetColor(Yellow);
     DrawFrame(200, 200, 600, 230);
+    // 211 = 200 + (30 - 8) div 2 centres the 8-pixel text in the header band.
+    GraphOutTextXY(250, 211, message);
 }
 
 int ButtonEdge(int n)

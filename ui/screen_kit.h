@@ -22,10 +22,11 @@ void DrawTitle(const std::string& title);
 // A rectangle with corners rounded to radius 8, in the current colour; the
 // inside is not touched.
 void DrawFrame(int x1, int y1, int x2, int y2);
-// Black box (200, 200)-(600, 300) with a yellow frame along its top 30 pixels;
-// leaves the colour yellow and the fill solid black. Its callers write their
-// message at (250, 211).
-void DrawMessageBox();
+// Black box (200, 200)-(600, 300) with a yellow frame along its top 30 pixels
+// and the one-line message in it at (250, 211), yellow, in the current text
+// face (the dialogs have the body face selected); leaves the colour yellow and
+// the fill solid black.
+void DrawMessageBox(const std::string& message);
 
 // The 800-pixel row is nine units of 799/9 pixels; button f covers units f and f + 1.
 constexpr double ButtonUnit = 799.0 / 9.0;

@@ -57,7 +57,7 @@ void ApplyNextState()
     MouseDriverHostButtons(state.buttons);
     if (state.hasKey) KeyboardHostKey(state.character, state.scan);
     if (state.breakKey) KeyboardHostBreak();
-    if (state.close) HostCloseRequested();  // does not return
+    if (state.close) HostClose();  // does not return
 }
 
 }  // namespace

@@ -270,7 +270,7 @@ void HandleEvent(const SDL_Event& event)
     sdl.inputSeen = true;
     sdl.idleWaits = 0;
     switch (event.type) {
-    case SDL_QUIT: HostCloseRequested();
+    case SDL_QUIT: HostClose();
     case SDL_MOUSEMOTION: HandleMotion(event.motion); break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: HandleButton(event.button); break;

@@ -65,16 +65,8 @@ void RemoveTemporaryDirectories()
 void FreshSystem()
 {
     HeadlessReset();
-    GraphReset();
-    MouseDriverReset();
-    KeyboardReset();
-    ResetGlobals();
-
-    InitGraphics();
-    MouseReset();
-    MouseSetup(0, 0, 799, 599, 8, 8);
-    DoneFlag = false;
-    NewFont();
+    GlyphmillReset();
+    GlyphmillStartUp();
 }
 
 int Pixel(int x, int y)
