@@ -5,11 +5,12 @@
 # Builds an optimised copy in build-bench first. Not part of the tests.
 #   scripts/bench.sh
 set -euo pipefail
+# shellcheck source=scripts/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-build=build-bench
+build="build-bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target glyphmill glyphmill_bench glyphmill_fonttool >/dev/null
 glyphmill="$PWD/$build/glyphmill"

@@ -15,6 +15,7 @@
 # Needs Xvfb, xdotool, xwininfo and ImageMagick's import and compare
 # (scripts/install-deps.sh).
 set -euo pipefail
+# shellcheck source=scripts/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
 
 if [ $# -ne 3 ]; then

@@ -4,6 +4,7 @@
 # it used over 10 seconds as a percentage of one core. Then closes it.
 #   scripts/idle_cpu.sh path/to/glyphmill
 set -euo pipefail
+# shellcheck source=scripts/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
 
 if [ $# -ne 1 ] || [ ! -x "$1" ]; then

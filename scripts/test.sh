@@ -2,8 +2,10 @@
 # Builds Glyphmill and runs every test, and fails when any of them fails:
 #   1. the plain build and its test suite (unit and screen tests, the
 #      end-to-end test of the real program in an X window, the README's
-#      pictures, the install layout);
-#   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
+#      pictures, the install layout, the set-up script against stand-ins,
+#      the shell lint and the format check);
+#   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+#      and with assert() live;
 #   3. the fuzzers of the font loader and of DOS path resolution, built with
 #      clang, each for a minute on a freshly generated seed corpus.
 # Benchmarks are not run here: scripts/bench.sh.
@@ -31,8 +33,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 run_suite build
 
-step "The test suite with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHMILL_SANITIZE=ON >/dev/null
+step "The test suite with AddressSanitizer and UndefinedBehaviorSanitizer, assertions live"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHMILL_SANITIZE=ON -DGLYPHMILL_ASSERTIONS=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 run_suite build-asan
 

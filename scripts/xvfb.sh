@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # scripts/xvfb.sh - sourced by the scripts that run the real window: a private
 # Xvfb display, and ending what a script started.
 
@@ -32,7 +33,8 @@ start_xvfb() {
     echo "Xvfb did not report its display" >&2
     return 1
   fi
-  export DISPLAY=":$(head -n1 "$dir/display")"
+  DISPLAY=":$(head -n1 "$dir/display")"
+  export DISPLAY
   unset WAYLAND_DISPLAY
 }
 
