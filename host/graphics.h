@@ -49,6 +49,8 @@ struct GraphRect {
     int left, top, right, bottom;
 };
 const uint8_t* GraphFramebuffer();
+// The standard 16-colour EGA/VGA palette the indices stand for: red, green, blue.
+extern const uint8_t GraphPaletteRgb[16][3];
 // The bounding box of every pixel written with a new value since the last
 // take (of either kind), and starts a new one.
 GraphRect GraphTakeChangedRect();

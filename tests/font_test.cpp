@@ -18,27 +18,9 @@
 
 namespace {
 
-// A .fnt file: the text header, then the GROB's fields as nibbles (least
-// significant first, two to a byte, low half first), then the pixel bytes.
-std::string GrobFile(uint32_t width, uint32_t height, const std::string& pixels, uint32_t size = 0)
-{
-    std::vector<int> nibbles;
-    auto field = [&](uint32_t value) {
-        for (int i = 0; i < 5; ++i) nibbles.push_back(static_cast<int>((value >> (4 * i)) & 0xF));
-    };
-    field(0x02B1E);
-    field(size);
-    field(height);
-    field(width);
-    std::string file = "HPHP48-R";
-    for (size_t i = 0; i < nibbles.size(); i += 2)
-        file += static_cast<char>(nibbles[i] | (nibbles[i + 1] << 4));
-    return file + pixels;
-}
-
 std::string Narrow(int width, const std::string& pixels)
 {
-    return GrobFile(width, 2048, pixels, 4111);
+    return GrobFileBytes(width, 2048, pixels, 4111);
 }
 
 std::string Zeros(size_t count)
@@ -196,7 +178,7 @@ TEST_F(FontTest, WideLayoutOffsets)
     };
     for (const Case& row : cases) {
         SCOPED_TRACE("offset " + std::to_string(row.offset) + " bit " + std::to_string(row.bit));
-        std::string file = GrobFile(192, 64, Zeros(1536));
+        std::string file = GrobFileBytes(192, 64, Zeros(1536));
         file[row.offset] = static_cast<char>(1 << row.bit);
         WriteFileBytes("w.fnt", file);
         ASSERT_EQ(LoadFontFile("W.FNT"), LoadResult::Loaded);
@@ -208,7 +190,7 @@ TEST_F(FontTest, WideLayoutOffsets)
 TEST_F(FontTest, WideLayoutLeavesColumns7And8Clear)
 {
     for (Glyph& glyph : FontTable) std::memset(&glyph, 1, sizeof glyph);
-    WriteFileBytes("w.fnt", GrobFile(192, 64, std::string(1536, '\xFF')));
+    WriteFileBytes("w.fnt", GrobFileBytes(192, 64, std::string(1536, '\xFF')));
     ASSERT_EQ(LoadFontFile("W.FNT"), LoadResult::Loaded);
     for (const Glyph& glyph : FontTable) {
         for (int y = 0; y < 8; ++y) {
@@ -230,8 +212,8 @@ TEST_F(FontTest, OnlyTheWidthDecides)
         std::string file;
     };
     const Case cases[] = {
-        {"width field 01008h reads as 8", GrobFile(0x01008, 2048, pixels)},
-        {"height field 1024 with 2048 rows", GrobFile(8, 1024, pixels)},
+        {"width field 01008h reads as 8", GrobFileBytes(0x01008, 2048, pixels)},
+        {"height field 1024 with 2048 rows", GrobFileBytes(8, 1024, pixels)},
         {"bytes after the pixel data", Narrow(8, pixels) + "trailing bytes"},
         {"wrong header text, prolog and size", garbled},
     };
@@ -277,7 +259,7 @@ TEST_F(FontUntouchedTest, ShortFilesAndUnknownWidths)
 {
     std::string full8 = Narrow(8, std::string(2048, '\x55'));
     std::string full6 = Narrow(6, std::string(2048, '\x55'));
-    std::string full192 = GrobFile(192, 64, std::string(1536, '\x55'));
+    std::string full192 = GrobFileBytes(192, 64, std::string(1536, '\x55'));
     std::string pixels = std::string(2048, '\x55');
     struct Case {
         const char* what;
@@ -290,17 +272,17 @@ TEST_F(FontUntouchedTest, ShortFilesAndUnknownWidths)
         {"8/2048, header only", full8.substr(0, 18), LoadResult::Unreadable},
         {"8/2048, one character", full8.substr(0, 26), LoadResult::Unreadable},
         {"8/2048, one byte short", full8.substr(0, 2065), LoadResult::Unreadable},
-        {"8/2048, 1024 rows", GrobFile(8, 1024, pixels.substr(0, 1024)), LoadResult::Unreadable},
+        {"8/2048, 1024 rows", GrobFileBytes(8, 1024, pixels.substr(0, 1024)), LoadResult::Unreadable},
         {"6/2048, header only", full6.substr(0, 18), LoadResult::Unreadable},
         {"6/2048, one byte short", full6.substr(0, 2065), LoadResult::Unreadable},
         {"192/64, header only", full192.substr(0, 18), LoadResult::Unreadable},
         {"192/64, one group", full192.substr(0, 21), LoadResult::Unreadable},
         {"192/64, one byte short", full192.substr(0, 1553), LoadResult::Unreadable},
-        {"width 5", GrobFile(5, 2048, pixels), LoadResult::UnknownWidth},
-        {"width 0", GrobFile(0, 2048, pixels), LoadResult::UnknownWidth},
-        {"width 16", GrobFile(16, 2048, pixels), LoadResult::UnknownWidth},
-        {"width 4095", GrobFile(0xFFF, 2048, pixels), LoadResult::UnknownWidth},
-        {"width 5, header only", GrobFile(5, 2048, ""), LoadResult::UnknownWidth},
+        {"width 5", GrobFileBytes(5, 2048, pixels), LoadResult::UnknownWidth},
+        {"width 0", GrobFileBytes(0, 2048, pixels), LoadResult::UnknownWidth},
+        {"width 16", GrobFileBytes(16, 2048, pixels), LoadResult::UnknownWidth},
+        {"width 4095", GrobFileBytes(0xFFF, 2048, pixels), LoadResult::UnknownWidth},
+        {"width 5, header only", GrobFileBytes(5, 2048, ""), LoadResult::UnknownWidth},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
@@ -420,7 +402,7 @@ TEST_F(FontTest, OtherLayoutsAreWrittenAs8Wide)
     ASSERT_EQ(SaveFontFile("EIGHT"), SaveResult::Saved);
     EXPECT_EQ(ReadFileBytes("EIGHT.fnt"), Narrow(8, std::string(2048, '\xC1')));
 
-    WriteFileBytes("wide.fnt", GrobFile(192, 64, std::string(1536, '\xFF')));
+    WriteFileBytes("wide.fnt", GrobFileBytes(192, 64, std::string(1536, '\xFF')));
     ASSERT_EQ(LoadFontFile("WIDE.FNT"), LoadResult::Loaded);
     ASSERT_EQ(SaveFontFile("EIGHT"), SaveResult::Saved);
     EXPECT_EQ(ReadFileBytes("EIGHT.fnt"), Narrow(8, std::string(2048, '\x3F')));
@@ -449,12 +431,8 @@ TEST_F(FontTest, SaveNames)
         EXPECT_EQ(SaveFontFile(row.name), SaveResult::Saved) << row.what;
         EXPECT_EQ(ReadFileBytes(row.hostPath), expected) << row.what;
     }
-    PlatformFindEntry entry;
-    std::vector<std::string> names;
-    for (bool more = PlatformFindFirst("*.*", 0x3F, entry); more; more = PlatformFindNext(entry))
-        names.push_back(entry.name);
-    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "A.FNT", "C.FNT", "LONGFILE.FNT", "MY_COO~1.FNT",
-                                               "SUBDIR~1"}))
+    EXPECT_EQ(SearchedNames(), (std::vector<std::string>{".", "..", "A.FNT", "C.FNT", "LONGFILE.FNT",
+                                                         "MY_COO~1.FNT", "SUBDIR~1"}))
         << "no temporary file is left";
 }
 
@@ -500,12 +478,7 @@ TEST_F(FontTest, FailedSaveKeepsTheEarlierFile)
         EXPECT_EQ(SaveFontFile(row.name), SaveResult::Failed);
         DosReset();
         EXPECT_EQ(ReadFileBytes("A.fnt"), earlier);
-        PlatformFindEntry entry;
-        std::vector<std::string> names;
-        for (bool more = PlatformFindFirst("*.*", 0x3F, entry); more; more = PlatformFindNext(entry)) {
-            names.push_back(entry.name);
-        }
-        EXPECT_EQ(names, (std::vector<std::string>{".", "..", "A.FNT"})) << "nothing else is left";
+        EXPECT_EQ(SearchedNames(), (std::vector<std::string>{".", "..", "A.FNT"})) << "nothing else is left";
         EXPECT_EQ(ModifiedFlags[3], 1);
         EXPECT_EQ(FontTable[3].cells[1][1], 1);
         EXPECT_EQ(FontFileName, name);

@@ -30,27 +30,6 @@ const std::string Unreadable = "ERREUR : Fichier illisible !!!";
 const std::string UnknownFormat = "ERREUR : Format de fonte inconnu !!!";
 const std::string DirectoryRefused = "ERREUR : R\x82pertoire inaccessible !!!";
 
-// A font file of the given GROB width with this many pixel rows; row 1 of
-// glyph 65 holds glyph65Row1.
-std::string FontBytes(int width = 8, int rows = 2048, uint8_t glyph65Row1 = 0)
-{
-    std::string bytes = "HPHP48-R";
-    const uint8_t header[10] = {0x1E,
-                                0x2B,
-                                0xF0,
-                                0x00,
-                                0x01,
-                                0x00,
-                                0x08,
-                                static_cast<uint8_t>((width & 0xF) << 4),
-                                static_cast<uint8_t>(width >> 4),
-                                0};
-    bytes.append(reinterpret_cast<const char*>(header), sizeof header);
-    std::string data(rows, '\0');
-    if (rows > 65 * 8) data[65 * 8] = static_cast<char>(glyph65Row1);
-    return bytes + data;
-}
-
 // The message box stands on the screen: its header frame's left side.
 bool MessageBoxShown()
 {
@@ -78,8 +57,7 @@ std::vector<std::string> ListedNames()
 // returns this name, or -1.
 int SearchedAttributes(const std::string& name)
 {
-    PlatformFindEntry entry;
-    for (bool more = PlatformFindFirst("*.*", 63, entry); more; more = PlatformFindNext(entry))
+    for (const PlatformFindEntry& entry : SearchDirectory("*.*", 63))
         if (entry.name == name) return entry.attributes;
     return -1;
 }
@@ -143,18 +121,17 @@ TEST(OpenDialogListing, PlainDirectoriesThenPlainFontFilesEachInSearchOrder)
     FreshSystem();
     MakeTempDirectory();
     for (const char* dir : {"zdir", "ADIR", "fontdir.fnt", ".hid"}) fs::create_directory(dir);
-    WriteFileBytes("B.FNT", FontBytes());
-    WriteFileBytes("a.fnt", FontBytes());
+    WriteFileBytes("B.FNT", FontFileBytes());
+    WriteFileBytes("a.fnt", FontFileBytes());
     WriteFileBytes("C.TXT", "not a font");
-    WriteFileBytes(".h.fnt", FontBytes());
+    WriteFileBytes(".h.fnt", FontFileBytes());
     ASSERT_EQ(mkfifo("P.FNT", 0644), 0);
 
     // The fixture holds what it should: a hidden directory, a hidden font
     // file and a font file that is no regular file, all with more bits than
     // the listing accepts.
     std::vector<int> odd;
-    PlatformFindEntry entry;
-    for (bool more = PlatformFindFirst("*.*", 63, entry); more; more = PlatformFindNext(entry))
+    for (const PlatformFindEntry& entry : SearchDirectory("*.*", 63))
         if (entry.name != "." && entry.name != ".." && entry.attributes != 0x10 && entry.attributes != 0x20)
             odd.push_back(entry.attributes);
     EXPECT_EQ(odd, (std::vector<int>{0x12, 0x22, 0x04})) << "hidden dir, hidden file, fifo";
@@ -178,7 +155,7 @@ TEST(OpenDialogListing, FontFilesTheUserMayNotWriteAreLeftOut)
     FreshSystem();
     MakeTempDirectory();
     fs::create_directory("SUB");
-    WriteFileBytes("A.FNT", FontBytes());
+    WriteFileBytes("A.FNT", FontFileBytes());
     DosSimulateNoWriteAccess(true);
     EXPECT_EQ(SearchedAttributes("A.FNT"), 0x21);
     DrawOpenDialog();
@@ -294,7 +271,7 @@ TEST(OpenDialogClicks, OnlyEntriesAndTheThreeButtonsReact)
     char name[16];
     for (int i = 0; i < 30; ++i) {
         std::snprintf(name, sizeof name, "S/F%02d.FNT", i);
-        WriteFileBytes(name, FontBytes());
+        WriteFileBytes(name, FontFileBytes());
     }
 
     for (const ClickCase& click : cases) {
@@ -409,7 +386,7 @@ TEST(OpenDialogLoad, AFileInASubdirectoryIsNamedByItsFullPath)
     MakeTempDirectory();
     std::string top = PlatformCurrentDirectory();
     fs::create_directory("SUB");
-    WriteFileBytes("SUB/A.FNT", FontBytes(8, 2048, 0x81));
+    WriteFileBytes("SUB/A.FNT", FontFileBytes(8, 2048, 0x81));
     ModifiedFlags[3] = 1;
     HeadlessStep(50, 174, 1);  // SUB, entry 3
     HeadlessStep(50, 174, 0);
@@ -460,10 +437,10 @@ struct FaultCase {
 TEST(OpenDialogFaults, AMessageAndNothingChanges)
 {
     const FaultCase cases[] = {
-        {"font file removed after listing", false, FontBytes(), Spoil::RemoveAfterListing, Unreadable},
+        {"font file removed after listing", false, FontFileBytes(), Spoil::RemoveAfterListing, Unreadable},
         {"shorter than its header", false, "HPHP48-R\x1E\x2B", Spoil::None, Unreadable},
-        {"1024 of its 2048 rows", false, FontBytes(8, 1024), Spoil::None, Unreadable},
-        {"width 5", false, FontBytes(5), Spoil::None, UnknownFormat},
+        {"1024 of its 2048 rows", false, FontFileBytes(8, 1024), Spoil::None, Unreadable},
+        {"width 5", false, FontFileBytes(5), Spoil::None, UnknownFormat},
         {"directory removed after listing", true, "", Spoil::RemoveAfterListing, DirectoryRefused},
     };
     for (const FaultCase& fault : cases) {
@@ -506,7 +483,7 @@ TEST(OpenDialogFaults, TheDialogComesBackAfterTheMessage)
 {
     FreshSystem();
     MakeTempDirectory();
-    WriteFileBytes("X.FNT", FontBytes(5));
+    WriteFileBytes("X.FNT", FontFileBytes(5));
     std::string name = FontFileName;
     HeadlessStep(50, 174, 1);   // X.FNT
     HeadlessType("k");          // dismisses the message
@@ -542,7 +519,7 @@ TEST(OpenDialogHeldButton, OneClickOnAFontFileLoadsItAndReturns)
     FreshSystem();
     MakeTempDirectory();
     std::string top = PlatformCurrentDirectory();
-    WriteFileBytes("F.FNT", FontBytes(8, 2048, 0x01));
+    WriteFileBytes("F.FNT", FontFileBytes(8, 2048, 0x01));
     OrdinaryClick(50, 174);
     ASSERT_TRUE(RunUntilScriptEnds(OpenFontDialog));
     EXPECT_FALSE(OpenDialogDone);
@@ -554,7 +531,7 @@ TEST(OpenDialogHeldButton, AButtonDownWhenTheDialogOpensDoesNotAct)
 {
     FreshSystem();
     MakeTempDirectory();
-    WriteFileBytes("F.FNT", FontBytes(8, 2048, 0x01));
+    WriteFileBytes("F.FNT", FontFileBytes(8, 2048, 0x01));
     std::string name = FontFileName;
     HeadlessStep(50, 174, 1);
     MouseMoved();  // the press has reached the driver before the dialog polls

@@ -126,12 +126,10 @@ TEST_F(PlatformTest, DirectorySearchAndChange)
     PlatformFindEntry entry;
     EXPECT_FALSE(PlatformFindFirst("*.txt", 0x3F, entry));
     EXPECT_FALSE(PlatformFindFirst("NODIR\\*.*", 0x3F, entry));
-    std::vector<std::string> names;
-    for (bool more = PlatformFindFirst("*.fnt", 0x3F, entry); more; more = PlatformFindNext(entry)) {
-        names.push_back(entry.name);
-        EXPECT_EQ(entry.attributes, 0x20);
-    }
-    EXPECT_EQ(names, std::vector<std::string>{"A.FNT"});
+    std::vector<PlatformFindEntry> found = SearchDirectory("*.fnt");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].name, "A.FNT");
+    EXPECT_EQ(found[0].attributes, 0x20);
 
     std::string here = PlatformCurrentDirectory();
     EXPECT_EQ(PlatformChangeDirectory("NODIR"), 3);

@@ -1,6 +1,9 @@
 // The button-row rule, rounded frames and the message box.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "host/graphics.h"
 #include "tests/harness/harness.h"
 #include "ui/pointer.h"
@@ -52,7 +55,8 @@ TEST(ButtonRow, FramesLabelsAndHitRangesFollowTheTable)
                     ASSERT_EQ(Pixel(x, y), Black) << x << "," << y;
                 }
             }
-        EXPECT_GT(CountColor(row.labelX, 560, row.labelX + width - 1, 567, Yellow), 0);
+        // The label stands exactly at the table's x: a shift of one pixel fails.
+        EXPECT_TRUE(ScreenShowsText(row.labelX, 560, row.label, Yellow)) << SaveScreenForTest("button_label");
 
         // Strict on all four sides.
         struct Probe {
@@ -93,6 +97,55 @@ TEST(Frame, CodeBoxFrameHasShortStraightSides)
     EXPECT_EQ(Pixel(380, 401), Black);
     EXPECT_EQ(Pixel(420, 419), Black);
     EXPECT_EQ(CountColor(385, 405, 415, 415, Yellow), 0);  // the inside is untouched
+}
+
+// The whole frame is a closed loop one pixel thin: every pixel of it has
+// exactly two neighbours in it, and walking it from one pixel comes back
+// having seen them all.
+TEST(Frame, CodeBoxFrameIsAClosedThinLoop)
+{
+    FreshSystem();
+    GraphClearViewport();
+    GraphSetColor(Yellow);
+    DrawFrame(380, 400, 420, 420);
+    // Rounded: the outline's corners stay black.
+    EXPECT_EQ(Pixel(380, 400), Black);
+    EXPECT_EQ(Pixel(420, 400), Black);
+    EXPECT_EQ(Pixel(380, 420), Black);
+    EXPECT_EQ(Pixel(420, 420), Black);
+
+    auto ink = [](int x, int y) { return Pixel(x, y) == Yellow; };
+    std::vector<std::pair<int, int>> loop;
+    for (int y = 400; y <= 420; y++)
+        for (int x = 380; x <= 420; x++)
+            if (ink(x, y)) loop.push_back({x, y});
+    for (auto [x, y] : loop) {
+        int neighbours = 0;
+        for (int dy = -1; dy <= 1; dy++)
+            for (int dx = -1; dx <= 1; dx++)
+                if ((dx != 0 || dy != 0) && ink(x + dx, y + dy)) neighbours++;
+        EXPECT_EQ(neighbours, 2) << x << "," << y;
+    }
+    std::size_t seen = 1;
+    std::pair<int, int> previous = loop.front();
+    std::pair<int, int> at = loop.front();
+    for (;;) {
+        std::pair<int, int> next = at;
+        for (int dy = -1; dy <= 1 && next == at; dy++)
+            for (int dx = -1; dx <= 1; dx++) {
+                std::pair<int, int> candidate{at.first + dx, at.second + dy};
+                if ((dx != 0 || dy != 0) && candidate != previous && ink(candidate.first, candidate.second)) {
+                    next = candidate;
+                    break;
+                }
+            }
+        ASSERT_NE(next, at);
+        if (next == loop.front()) break;
+        ASSERT_LE(++seen, loop.size());
+        previous = at;
+        at = next;
+    }
+    EXPECT_EQ(seen, loop.size());
 }
 
 TEST(MessageBox, HidesWhatIsUnderItAndLeavesAYellowHeader)

@@ -15,7 +15,6 @@
 //   fonttool screen SHOT.png overview|editor|opendialog|savedialog
 //   fonttool listing SHOT.png DIRS FILES                 the open dialog lists this many
 //   fonttool pixel SHOT.png X Y                          prints the colour as RRGGBB
-//   fonttool same-image A.png B.png                      same size, same pixels
 //
 // Exit code 0 when the check holds or the file was written, 1 when a check
 // fails, 2 on a usage or file error.
@@ -366,23 +365,6 @@ int Pixel(int argc, char** argv)
     return 0;
 }
 
-int SameImage(int argc, char** argv)
-{
-    if (argc != 4) return Usage();
-    Picture a, b;
-    if (!LoadShot(argv[2], a) || !LoadShot(argv[3], b)) return 2;
-    if (a.width != b.width || a.height != b.height) {
-        std::fprintf(stderr, "%s is %dx%d, %s is %dx%d\n", argv[2], a.width, a.height, argv[3], b.width,
-                     b.height);
-        return 1;
-    }
-    int wrong = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) wrong += PictureRgb(a, x, y) != PictureRgb(b, x, y);
-    if (wrong > 0) std::fprintf(stderr, "%s and %s differ in %d pixels\n", argv[2], argv[3], wrong);
-    return wrong == 0 ? 0 : 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -399,6 +381,5 @@ int main(int argc, char** argv)
     if (command == "screen") return Screen(argc, argv);
     if (command == "listing") return Listing(argc, argv);
     if (command == "pixel") return Pixel(argc, argv);
-    if (command == "same-image") return SameImage(argc, argv);
     return Usage();
 }

@@ -30,14 +30,6 @@
 
 namespace {
 
-// The standard 16-colour palette, as red, green, blue.
-constexpr uint8_t PaletteRgb[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 std::vector<std::filesystem::path> temporaryDirectories;
 std::filesystem::path originalDirectory;
 
@@ -110,7 +102,7 @@ bool WriteScreenPng(const std::string& path)
     const uint8_t* pixels = GraphFramebuffer();
     for (int y = 0; y < GraphHeight; y++) {
         for (int x = 0; x < GraphWidth; x++) {
-            const uint8_t* rgb = PaletteRgb[pixels[y * GraphWidth + x] & 15];
+            const uint8_t* rgb = GraphPaletteRgb[pixels[y * GraphWidth + x] & 15];
             row[x * 3] = rgb[0];
             row[x * 3 + 1] = rgb[1];
             row[x * 3 + 2] = rgb[2];
@@ -214,4 +206,43 @@ std::string ReadFileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string GrobFileBytes(uint32_t width, uint32_t height, const std::string& pixels, uint32_t size)
+{
+    std::vector<int> nibbles;
+    auto field = [&](uint32_t value) {
+        for (int i = 0; i < 5; ++i) nibbles.push_back(static_cast<int>((value >> (4 * i)) & 0xF));
+    };
+    field(0x02B1E);
+    field(size);
+    field(height);
+    field(width);
+    std::string file = "HPHP48-R";
+    for (size_t i = 0; i < nibbles.size(); i += 2)
+        file += static_cast<char>(nibbles[i] | (nibbles[i + 1] << 4));
+    return file + pixels;
+}
+
+std::string FontFileBytes(int width, int rows, uint8_t glyph65Row1)
+{
+    std::string data(rows, '\0');
+    if (rows > 65 * 8) data[65 * 8] = static_cast<char>(glyph65Row1);
+    return GrobFileBytes(width, 2048, data, 4111);
+}
+
+std::vector<PlatformFindEntry> SearchDirectory(const std::string& pattern, uint8_t mask)
+{
+    std::vector<PlatformFindEntry> found;
+    PlatformFindEntry entry;
+    for (bool more = PlatformFindFirst(pattern, mask, entry); more; more = PlatformFindNext(entry))
+        found.push_back(entry);
+    return found;
+}
+
+std::vector<std::string> SearchedNames(const std::string& pattern, uint8_t mask)
+{
+    std::vector<std::string> names;
+    for (const PlatformFindEntry& entry : SearchDirectory(pattern, mask)) names.push_back(entry.name);
+    return names;
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/platform.h"
 
 // Everything as when the process starts, then the start-up steps up to the
 // main loop: graphics entered, mouse set up, DoneFlag clear, NewFont. The
@@ -38,3 +41,18 @@ std::string MakeTempDirectory();
 // Writes a file with these bytes (path relative to the working directory).
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
+
+// A .fnt file: "HPHP48-R", then the GROB's prolog, size, height and width
+// fields as nibbles (least significant first, two to a byte, low half
+// first), then the pixel bytes as given. The size field is written as given
+// (0 unless a test sets it: the reader never looks at it).
+std::string GrobFileBytes(uint32_t width, uint32_t height, const std::string& pixels, uint32_t size = 0);
+// A font file of this GROB width and height field 2048 with `rows` pixel
+// rows of one byte, all clear but row 1 of glyph 65.
+std::string FontFileBytes(int width = 8, int rows = 2048, uint8_t glyph65Row1 = 0);
+
+// Every entry that a search of the current directory (through the system's
+// own platform calls) returns, in order.
+std::vector<PlatformFindEntry> SearchDirectory(const std::string& pattern = "*.*", uint8_t mask = 0x3F);
+// The names of those entries.
+std::vector<std::string> SearchedNames(const std::string& pattern = "*.*", uint8_t mask = 0x3F);
