@@ -15,21 +15,25 @@ constexpr int GothicFileGlyphs = 96;
 // How far an accent's lowest point stands above its letter's highest one.
 constexpr int AccentGap = 2;
 
-bool GothicParsed = false;
-GothicGlyph GothicGlyphs[256];
-std::vector<GothicPoint> GothicPoints;
-int GothicTop = 0;
-int GothicBottom = 0;
+// The gothic face, parsed once from the compiled-in .jhf text on first use.
+struct GothicFace {
+    bool parsed = false;
+    GothicGlyph glyphs[256] = {};
+    std::vector<GothicPoint> points;
+    int top = 0;
+    int bottom = 0;
+    std::size_t jhfPos = 0;  // the parser's place in the .jhf text
+};
+GothicFace gothic;
 
 // Reads the file byte by byte. A glyph's text may be wrapped over several
 // lines (the original distribution breaks long glyphs at 72 columns), so line
 // breaks are skipped wherever they fall.
-std::size_t JhfPos = 0;
 
 bool JhfNext(char& c)
 {
-    while (JhfPos < ScreenFontGothicJhfSize) {
-        char next = static_cast<char>(ScreenFontGothicJhf[JhfPos++]);
+    while (gothic.jhfPos < ScreenFontGothicJhfSize) {
+        char next = static_cast<char>(ScreenFontGothicJhf[gothic.jhfPos++]);
         if (next != '\n' && next != '\r') {
             c = next;
             return true;
@@ -64,7 +68,7 @@ bool ParseGothicGlyph(GothicGlyph& glyph)
     glyph.present = true;
     glyph.left = JhfCoordinate(a);
     glyph.right = JhfCoordinate(b);
-    glyph.first = static_cast<int>(GothicPoints.size());
+    glyph.first = static_cast<int>(gothic.points.size());
     bool penUp = true;
     for (int i = 1; i < pairs; i++) {
         if (!JhfNext(a) || !JhfNext(b)) return false;
@@ -72,10 +76,10 @@ bool ParseGothicGlyph(GothicGlyph& glyph)
             penUp = true;
             continue;
         }
-        GothicPoints.push_back({JhfCoordinate(a), JhfCoordinate(b), penUp});
+        gothic.points.push_back({JhfCoordinate(a), JhfCoordinate(b), penUp});
         penUp = false;
     }
-    glyph.count = static_cast<int>(GothicPoints.size()) - glyph.first;
+    glyph.count = static_cast<int>(gothic.points.size()) - glyph.first;
     return true;
 }
 
@@ -87,7 +91,7 @@ InkBox GlyphInk(const GothicGlyph& glyph)
 {
     InkBox box{0, 0, 0, 0};
     for (int i = 0; i < glyph.count; i++) {
-        const GothicPoint& p = GothicPoints[glyph.first + i];
+        const GothicPoint& p = gothic.points[glyph.first + i];
         if (i == 0 || p.x < box.x0) box.x0 = p.x;
         if (i == 0 || p.x > box.x1) box.x1 = p.x;
         if (i == 0 || p.y < box.y0) box.y0 = p.y;
@@ -101,44 +105,44 @@ InkBox GlyphInk(const GothicGlyph& glyph)
 void ComposeAccented(uint8_t code, char base, bool acute)
 {
     // Copies, not references: the point list grows below.
-    const GothicGlyph letter = GothicGlyphs[static_cast<uint8_t>(base)];
-    const GothicGlyph grave = GothicGlyphs[static_cast<uint8_t>('`')];
+    const GothicGlyph letter = gothic.glyphs[static_cast<uint8_t>(base)];
+    const GothicGlyph grave = gothic.glyphs[static_cast<uint8_t>('`')];
     assert(letter.present && grave.present && "the gothic face lacks a letter or its grave");
     InkBox letterInk = GlyphInk(letter);
     InkBox accentInk = GlyphInk(grave);
     int dx = (letterInk.x0 + letterInk.x1 - accentInk.x0 - accentInk.x1) / 2;
     int dy = letterInk.y0 - AccentGap - accentInk.y1;
 
-    GothicGlyph& glyph = GothicGlyphs[code];
+    GothicGlyph& glyph = gothic.glyphs[code];
     glyph.present = true;
     glyph.left = letter.left;
     glyph.right = letter.right;
-    glyph.first = static_cast<int>(GothicPoints.size());
-    for (int i = 0; i < letter.count; i++) GothicPoints.push_back(GothicPoints[letter.first + i]);
+    glyph.first = static_cast<int>(gothic.points.size());
+    for (int i = 0; i < letter.count; i++) gothic.points.push_back(gothic.points[letter.first + i]);
     for (int i = 0; i < grave.count; i++) {
-        GothicPoint p = GothicPoints[grave.first + i];
+        GothicPoint p = gothic.points[grave.first + i];
         if (acute) p.x = accentInk.x0 + accentInk.x1 - p.x;
         p.x += dx;
         p.y += dy;
-        GothicPoints.push_back(p);
+        gothic.points.push_back(p);
     }
-    glyph.count = static_cast<int>(GothicPoints.size()) - glyph.first;
+    glyph.count = static_cast<int>(gothic.points.size()) - glyph.first;
 }
 
 void ParseGothic()
 {
-    GothicParsed = true;
-    JhfPos = 0;
+    gothic.parsed = true;
+    gothic.jhfPos = 0;
     int glyphs = 0;
-    while (glyphs < GothicFileGlyphs && ParseGothicGlyph(GothicGlyphs[GothicFirstCode + glyphs])) glyphs++;
+    while (glyphs < GothicFileGlyphs && ParseGothicGlyph(gothic.glyphs[GothicFirstCode + glyphs])) glyphs++;
     assert(glyphs == GothicFileGlyphs && "the compiled-in gothic face is incomplete");
 
     for (int code = GothicFirstCode; code < GothicFirstCode + glyphs; code++) {
-        const GothicGlyph& glyph = GothicGlyphs[code];
+        const GothicGlyph& glyph = gothic.glyphs[code];
         for (int i = 0; i < glyph.count; i++) {
-            const GothicPoint& p = GothicPoints[glyph.first + i];
-            if (p.y < GothicTop) GothicTop = p.y;
-            if (p.y > GothicBottom) GothicBottom = p.y;
+            const GothicPoint& p = gothic.points[glyph.first + i];
+            if (p.y < gothic.top) gothic.top = p.y;
+            if (p.y > gothic.bottom) gothic.bottom = p.y;
         }
     }
 
@@ -154,7 +158,7 @@ void ParseGothic()
 
 void EnsureGothic()
 {
-    if (!GothicParsed) ParseGothic();
+    if (!gothic.parsed) ParseGothic();
 }
 
 }  // namespace
@@ -173,23 +177,23 @@ uint8_t ScreenFontBodyRow(uint8_t code, int row)
 const GothicGlyph& ScreenFontGothicGlyph(uint8_t code)
 {
     EnsureGothic();
-    return GothicGlyphs[code];
+    return gothic.glyphs[code];
 }
 
 const GothicPoint* ScreenFontGothicPoints()
 {
     EnsureGothic();
-    return GothicPoints.data();
+    return gothic.points.data();
 }
 
 int ScreenFontGothicTop()
 {
     EnsureGothic();
-    return GothicTop;
+    return gothic.top;
 }
 
 int ScreenFontGothicBottom()
 {
     EnsureGothic();
-    return GothicBottom;
+    return gothic.bottom;
 }
