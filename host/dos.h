@@ -121,3 +121,16 @@ void DosSimulateDiskFull(long bytesLeft);
 // root, for whom the host's own permission bits refuse nothing.) DosReset
 // ends it.
 void DosSimulateNoWriteAccess(bool on);
+
+// --- Host paths ---
+
+// How the system names a file given by its host path (absolute, or relative to
+// the process's working directory): directory is the DOS path of the directory
+// that holds it ("C:\" or "C:\DIR\SUB", each name the short name or alias its
+// parent shows), name the file's own short name there (MY_COO~1.FNT for a long
+// name). Symbolic links in the directory part are followed first. Returns 0;
+// DosErrorFileNotFound when the directory exists but holds no entry of that
+// name (name is then empty; so is a path ending in "/", "." or ".."); or
+// DosErrorPathNotFound, both left empty, when the directory does not exist or
+// its DOS path would be longer than 255 characters.
+int DosNamesOfHostPath(const std::string& hostPath, std::string& directory, std::string& name);

@@ -1,0 +1,191 @@
+// tests/dos_host_path_test.cpp - the DOS names of host paths: every name
+// found must be the one the DOS layer lists and opens for that host file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "host/dos.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+std::string Here()
+{
+    std::string path;
+    EXPECT_EQ(DosGetCurrentDirectory(0, path), 0);
+    return path;
+}
+
+// The whole content of a file opened through DOS, or "error N".
+std::string ReadThrough(const std::string& path)
+{
+    int handle = 0;
+    int error = DosOpen(path, DosAccess::Read, handle);
+    if (error != 0) return "error " + std::to_string(error);
+    std::string content(256, '\0');
+    int got = 0;
+    error = DosRead(handle, content.data(), 256, got);
+    DosClose(handle);
+    if (error != 0) return "error " + std::to_string(error);
+    content.resize(got);
+    return content;
+}
+
+std::vector<std::string> ListedNames()
+{
+    std::vector<std::string> names;
+    DosFindEntry entry;
+    for (int error = DosFindFirst("*.*", 0x3F, entry); error == 0; error = DosFindNext(entry))
+        names.push_back(entry.name);
+    return names;
+}
+
+bool Listed(const std::string& name)
+{
+    std::vector<std::string> names = ListedNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Host names that keep their own name, share an alias prefix, differ only in
+// case, collide with a literal alias, are hidden, hold several dots or UTF-8.
+const std::vector<std::string> TrickyNames = {
+    "My cool font.fnt",
+    "My_cool font.fnt",
+    "my cool font 2.fnt",
+    "MY_COO~1.FNT",
+    "ABC.FNT",
+    "abc.fnt",
+    ".hidden.fnt",
+    "a.b.c",
+    "\xC3\xA9t\xC3\xA9.fnt",
+    "plain.fnt",
+    "LONGBASENAME.FNT",
+    "x.fntx",
+    "~1",
+};
+
+TEST(DosHostPath, EveryNameIsTheOneTheDosLayerListsAndOpensForThatFile)
+{
+    std::string dir = MakeTempDirectory();
+    for (const std::string& hostName : TrickyNames) WriteFileBytes(hostName, hostName);
+    ASSERT_EQ(symlink("nowhere", "zz broken link"), 0);
+    std::vector<std::string> seen;
+    for (const std::string& hostName : TrickyNames) {
+        for (const std::string& path : {hostName, dir + "/" + hostName, "./" + hostName}) {
+            std::string directory, name;
+            ASSERT_EQ(DosNamesOfHostPath(path, directory, name), 0) << path;
+            EXPECT_EQ(directory, Here()) << path;
+            EXPECT_TRUE(Listed(name)) << path << " -> " << name;
+            EXPECT_EQ(ReadThrough(directory + "\\" + name), hostName) << path << " -> " << name;
+            if (path == hostName) seen.push_back(name);
+        }
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "two files, one name";
+}
+
+struct NameCase {
+    const char* hostName;
+    const char* dosName;
+};
+constexpr NameCase ExpectedNames[] = {
+    {"plain.fnt", "PLAIN.FNT"},
+    {"MY_COO~1.FNT", "MY_COO~1.FNT"},
+    {"My cool font.fnt", "MYCOOL~1.FNT"},
+    {"My_cool font.fnt", "MY_COO~2.FNT"},
+    {"ABC.FNT", "ABC.FNT"},
+    {"abc.fnt", "ABC~1.FNT"},
+    {"\xC3\xA9t\xC3\xA9.fnt", "_T_~1.FNT"},
+};
+
+TEST(DosHostPath, ShortNamesAndAliases)
+{
+    MakeTempDirectory();
+    for (const NameCase& c : ExpectedNames) WriteFileBytes(c.hostName, c.hostName);
+    for (const NameCase& c : ExpectedNames) {
+        std::string directory, name;
+        EXPECT_EQ(DosNamesOfHostPath(c.hostName, directory, name), 0) << c.hostName;
+        EXPECT_EQ(name, c.dosName) << c.hostName;
+    }
+}
+
+TEST(DosHostPath, DirectoriesAreNamedAsTheirParentsListThem)
+{
+    std::string dir = MakeTempDirectory();
+    ASSERT_EQ(mkdir("Long Directory Name", 0777), 0);
+    ASSERT_EQ(mkdir("Long Directory Name/sub", 0777), 0);
+    WriteFileBytes("Long Directory Name/sub/Deep Font.fnt", "deep");
+    ASSERT_EQ(symlink("Long Directory Name/sub", "link"), 0);
+
+    struct {
+        std::string path;
+    } cases[] = {{"Long Directory Name/sub/Deep Font.fnt"},
+                 {dir + "/Long Directory Name/sub/Deep Font.fnt"},
+                 {"Long Directory Name/sub/../sub/Deep Font.fnt"},
+                 {"link/Deep Font.fnt"}};
+    for (const auto& c : cases) {
+        std::string directory, name;
+        ASSERT_EQ(DosNamesOfHostPath(c.path, directory, name), 0) << c.path;
+        EXPECT_EQ(directory, Here() + "\\LONGDI~1\\SUB") << c.path;
+        EXPECT_EQ(name, "DEEPFO~1.FNT") << c.path;
+        EXPECT_EQ(DosChangeDirectory(directory), 0) << c.path;
+        EXPECT_EQ(ReadThrough(name), "deep") << c.path;
+        DosReset();
+    }
+}
+
+TEST(DosHostPath, TheRootAndItsEntries)
+{
+    std::string directory, name;
+    ASSERT_EQ(DosNamesOfHostPath("/tmp", directory, name), 0);
+    EXPECT_EQ(directory, "C:\\");
+    EXPECT_EQ(name, "TMP");
+    EXPECT_EQ(DosNamesOfHostPath("/", directory, name), DosErrorFileNotFound);
+    EXPECT_EQ(directory, "C:\\");
+    EXPECT_EQ(name, "");
+}
+
+TEST(DosHostPath, MissingFilesAndDirectories)
+{
+    std::string dir = MakeTempDirectory();
+    WriteFileBytes("font.fnt", "x");
+    struct Case {
+        std::string path;
+        int error;
+        std::string directory;
+    } cases[] = {
+        {"missing.fnt", DosErrorFileNotFound, Here()},
+        {"FONT.FNT", DosErrorFileNotFound, Here()},  // host names are exact
+        {"", DosErrorFileNotFound, Here()},
+        {".", DosErrorFileNotFound, Here()},
+        {dir + "/", DosErrorFileNotFound, Here()},
+        {"nodir/font.fnt", DosErrorPathNotFound, ""},
+        {"font.fnt/x.fnt", DosErrorPathNotFound, ""},
+    };
+    for (const Case& c : cases) {
+        std::string directory = "stale", name = "stale";
+        EXPECT_EQ(DosNamesOfHostPath(c.path, directory, name), c.error) << c.path;
+        EXPECT_EQ(directory, c.directory) << c.path;
+        EXPECT_EQ(name, "") << c.path;
+    }
+}
+
+TEST(DosHostPath, ADirectoryTooDeepForADosPathIsNotFound)
+{
+    MakeTempDirectory();
+    std::string path;
+    // Directories of 8 characters until the DOS path passes 255 characters.
+    while (Here().size() + path.size() < 260) {
+        path += "deepdir8/";
+        ASSERT_EQ(mkdir(path.c_str(), 0777), 0);
+    }
+    WriteFileBytes(path + "f.fnt", "x");
+    std::string directory, name;
+    EXPECT_EQ(DosNamesOfHostPath(path + "f.fnt", directory, name), DosErrorPathNotFound);
+}
+
+}  // namespace
