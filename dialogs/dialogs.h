@@ -21,5 +21,12 @@ void DrawOpenDialog();  // clears the screen, lists the current directory, draws
 void RunOpenDialog();   // polls until one action; sets OpenDialogDone when the dialog is finished
 void OpenFontDialog();  // the open dialog's loop, from "Charger"
 void SaveFontDialog();  // the save dialog, from "Sauver"
+// Loads a font file of the current directory as the open dialog loads a listed
+// one. True when loaded: the font is the file's, FontFileName its full path.
+// Otherwise "ERREUR : Fichier illisible !!!" (it cannot be opened or read; an
+// empty name opens nothing) or "ERREUR : Format de fonte inconnu !!!" is drawn
+// over the screen as it stands until a key, which is read; the font and its
+// name stay as they were.
+bool OpenFontFile(const std::string& name);
 // The listing and the done flag back to what they are when the process starts.
 void DialogsReset();

@@ -136,21 +136,6 @@ void EnterDirectory(const FileEntry& entry)
     if (PlatformChangeDirectory(entry.Name) != 0) ShowErrorUntilKey(DirectoryRefusedMessage);
 }
 
-// Loads the file and names the font after its full path. When the file cannot
-// be read the font stays as it was, under its old name, and the dialog comes
-// back after the message. True when the dialog is done.
-bool LoadEntry(const FileEntry& entry)
-{
-    switch (LoadFontFile(entry.Name)) {
-    case LoadResult::Loaded: break;
-    case LoadResult::CannotOpen:
-    case LoadResult::Unreadable: ShowErrorUntilKey(UnreadableFileMessage); return false;
-    case LoadResult::UnknownWidth: ShowErrorUntilKey(UnknownFormatMessage); return false;
-    }
-    FontFileName = PlatformJoinPath(PlatformCurrentDirectory(), entry.Name);
-    return true;
-}
-
 }  // namespace
 
 void DrawOpenDialog()
@@ -196,7 +181,7 @@ void RunOpenDialog()
             finished = true;
             if (entry.IsDirectory != 0) {
                 EnterDirectory(entry);
-            } else if (LoadEntry(entry)) {
+            } else if (OpenFontFile(entry.Name)) {
                 OpenDialogDone = true;
             }
             continue;
@@ -224,6 +209,20 @@ void OpenFontDialog()
         RunOpenDialog();
     } while (!OpenDialogDone);
     OpenDialogDone = false;
+}
+
+bool OpenFontFile(const std::string& name)
+{
+    // When the file cannot be read the font stays as it was, under its old
+    // name.
+    switch (LoadFontFile(name)) {
+    case LoadResult::Loaded: break;
+    case LoadResult::CannotOpen:
+    case LoadResult::Unreadable: ShowErrorUntilKey(UnreadableFileMessage); return false;
+    case LoadResult::UnknownWidth: ShowErrorUntilKey(UnknownFormatMessage); return false;
+    }
+    FontFileName = PlatformJoinPath(PlatformCurrentDirectory(), name);
+    return true;
 }
 
 void DialogsReset()
