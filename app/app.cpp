@@ -87,6 +87,11 @@ void GlyphmillStartUp()
 void GlyphmillMain()
 {
     GlyphmillStartUp();
+    GlyphmillMainLoop();
+}
+
+void GlyphmillMainLoop()
+{
     do {
         DrawOverview();
         RunOverviewOnce();

@@ -1,7 +1,7 @@
-// app/main.cpp - the program entry: no arguments are read.
+// app/main.cpp - the program entry: the command line goes to the program.
 #include "app/app.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    GlyphmillMain();
+    GlyphmillCommandLine(argc, argv);
 }

@@ -1,11 +1,21 @@
-// Start-up, the main loop and every way the program ends.
+// Start-up, the main loop, every way the program ends, and the command line:
+// a font file opened at start, --help, --version and bad arguments.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <vector>
 
 #include "app/app.h"
 #include "font/font.h"
 #include "host/graphics.h"
 #include "host/headless/headless.h"
+#include "platform/platform.h"
 #include "tests/harness/harness.h"
+#include "tools/fontfile.h"
+#include "ui/screen_kit.h"
 
 namespace {
 
@@ -68,6 +78,254 @@ TEST(App, BreakIsActedOnAtTheFirstCreditLine)
     HeadlessStep(650, 560, 1);
     EXPECT_EQ(RunExpectingExit(GlyphmillMain), 255);
     EXPECT_EQ(HeadlessConsole(), "");
+}
+
+// --- The command line ---
+
+const std::string Unreadable = "ERREUR : Fichier illisible !!!";
+const std::string UnknownFormat = "ERREUR : Format de fonte inconnu !!!";
+
+// The program entry on this command line, from the state of a fresh process
+// (the script already queued); the exit code, or -2 when the script ran out.
+int RunCommandLine(const std::vector<std::string>& arguments)
+{
+    std::vector<const char*> argv = {"glyphmill"};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    GlyphmillReset();
+    return RunExpectingExit([&] { GlyphmillCommandLine(static_cast<int>(argv.size()), argv.data()); });
+}
+
+// The font in memory is exactly these pixels, and so is every dot of the
+// overview's 256 glyphs (white: nothing modified; black between the dots).
+void ExpectFontShown(const FontPixels& pixels)
+{
+    int wrongCells = 0, wrongPixels = 0;
+    for (int code = 0; code < 256; ++code) {
+        for (int column = 1; column <= 8; ++column)
+            for (int row = 1; row <= 8; ++row)
+                wrongCells +=
+                    (FontTable[code].cells[column - 1][row - 1] != 0) != CellSet(pixels, code, column, row);
+        int left = 25 * (code % 32), top = 100 + 25 * (code / 32);
+        for (int dy = 1; dy <= 23; ++dy)
+            for (int dx = 1; dx <= 23; ++dx) {
+                bool inDot = dx % 3 != 0 && dy % 3 != 0;
+                bool set = inDot && CellSet(pixels, code, (dx + 2) / 3, (dy + 2) / 3);
+                wrongPixels += Pixel(left + dx, top + dy) != (set ? White : Black);
+            }
+    }
+    EXPECT_EQ(wrongCells, 0);
+    EXPECT_EQ(wrongPixels, 0) << SaveScreenForTest("command_line_font");
+    EXPECT_TRUE(
+        std::none_of(std::begin(ModifiedFlags), std::end(ModifiedFlags), [](uint8_t f) { return f; }));
+}
+
+// The message box stands on the screen: its header frame's left side.
+bool MessageBoxShown()
+{
+    return Pixel(200, 215) == Yellow;
+}
+
+// The overview's frame lines and buttons, outside the message box.
+bool OverviewAround()
+{
+    return Pixel(0, 100) == Red && Pixel(799, 300) == Red && Pixel(130, 549) == Yellow &&
+           Pixel(660, 579) == Yellow;
+}
+
+struct GoodFontCase {
+    const char* what;
+    FontLayout layout;
+    const char* hostName;
+    const char* dosName;
+    bool absolute;
+};
+constexpr GoodFontCase GoodFonts[] = {
+    {"8/2048, relative path", FontLayout::Wide8, "W8.FNT", "W8.FNT", false},
+    {"6/2048, absolute path", FontLayout::Narrow6, "n6.fnt", "N6.FNT", true},
+    {"192/64, long name", FontLayout::Sheet192, "Sheet of 192.fnt", "SHEETO~1.FNT", false},
+};
+
+TEST(CommandLine, AFontFileOfEachLayoutIsShownFromItsOwnDirectory)
+{
+    uint32_t seed = 1;
+    for (const GoodFontCase& c : GoodFonts) {
+        SCOPED_TRACE(c.what);
+        HeadlessReset();
+        std::string top = MakeTempDirectory();
+        std::filesystem::create_directory("fonts");
+        FontPixels pixels = PatternFont(c.layout, seed++);
+        WriteFileBytes(std::string("fonts/") + c.hostName, EncodeFontFile(c.layout, pixels));
+        std::string topDos = PlatformCurrentDirectory();
+        HeadlessStep(790, 450, 0);
+        std::string path = (c.absolute ? top + "/" : std::string()) + "fonts/" + c.hostName;
+        EXPECT_EQ(RunCommandLine({path}), -2);  // the overview polls on
+
+        ExpectFontShown(pixels);
+        EXPECT_FALSE(MessageBoxShown());
+        EXPECT_EQ(PlatformCurrentDirectory(), topDos + "\\FONTS");
+        EXPECT_EQ(FontFileName, topDos + "\\FONTS\\" + c.dosName);
+    }
+}
+
+// Every file under the working directory with its bytes.
+std::set<std::pair<std::string, std::string>> FilesOnDisk()
+{
+    std::set<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+        if (entry.is_regular_file())
+            files.insert({entry.path().string(), ReadFileBytes(entry.path().string())});
+    return files;
+}
+
+TEST(CommandLine, SauverThenEnterRewritesTheFileOfALongName)
+{
+    HeadlessReset();
+    MakeTempDirectory();
+    std::filesystem::create_directory("fonts");
+    FontPixels pixels = PatternFont(FontLayout::Narrow6, 7);
+    WriteFileBytes("fonts/My cool font.fnt", EncodeFontFile(FontLayout::Narrow6, pixels));
+    WriteFileBytes("fonts/other.fnt", "other");
+    HeadlessStep(790, 450, 0);
+    HeadlessStep(480, 565, 1);  // "Sauver"
+    HeadlessKey(13);            // the proposed name as it is
+    HeadlessStep(790, 450, 0);
+    EXPECT_EQ(RunCommandLine({"fonts/My cool font.fnt"}), -2);
+
+    EXPECT_EQ(FontFileName, PlatformCurrentDirectory() + "\\MYCOOL~1.FNT");
+    std::set<std::pair<std::string, std::string>> expected = {
+        {"./fonts/My cool font.fnt", EncodeFontFile(FontLayout::Wide8, pixels)},
+        {"./fonts/other.fnt", "other"},
+    };
+    EXPECT_EQ(FilesOnDisk(), expected);
+    ExpectFontShown(pixels);
+}
+
+struct FaultCase {
+    const char* what;
+    const char* path;
+    const std::string& message;
+    const char* directory;  // the current directory afterwards, below the test's own
+};
+
+TEST(CommandLine, AFileThatCannotBeLoadedShowsTheMessageOverTheOverviewThenTheEmptyFont)
+{
+    const FaultCase cases[] = {
+        {"shorter than its header", "fonts/short.fnt", Unreadable, "\\FONTS"},
+        {"half its rows", "fonts/half.fnt", Unreadable, "\\FONTS"},
+        {"width 5", "fonts/width5.fnt", UnknownFormat, "\\FONTS"},
+        {"a missing file", "fonts/missing.fnt", Unreadable, "\\FONTS"},
+        {"a missing file whose DOS name would be another's", "fonts/width5.fntx", Unreadable, "\\FONTS"},
+        {"a directory", "fonts/sub", Unreadable, "\\FONTS"},
+        {"a missing directory", "nowhere/x.fnt", Unreadable, ""},
+        {"an empty name", "", Unreadable, ""},
+    };
+    for (const FaultCase& c : cases) {
+        for (bool dismissed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (dismissed ? ", dismissed" : ", waiting"));
+            HeadlessReset();
+            MakeTempDirectory();
+            std::filesystem::create_directories("fonts/sub");
+            WriteFileBytes("fonts/short.fnt", std::string("HPHP48-R\x1E\x2B", 10));
+            std::string half = EncodeFontFile(FontLayout::Wide8, PatternFont(FontLayout::Wide8, 3));
+            WriteFileBytes("fonts/half.fnt", half.substr(0, 18 + 1024));
+            std::string width5 = half;
+            width5[15] = 0x50;  // the width's low nibble sits in the high half of byte 15
+            width5[16] = 0;
+            WriteFileBytes("fonts/width5.fnt", width5);
+            std::string top = PlatformCurrentDirectory();
+            HeadlessStep(790, 450, 0);
+            if (dismissed) {
+                HeadlessKey(0, 72);  // both codes of a cursor key are read
+                HeadlessStep(790, 450, 0);
+            }
+            EXPECT_EQ(RunCommandLine({c.path}), -2);
+
+            EXPECT_EQ(PlatformCurrentDirectory(), top + c.directory);
+            EXPECT_EQ(FontFileName, top + c.directory + "\\NOUVEAU.FNT");
+            if (!dismissed) {
+                // The message stands over the overview of the empty font.
+                EXPECT_TRUE(ScreenShowsText(250, 211, c.message, Yellow))
+                    << SaveScreenForTest("command_line_fault");
+                EXPECT_TRUE(OverviewAround());
+                EXPECT_EQ(CountColor(0, 100, 799, 300, White), 0);
+            } else {
+                ExpectFontShown(FontPixels{});
+                EXPECT_FALSE(MessageBoxShown());
+                EXPECT_EQ(HeadlessStepsLeft(), 0);
+                HeadlessIdle();
+                EXPECT_FALSE(PlatformKeyWaiting());
+            }
+        }
+    }
+}
+
+TEST(CommandLine, WithoutAFileNothingChanges)
+{
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{}, {"--"}}) {
+        HeadlessReset();
+        MakeTempDirectory();
+        std::string top = PlatformCurrentDirectory();
+        HeadlessStep(790, 450, 0);
+        HeadlessStep(650, 560, 1);  // "Quitter"
+        EXPECT_EQ(RunCommandLine(arguments), 0);
+        EXPECT_EQ(HeadlessConsole(), Credits);
+        EXPECT_EQ(FontFileName, top + "\\NOUVEAU.FNT");
+        ExpectFontShown(FontPixels{});
+    }
+}
+
+TEST(CommandLine, AFileNameAfterTheEndOfOptionsMayStartWithADash)
+{
+    HeadlessReset();
+    MakeTempDirectory();
+    FontPixels pixels = PatternFont(FontLayout::Wide8, 9);
+    WriteFileBytes("-dash.fnt", EncodeFontFile(FontLayout::Wide8, pixels));
+    HeadlessStep(790, 450, 0);
+    EXPECT_EQ(RunCommandLine({"--", "-dash.fnt"}), -2);
+    EXPECT_EQ(FontFileName, PlatformCurrentDirectory() + "\\-DASH.FNT");
+    ExpectFontShown(pixels);
+}
+
+struct NoWindowCase {
+    std::vector<std::string> arguments;
+    int exitCode;
+    bool help, version, usage;
+};
+
+TEST(CommandLine, HelpVersionAndBadArgumentsEndWithoutAWindow)
+{
+    const std::string usage = "Usage : glyphmill [--help | --version | [--] FICHIER]\n";
+    const NoWindowCase cases[] = {
+        {{"--help"}, 0, true, false, false},
+        {{"--version"}, 0, false, true, false},
+        {{"a.fnt", "b.fnt"}, 2, false, false, true},
+        {{"--help", "a.fnt"}, 2, false, false, true},
+        {{"--", "a.fnt", "b.fnt"}, 2, false, false, true},
+        {{"--version", "--help"}, 2, false, false, true},
+        {{"-x"}, 2, false, false, true},
+        {{"--font=a.fnt"}, 2, false, false, true},
+        {{"-"}, 2, false, false, true},
+    };
+    for (const NoWindowCase& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        HeadlessReset();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunCommandLine(c.arguments), c.exitCode);
+        std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(errors, c.usage ? usage : "");
+        const std::string& console = HeadlessConsole();
+        if (c.help) {
+            EXPECT_EQ(console.substr(0, 28), "Usage : glyphmill [FICHIER]\n");
+            EXPECT_NE(console.find("--version"), std::string::npos);
+        } else if (c.version) {
+            EXPECT_EQ(console, "HP48 Glyphmill 1.02\n");
+        } else {
+            EXPECT_EQ(console, "");
+        }
+        // No start-up: the mouse driver was never asked, nothing was drawn.
+        EXPECT_EQ(HeadlessPolls(BackendPollKind::MouseCall), 0);
+        EXPECT_EQ(CountColor(0, 0, 799, 599, Black), 800 * 600);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,89 @@
+// app/command_line.cpp - the program's arguments: an optional font file to
+// open at start, --help and --version.
+#include <cstdio>
+#include <string>
+
+#include "app/app.h"
+#include "dialogs/dialogs.h"
+#include "font/font.h"
+#include "host/dos.h"
+#include "overview/overview.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The build gives the project's version.
+constexpr const char* Version = GLYPHMILL_VERSION;
+
+const char* const UsageLine = "Usage : glyphmill [--help | --version | [--] FICHIER]\n";
+const std::string HelpLines[] = {
+    "Usage : glyphmill [FICHIER]",
+    "\x90"
+    "diteur des fontes bitmap de la calculatrice HP48 (fichiers .fnt).",
+    "Avec FICHIER, cette fonte est charg\x82"
+    "e au d\x82marrage, comme par \"Charger\".",
+    "  --help     affiche cette aide",
+    "  --version  affiche la version",
+};
+
+enum class Request { Run, RunWithFile, Help, Version, Usage };
+
+// What the arguments ask for; file is the one file name given, if any.
+Request ReadArguments(int argc, const char* const* argv, std::string& file)
+{
+    Request request = Request::Run;
+    int count = 0;  // the arguments but the "--" that ends the options
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string argument = argv[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && argument.starts_with('-')) {
+            ++count;
+            if (argument == "--help") {
+                request = Request::Help;
+            } else if (argument == "--version") {
+                request = Request::Version;
+            } else {
+                return Request::Usage;
+            }
+        } else {
+            ++count;
+            file = argument;
+            request = Request::RunWithFile;
+        }
+    }
+    return count > 1 ? Request::Usage : request;
+}
+
+}  // namespace
+
+void GlyphmillOpenArgument(const std::string& hostPath)
+{
+    std::string directory, name;
+    int error = DosNamesOfHostPath(hostPath, directory, name);
+    // The name is looked for in the file's own directory only: in any other
+    // it could name another file.
+    if (error == DosErrorPathNotFound || PlatformChangeDirectory(directory) != 0) name.clear();
+    NewFont();
+    DrawOverview();
+    OpenFontFile(name);
+}
+
+void GlyphmillCommandLine(int argc, const char* const* argv)
+{
+    std::string file;
+    switch (ReadArguments(argc, argv, file)) {
+    case Request::Run: GlyphmillMain();
+    case Request::RunWithFile:
+        GlyphmillStartUp();
+        GlyphmillOpenArgument(file);
+        GlyphmillMainLoop();
+    case Request::Help:
+        for (const std::string& line : HelpLines) PlatformWriteLine(line);
+        PlatformExit(0);
+    case Request::Version: PlatformWriteLine(std::string("HP48 Glyphmill ") + Version); PlatformExit(0);
+    case Request::Usage: std::fputs(UsageLine, stderr); PlatformExit(2);
+    }
+    PlatformExit(2);
+}
