@@ -1,16 +1,43 @@
-# `cmake --install`: the program, its desktop entry and its icon, where a
-# Linux desktop looks for them (bin/, share/applications/, the hicolor theme).
+# `cmake --install`: the program, its desktop entry, the HP48 font type and
+# the icons of both, where a Linux desktop looks for them (bin/,
+# share/applications/, share/mime/packages/, the hicolor theme).
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/icon.cmake)
 
+set(GLYPHMILL_ICON_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(TARGETS glyphmill RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/tools/glyphmill.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${GLYPHMILL_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/tools/glyphmill-mime.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME glyphmill.xml)
+# The program's icon also stands for its files' type.
+install(FILES ${GLYPHMILL_ICON_SVG} DESTINATION ${GLYPHMILL_ICON_DIR}/scalable/apps)
+install(FILES ${GLYPHMILL_ICON_SVG} DESTINATION ${GLYPHMILL_ICON_DIR}/scalable/mimetypes
+        RENAME application-x-hp48-font.svg)
 # The fixed-size icons are drawn at build time by the tools (tools/CMakeLists.txt).
 if(TARGET glyphmill_icons)
   foreach(size ${GLYPHMILL_ICON_SIZES})
-    install(FILES ${CMAKE_BINARY_DIR}/icons/${size}/glyphmill.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+    set(png ${CMAKE_BINARY_DIR}/icons/${size}/glyphmill.png)
+    install(FILES ${png} DESTINATION ${GLYPHMILL_ICON_DIR}/${size}x${size}/apps)
+    install(FILES ${png} DESTINATION ${GLYPHMILL_ICON_DIR}/${size}x${size}/mimetypes
+            RENAME application-x-hp48-font.png)
   endforeach()
 endif()
+
+# A desktop learns of a new type and of the program that opens it from two
+# caches beside the files. A package's own install hooks rebuild them (it
+# installs with DESTDIR set); installing straight into a prefix rebuilds them
+# here when the tools are on the machine.
+install(CODE "
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    find_program(GLYPHMILL_UPDATE_MIME update-mime-database)
+    find_program(GLYPHMILL_UPDATE_DESKTOP update-desktop-database)
+    if(GLYPHMILL_UPDATE_MIME)
+      execute_process(COMMAND \${GLYPHMILL_UPDATE_MIME} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/mime\")
+    endif()
+    if(GLYPHMILL_UPDATE_DESKTOP)
+      execute_process(COMMAND \${GLYPHMILL_UPDATE_DESKTOP}
+                      \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+    endif()
+  endif()
+")

@@ -13,12 +13,14 @@ run_packages=(
   console-data hershey-fonts-data
 )
 # Testing: the libraries of the tests, tools and converter, the fuzzers'
-# compiler, the X server of the window tests, the linters and the web build.
+# compiler, the X server of the window tests, the linters, the desktop's own
+# tools for the install test (entry and type checks, type database, gio) and
+# the web build.
 test_packages=(
   libpng-dev libgtest-dev libbenchmark-dev libfreetype-dev zlib1g-dev
   clang libclang-rt-dev clang-format shellcheck
   xvfb xdotool imagemagick x11-utils
-  desktop-file-utils libxml2-utils xfonts-utils xfonts-base
+  desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin xfonts-utils xfonts-base
   emscripten chromium
 )
 bench_packages=(dosbox)
