@@ -5,8 +5,11 @@
 # fonts of the three layouts through "Charger" and checks every dot of the
 # overview against the files, edits a glyph, saves it under a new name and
 # compares the file byte for byte, quits and checks the exit code and the
-# credit lines. Also checks that without any display the program ends with
-# exit code 1 and says nothing.
+# credit lines. Then starts the program on a font file named on the command
+# line (a long name, so under its alias), checks that the first overview shows
+# it, and that "Sauver" and Enter rewrite that same file. Also checks that
+# without any display the program ends with exit code 1 and says nothing, and
+# that --version and a bad command line need no display at all.
 #
 #   scripts/e2e.sh GLYPHMILL FONTTOOL SCREENSHOTS
 #
@@ -75,6 +78,21 @@ set -e
 [ ! -s "$work/nodisplay.err" ] || fail "without a display the program wrote on stderr: $(head -c 300 "$work/nodisplay.err")"
 pass "no display: exit code 1, no output"
 
+# --- The command line needs no display for --version or a usage error -----------
+set +e
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$glyphmill" --version 2>"$work/version.err")
+rc=$?
+env -u DISPLAY -u WAYLAND_DISPLAY "$glyphmill" one.fnt two.fnt >"$work/usage.out" 2>"$work/usage.err"
+usage_rc=$?
+set -e
+if [ "$rc" -ne 0 ] || [ "${version#HP48 Glyphmill }" = "$version" ] || [ -s "$work/version.err" ]; then
+  fail "--version: exit code $rc, output \"$version\""
+fi
+if [ "$usage_rc" -ne 2 ] || [ -s "$work/usage.out" ] || [ "$(wc -l <"$work/usage.err")" -ne 1 ]; then
+  fail "two files: exit code $usage_rc, stderr \"$(cat "$work/usage.err")\""
+fi
+pass "--version: the version on stdout, exit code 0; two files: one usage line on stderr, exit code 2"
+
 # --- Fonts of the three layouts from known pixels -------------------------------
 mkdir -p "$fonts/SUB"
 "$fonttool" make wide8 11 "$fonts/W8.FNT"
@@ -87,20 +105,26 @@ declare -A slot=([N6.FNT]=4 [S192.FNT]=5 [W8.FNT]=6)
 # --- A real X server ------------------------------------------------------------
 start_xvfb "$work" || fail "no X server"
 
-started=$(date +%s.%N)
-(cd "$fonts" && exec "$glyphmill" >"$work/stdout" 2>"$work/stderr" </dev/null) &
-app_pid=$!
-
-wid=""
-for _ in $(seq 200); do
-  kill -0 "$app_pid" 2>/dev/null || fail "glyphmill ended at start: $(cat "$work/stderr")"
-  wid=$(xdotool search --onlyvisible --name '^HP48 Glyphmill$' 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.05
-done
-[ -n "$wid" ] || fail "no window titled \"HP48 Glyphmill\" appeared"
-geometry=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
-[ "$geometry" = "800x600" ] || fail "the window is $geometry, not 800x600 at scale 1"
+# Starts glyphmill in directory $1 with the other arguments and waits for its
+# window: sets app_pid, wid and started.
+launch() {
+  local dir=$1
+  shift
+  started=$(date +%s.%N)
+  (cd "$dir" && exec "$glyphmill" "$@" >"$work/stdout" 2>"$work/stderr" </dev/null) &
+  app_pid=$!
+  wid=""
+  for _ in $(seq 200); do
+    kill -0 "$app_pid" 2>/dev/null || fail "glyphmill ended at start: $(cat "$work/stderr")"
+    wid=$(xdotool search --onlyvisible --name '^HP48 Glyphmill$' 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.05
+  done
+  [ -n "$wid" ] || fail "no window titled \"HP48 Glyphmill\" appeared"
+  geometry=$(xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+  [ "$geometry" = "800x600" ] || fail "the window is $geometry, not 800x600 at scale 1"
+}
+launch "$fonts"
 pass "window \"HP48 Glyphmill\" mapped, 800x600"
 
 shoot() { import -window "$wid" "$shot" 2>/dev/null; }
@@ -257,29 +281,61 @@ cmp "$saved" "$work/expected.fnt" || fail "$(basename "$saved") differs from the
 pass "saved $(basename "$saved"): 2066 bytes, byte for byte as expected; no glyph marked modified"
 
 # --- Quit ------------------------------------------------------------------------
-click 660 565
-for _ in $(seq 200); do
-  kill -0 "$app_pid" 2>/dev/null || break
+# Clicks "Quitter" and checks the exit code and the two credit lines.
+quit_app() {
+  click 660 565
+  for _ in $(seq 200); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "glyphmill still runs after \"Quitter\""
+  set +e
+  wait "$app_pid"
+  rc=$?
+  set -e
+  app_pid=""
+  [ "$rc" -eq 0 ] || fail "exit code $rc after \"Quitter\", not 0: $(cat "$work/stderr")"
+  printf '%s\n' "Module souris : les développeurs de Glyphmill" \
+    "HP48 Glyphmill : les développeurs de Glyphmill" >"$work/credits.expected"
+  cmp -s "$work/stdout" "$work/credits.expected" || {
+    echo "--- stdout:" >&2
+    cat "$work/stdout" >&2
+    fail "the console does not show exactly the two credit lines"
+  }
+  if [ -s "$work/stderr" ]; then
+    log "stderr of glyphmill (not checked):"
+    sed 's/^/    /' "$work/stderr"
+  fi
+}
+quit_app
+pass "\"Quitter\": exit code 0, the two credit lines in UTF-8"
+
+# --- A font file named on the command line ---------------------------------------
+# A 6/2048 font under a long name, given by a path relative to where the
+# program starts; "Sauver" proposes the file's own DOS name (its alias), and
+# Enter rewrites that file in the 8/2048 layout, beside nothing new.
+mkdir -p "$work/given"
+long="My cool font.fnt"
+"$fonttool" make narrow6 44 "$work/given/$long"
+"$fonttool" edit "$work/given/$long" "$work/given.expected" 0
+launch "$work" "given/$long"
+rest
+wait_for "the overview of the font given" 30 "$fonttool" check-overview "$shot" "$work/given/$long"
+pass "started with \"given/$long\": the first overview shows every dot of that font"
+click 480 565
+wait_for "the save dialog" 10 screen_is savedialog
+xdotool windowfocus "$wid" 2>/dev/null || true
+xdotool key Return
+rest
+wait_for "the overview after saving" 10 screen_is overview
+for _ in $(seq 100); do
+  cmp -s "$work/given/$long" "$work/given.expected" && break
   sleep 0.05
 done
-kill -0 "$app_pid" 2>/dev/null && fail "glyphmill still runs after \"Quitter\""
-set +e
-wait "$app_pid"
-rc=$?
-set -e
-app_pid=""
-[ "$rc" -eq 0 ] || fail "exit code $rc after \"Quitter\", not 0: $(cat "$work/stderr")"
-printf '%s\n' "Module souris : les développeurs de Glyphmill" \
-  "HP48 Glyphmill : les développeurs de Glyphmill" >"$work/credits.expected"
-cmp -s "$work/stdout" "$work/credits.expected" || {
-  echo "--- stdout:" >&2
-  cat "$work/stdout" >&2
-  fail "the console does not show exactly the two credit lines"
-}
-pass "\"Quitter\": exit code 0, the two credit lines in UTF-8"
-if [ -s "$work/stderr" ]; then
-  log "stderr of glyphmill (not checked):"
-  sed 's/^/    /' "$work/stderr"
-fi
+cmp "$work/given/$long" "$work/given.expected" || fail "\"$long\" was not rewritten as expected"
+[ "$(ls "$work/given")" = "$long" ] || fail "the font's directory holds: $(ls "$work/given")"
+pass "\"Sauver\" then Enter: \"$long\" rewritten in place, 2066 bytes of the 8/2048 layout"
+quit_app
+pass "\"Quitter\" after the font given: exit code 0, the two credit lines"
 
 echo "$passed passed, 0 failed"
