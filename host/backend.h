@@ -1,7 +1,7 @@
 // host/backend.h - what the host services ask of the machine underneath: a
-// display and window, input, the console and the end of the process. Two
-// backends implement it and are chosen at link time: host/sdl (the product)
-// and host/headless (tests).
+// display and window, input, the console and the end of the process. Three
+// backends implement it and are chosen at link time: host/sdl (the product),
+// host/web (the web page) and host/headless (tests).
 #pragma once
 #include <string>
 
@@ -24,6 +24,11 @@ enum class BackendPollKind {
 // for the next event when nothing has happened, so an idle editor does not
 // burn a core; the headless backend applies the next step of the test script.
 void BackendPoll(BackendPollKind kind);
+
+// A file written beside its target has just replaced it (the end of every
+// successful save): its host path and the DOS name it shows as. The web page
+// offers it as a download; the other backends do nothing.
+void BackendFileSaved(const std::string& hostPath, const std::string& dosName);
 
 // Writes one line of code page 437 text to the text console.
 void BackendConsoleLine(const std::string& text);

@@ -3,6 +3,8 @@
 // resolved component by component, files are plain POSIX descriptors.
 #include "host/dos.h"
 
+#include "host/backend.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,9 +42,11 @@ struct OpenFile {
     bool beside;             // written beside its target, renamed over it at close
     std::string tempPath;    // beside files: the host path written to
     std::string targetPath;  // beside files: the host path it replaces
+    std::string targetName;  // beside files: the DOS name of the target
 };
 
 bool Started = false;
+std::string RootPath;  // host directory of C:\ without a trailing slash; empty for the host's root
 std::vector<std::string> CurrentHostParts;  // host names from the root down
 std::vector<std::string> CurrentDosParts;   // their short names
 OpenFile Files[MaxOpenFiles];
@@ -59,7 +63,7 @@ void Start()
 
 std::string HostPath(const std::vector<std::string>& parts)
 {
-    std::string path;
+    std::string path = RootPath;
     for (const std::string& part : parts) path += "/" + part;
     return path.empty() ? "/" : path;
 }
@@ -350,17 +354,20 @@ OpenFile* FileOf(int handle)
     return &Files[slot];
 }
 
-int Allocate(int fd, bool beside, const std::string& tempPath, const std::string& targetPath)
+int Allocate(int fd, bool beside, const std::string& tempPath, const std::string& targetPath,
+             const std::string& targetName)
 {
     int slot = FreeSlot();
-    Files[slot] = {true, fd, beside, tempPath, targetPath};
+    Files[slot] = {true, fd, beside, tempPath, targetPath, targetName};
     return slot + FirstHandle;
 }
 
 // The target of a file to be written: the existing regular file that the
-// name matches, or the host path of a new file with the name as given.
-// Refuses directories, devices and files the user may not write.
-int ResolveWriteTarget(const std::string& path, std::string& targetPath, bool& exists)
+// name matches, or the host path of a new file with the name as given; and
+// the DOS name the target shows. Refuses directories, devices and files the
+// user may not write.
+int ResolveWriteTarget(const std::string& path, std::string& targetPath, std::string& targetName,
+                       bool& exists)
 {
     ResolvedPath resolved;
     int error = ResolveDirectory(path, resolved);
@@ -374,11 +381,13 @@ int ResolveWriteTarget(const std::string& path, std::string& targetPath, bool& e
     exists = entry != nullptr;
     if (entry == nullptr) {
         targetPath = HostChild(resolved.hostParts, normalized);
+        targetName = UpperAscii(normalized);
         return 0;
     }
     if (!(entry->attributes & DosAttrArchive)) return DosErrorAccessDenied;
     if (entry->attributes & DosAttrReadOnly) return DosErrorAccessDenied;
     targetPath = HostChild(resolved.hostParts, entry->hostName);
+    targetName = entry->shortName;
     return 0;
 }
 
@@ -405,6 +414,12 @@ void DosReset()
     std::vector<char> buffer(4096);
     if (getcwd(buffer.data(), buffer.size()) == nullptr) return;
     std::string cwd = buffer.data();
+    // Below another root, only the part under it; outside it, the root itself.
+    if (!RootPath.empty()) {
+        bool under = cwd.compare(0, RootPath.size(), RootPath) == 0 &&
+                     (cwd.size() == RootPath.size() || cwd[RootPath.size()] == '/');
+        cwd = under ? cwd.substr(RootPath.size()) : std::string();
+    }
     std::vector<HostEntry> entries;
     size_t from = 1;
     while (from < cwd.size()) {
@@ -428,6 +443,21 @@ void DosReset()
         CurrentHostParts.push_back(name);
         CurrentDosParts = dosParts;
     }
+}
+
+void DosSetRoot(const std::string& hostDirectory)
+{
+    std::vector<char> real(4096);
+    // The working directory is compared with it as getcwd writes it: resolved.
+    RootPath = realpath(hostDirectory.c_str(), real.data()) != nullptr ? real.data() : hostDirectory;
+    while (!RootPath.empty() && RootPath.back() == '/') RootPath.pop_back();
+    DosReset();
+}
+
+std::string DosCurrentHostDirectory()
+{
+    Start();
+    return HostPath(CurrentHostParts);
 }
 
 char DosCurrentDrive()
@@ -584,7 +614,7 @@ int DosOpen(const std::string& path, DosAccess access, int& handle)
     int flags = access == DosAccess::Read ? O_RDONLY : access == DosAccess::Write ? O_WRONLY : O_RDWR;
     int fd = open(HostChild(resolved.hostParts, entry->hostName).c_str(), flags | O_CLOEXEC);
     if (fd < 0) return ErrorFromErrno(errno, DosErrorFileNotFound);
-    handle = Allocate(fd, false, std::string(), std::string());
+    handle = Allocate(fd, false, std::string(), std::string(), std::string());
     return 0;
 }
 
@@ -592,10 +622,10 @@ namespace {
 
 // What both creates do first: the host path to write, whether a file is
 // there already, and a free handle for it.
-int PrepareCreate(const std::string& path, std::string& target, bool& exists)
+int PrepareCreate(const std::string& path, std::string& target, std::string& targetName, bool& exists)
 {
     Start();
-    int error = ResolveWriteTarget(path, target, exists);
+    int error = ResolveWriteTarget(path, target, targetName, exists);
     if (error != 0) return error;
     return FreeSlot() < 0 ? DosErrorTooManyOpenFiles : 0;
 }
@@ -604,21 +634,21 @@ int PrepareCreate(const std::string& path, std::string& target, bool& exists)
 
 int DosCreate(const std::string& path, int& handle)
 {
-    std::string target;
+    std::string target, targetName;
     bool exists = false;
-    int error = PrepareCreate(path, target, exists);
+    int error = PrepareCreate(path, target, targetName, exists);
     if (error != 0) return error;
     int fd = open(target.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return ErrorFromErrno(errno, DosErrorPathNotFound);
-    handle = Allocate(fd, false, std::string(), std::string());
+    handle = Allocate(fd, false, std::string(), std::string(), std::string());
     return 0;
 }
 
 int DosCreateBeside(const std::string& path, int& handle)
 {
-    std::string target;
+    std::string target, targetName;
     bool exists = false;
-    int error = PrepareCreate(path, target, exists);
+    int error = PrepareCreate(path, target, targetName, exists);
     if (error != 0) return error;
     struct stat info {};
     if (exists) {
@@ -639,7 +669,7 @@ int DosCreateBeside(const std::string& path, int& handle)
     }
     if (fd < 0) return DosErrorAccessDenied;
     if (exists) fchmod(fd, info.st_mode & 07777);
-    handle = Allocate(fd, true, temp, target);
+    handle = Allocate(fd, true, temp, target, targetName);
     return 0;
 }
 
@@ -718,6 +748,7 @@ int DosClose(int handle)
         fsync(dirFd);  // the rename itself on disk; a failure here changes nothing we can mend
         close(dirFd);
     }
+    BackendFileSaved(closing.targetPath, closing.targetName);
     return 0;
 }
 

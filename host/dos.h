@@ -1,6 +1,7 @@
 // host/dos.h - the DOS kernel as the system sees it, over the host file system.
 //
-// Drive C: is the host's root directory; no other drive exists. Every name
+// Drive C: is the host's root directory (or another, DosSetRoot); no other
+// drive exists. Every name
 // that crosses this seam is a DOS name in code page 437: short names of at
 // most 8 characters, a dot and at most 3, in upper case. A host name that
 // already is such a name (case aside) shows as itself in upper case; any other
@@ -42,6 +43,15 @@ constexpr uint8_t DosAttrArchive = 0x20;
 // drive C: and its current directory the process's working directory. Called
 // by the first DOS service that runs, and by tests after they chdir().
 void DosReset();
+
+// Makes a host directory the root of drive C: instead of the host's root, for
+// a host whose own root holds nothing of the user's (the web page's drive is a
+// directory of its own). Then resets as DosReset does: the current directory
+// is the working directory when it lies under the new root, otherwise C:\.
+// The root stays through later resets.
+void DosSetRoot(const std::string& hostDirectory);
+// The host path of the current directory of drive C:.
+std::string DosCurrentHostDirectory();
 
 // --- Drives and directories ---
 
@@ -102,8 +112,9 @@ int DosRead(int handle, void* buffer, int count, int& transferred);
 // error, as on DOS.
 int DosWrite(int handle, const void* buffer, int count, int& transferred);
 // Closes the file; it is then complete on disk. A file made by
-// DosCreateBeside is renamed over its target here; if that fails, the new
-// file is removed and the target stays as it was.
+// DosCreateBeside is renamed over its target here, and the backend is told
+// (BackendFileSaved); if that fails, the new file is removed and the target
+// stays as it was.
 int DosClose(int handle);
 // Closes the file; a file made by DosCreateBeside is removed and its target
 // left untouched. Other files are closed as by DosClose.

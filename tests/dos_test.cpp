@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/dos.h"
+#include "host/headless/headless.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -134,6 +136,33 @@ TEST(DosShortNames, WorkingDirectoryIsWrittenWithShortNames)
     ASSERT_EQ(chdir("/"), 0);
     DosReset();
     EXPECT_EQ(Here(), "C:\\");
+}
+
+TEST(DosRoot, AHostDirectoryAsTheRootOfDriveC)
+{
+    std::string root = MakeTempDirectory();
+    MakeDir("SUB");
+    WriteFileBytes("a.fnt", "a");
+    ASSERT_EQ(chdir("SUB"), 0);
+    DosSetRoot(root);
+    EXPECT_EQ(Here(), "C:\\SUB");
+    EXPECT_EQ(Names(Find("\\*.*", 0x3F)), (std::vector<std::string>{"A.FNT", "SUB"}))
+        << "a root has no . or ..";
+    EXPECT_EQ(ReadThrough("C:\\A.FNT"), "a");
+    EXPECT_EQ(DosChangeDirectory(".."), 0);
+    EXPECT_EQ(Here(), "C:\\");
+    EXPECT_EQ(DosCurrentHostDirectory(), std::filesystem::canonical(root).string());
+    EXPECT_EQ(DosChangeDirectory(".."), 3) << "nothing above the root";
+
+    // A working directory outside the root starts at the root.
+    ASSERT_EQ(chdir("/"), 0);
+    DosReset();
+    EXPECT_EQ(Here(), "C:\\");
+    EXPECT_EQ(Names(Find("*.*", 0x3F)), (std::vector<std::string>{"A.FNT", "SUB"}));
+
+    DosSetRoot("/");
+    EXPECT_EQ(Here(), "C:\\");
+    EXPECT_EQ(DosCurrentHostDirectory(), "/");
 }
 
 // A tree with aliases on the way: "My Fonts"\"deep folder"\x.fnt.
@@ -549,6 +578,34 @@ TEST(DosFiles, CreateBesideReplacesOnlyWhenClosed)
     ASSERT_EQ(DosCreateBeside("OPEN.FNT", handle), 0);
     DosReset();
     EXPECT_EQ(ShortNamesHere(), (std::vector<std::string>{"A.FNT", "FRESH.FNT"})) << "DosReset removes it";
+}
+
+TEST(DosFiles, OnlyAFileThatReplacedItsTargetIsReported)
+{
+    HeadlessReset();
+    std::string dir = std::filesystem::canonical(MakeTempDirectory()).string();
+    WriteFileBytes("My long name.fnt", "earlier");
+    MakeDir("SUB");
+    auto save = [](const std::string& name) {
+        int handle = 0, count = 0;
+        ASSERT_EQ(DosCreateBeside(name, handle), 0) << name;
+        ASSERT_EQ(DosWrite(handle, "new", 3, count), 0);
+        ASSERT_EQ(DosClose(handle), 0);
+    };
+    save("MYLONG~1.FNT");
+    save("SUB\\fresh.fnt");
+    int handle = 0;
+    ASSERT_EQ(DosCreateBeside("GONE.FNT", handle), 0);
+    DosDiscard(handle);
+    ASSERT_EQ(DosCreate("PLAIN.FNT", handle), 0);
+    ASSERT_EQ(DosClose(handle), 0);
+
+    const std::vector<HeadlessSavedFile>& saved = HeadlessSavedFiles();
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].hostPath, dir + "/My long name.fnt");
+    EXPECT_EQ(saved[0].dosName, "MYLONG~1.FNT");
+    EXPECT_EQ(saved[1].hostPath, dir + "/SUB/fresh.fnt");
+    EXPECT_EQ(saved[1].dosName, "FRESH.FNT");
 }
 
 TEST(DosFiles, CreateBesideKeepsModeAndFollowsLinks)

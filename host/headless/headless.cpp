@@ -3,6 +3,7 @@
 #include "host/headless/headless.h"
 
 #include <deque>
+#include <vector>
 
 #include "host/backend.h"
 #include "host/keyboard.h"
@@ -26,6 +27,7 @@ struct HeadlessBackend {
     bool windowAvailable;
     std::string console;
     int polls[3];
+    std::vector<HeadlessSavedFile> saved;
 };
 
 HeadlessBackend backend;
@@ -131,6 +133,11 @@ const std::string& HeadlessConsole()
     return backend.console;
 }
 
+const std::vector<HeadlessSavedFile>& HeadlessSavedFiles()
+{
+    return backend.saved;
+}
+
 int HeadlessPolls(BackendPollKind kind)
 {
     return backend.polls[static_cast<int>(kind)];
@@ -154,6 +161,11 @@ void BackendPoll(BackendPollKind kind)
     // Other driver calls within the same pass see the state the pass began with.
     if (kind == BackendPollKind::MouseCall) return;
     ApplyNextState();
+}
+
+void BackendFileSaved(const std::string& hostPath, const std::string& dosName)
+{
+    backend.saved.push_back({hostPath, dosName});
 }
 
 void BackendConsoleLine(const std::string& text)

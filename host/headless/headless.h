@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/backend.h"
 
@@ -49,3 +50,11 @@ void HeadlessSetWindowAvailable(bool available);
 
 // Lines written to the console since the last reset.
 const std::string& HeadlessConsole();
+
+// Files that saves completed since the last reset, as the DOS layer reported
+// them to the backend, in order.
+struct HeadlessSavedFile {
+    std::string hostPath;
+    std::string dosName;
+};
+const std::vector<HeadlessSavedFile>& HeadlessSavedFiles();

@@ -422,6 +422,9 @@ void BackendPoll(BackendPollKind kind)
     if (kind == BackendPollKind::MouseCall) sdl.buttonsShown |= sdl.buttons;
 }
 
+// The saved file is already where the user put it.
+void BackendFileSaved(const std::string&, const std::string&) {}
+
 void BackendConsoleLine(const std::string& text)
 {
     std::string line = Cp437ToUtf8(text);
