@@ -50,7 +50,7 @@ endif()
 
 find_file(GLYPHMILL_BODY_FONT_FILE default8x9.psf.gz
   PATHS /usr/share/consolefonts /usr/local/share/consolefonts
-  NO_DEFAULT_PATH
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
   DOC "The 8x9 code page 437 console font of Debian's console-data")
 if(NOT GLYPHMILL_BODY_FONT_FILE OR NOT EXISTS "${GLYPHMILL_BODY_FONT_FILE}")
   message(FATAL_ERROR
@@ -61,7 +61,7 @@ endif()
 
 find_file(GLYPHMILL_TITLE_FONT_FILE gothiceng.jhf
   PATHS /usr/share/hershey-fonts /usr/local/share/hershey-fonts
-  NO_DEFAULT_PATH
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
   DOC "The Hershey gothic font of Debian's hershey-fonts-data")
 if(NOT GLYPHMILL_TITLE_FONT_FILE OR NOT EXISTS "${GLYPHMILL_TITLE_FONT_FILE}")
   message(FATAL_ERROR
@@ -70,7 +70,9 @@ if(NOT GLYPHMILL_TITLE_FONT_FILE OR NOT EXISTS "${GLYPHMILL_TITLE_FONT_FILE}")
     "or set GLYPHMILL_TITLE_FONT_FILE to the file.")
 endif()
 
-find_program(GLYPHMILL_GZIP gzip)
+# The files are read on the build machine, also when the build is for
+# another (emscripten's tool chain file would look only in its own sysroot).
+find_program(GLYPHMILL_GZIP gzip NO_CMAKE_FIND_ROOT_PATH)
 if(NOT GLYPHMILL_GZIP)
   message(FATAL_ERROR "gzip is needed to unpack the screen's body face (Debian package gzip).")
 endif()
