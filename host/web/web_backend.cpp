@@ -51,10 +51,10 @@ constexpr uint8_t PaletteRgb[16][3] = {
 enum class WebEventKind { Motion, Button, Key, Break };
 struct WebEvent {
     WebEventKind kind;
-    int x, y;                // Motion, Button: the pointer on the logical screen
-    int mickeysX, mickeysY;  // Motion
-    int bit;                 // Button
-    bool pressed;            // Button
+    int x, y;                 // Motion, Button: the pointer on the logical screen
+    int mickeysX, mickeysY;   // Motion
+    int bit;                  // Button
+    bool pressed;             // Button
     uint8_t character, scan;  // Key
 };
 
@@ -71,6 +71,8 @@ struct WebBackend {
     // of a mickey not yet reported.
     int pointerX, pointerY;
     double pendingMickeysX, pendingMickeysY;
+    bool motionSeen;  // the page position of the last motion is known
+    long lastClientX, lastClientY;
     int buttons;           // as the browser reported them (queued or not)
     int buttonsTaken;      // as taken in by the driver
     int buttonsShown;      // pressed buttons that a driver call has been able to see
@@ -87,12 +89,12 @@ EM_JS(int, WebCanvasExists, (), { return document.getElementById('screen') ? 1 :
 // that the right button reaches the program.
 EM_JS(int, WebOpenCanvas, (), {
     const canvas = document.getElementById('screen');
-    const context = canvas && canvas.getContext('2d', {alpha: false});
+    const context = canvas && canvas.getContext('2d', {alpha : false});
     if (!context) return 0;
     Module.glyphmillCanvas = canvas;
     Module.glyphmillContext = context;
-    canvas.addEventListener('contextmenu', event => event.preventDefault());
-    canvas.focus({preventScroll: true});
+    canvas.addEventListener('contextmenu', event = > event.preventDefault());
+    canvas.focus({preventScroll : true});
     return 1;
 });
 
@@ -103,7 +105,7 @@ EM_JS(void, WebBlankCanvas, (), {
     context.fillRect(0, 0, 800, 600);
 });
 
-EM_JS(void, WebFocusCanvas, (), { Module.glyphmillCanvas.focus({preventScroll: true}); });
+EM_JS(void, WebFocusCanvas, (), { Module.glyphmillCanvas.focus({preventScroll : true}); });
 
 // Draws the rectangle of the RGBA picture (800x600) into the canvas.
 EM_JS(void, WebPutImage, (const uint8_t* rgba, int left, int top, int width, int height), {
@@ -127,18 +129,21 @@ EM_JS(void, WebCanvasBox, (double* box), {
 // Waits until WebWake is called or the time is up (a negative time: no
 // limit); 1 when woken.
 EM_ASYNC_JS(int, WebWaitForEvent, (int milliseconds), {
-    return await new Promise(resolve => {
+    return await new Promise(resolve = > {
         let timer = 0;
-        Module.glyphmillWake = () => {
+        Module.glyphmillWake = () = >
+        {
             clearTimeout(timer);
             Module.glyphmillWake = null;
             resolve(1);
         };
         if (milliseconds >= 0) {
-            timer = setTimeout(() => {
-                Module.glyphmillWake = null;
-                resolve(0);
-            }, milliseconds);
+            timer = setTimeout(() = >
+                                    {
+                                        Module.glyphmillWake = null;
+                                        resolve(0);
+                                    },
+                               milliseconds);
         }
     });
 });
@@ -150,9 +155,8 @@ EM_JS(void, WebWake, (), {
 });
 
 // The page offers the file as a download and keeps the drive (glyphmill.js).
-EM_JS(void, WebFileSaved, (const char* hostPath, const char* dosName), {
-    Module.glyphmillFileSaved(UTF8ToString(hostPath), UTF8ToString(dosName));
-});
+EM_JS(void, WebFileSaved, (const char* hostPath, const char* dosName),
+      { Module.glyphmillFileSaved(UTF8ToString(hostPath), UTF8ToString(dosName)); });
 
 // --- Drawing ---
 
@@ -229,6 +233,13 @@ int ButtonBit(unsigned short button)
     }
 }
 
+void NotePagePosition(const EmscriptenMouseEvent* event)
+{
+    web.motionSeen = true;
+    web.lastClientX = event->clientX;
+    web.lastClientY = event->clientY;
+}
+
 // Motion over the canvas, and anywhere on the page while a button pressed on
 // the canvas is down (as a window keeps the pointer during a drag).
 EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void*)
@@ -239,9 +250,18 @@ EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void*)
     PageToLogical(event->clientX, event->clientY, x, y, pixelsPerCss);
     if (!OnScreen(x, y) && web.buttons == 0) return EM_FALSE;
     // Motion in CSS pixels as mickeys: one a logical pixel at the 8/8 ratio.
-    // Fractions are kept for the next event.
-    web.pendingMickeysX += event->movementX * pixelsPerCss;
-    web.pendingMickeysY += event->movementY * pixelsPerCss;
+    // Fractions are kept for the next event. The motion is measured between
+    // the positions of the events: browsers report no movement for motion
+    // that a program makes.
+    if (web.motionSeen) {
+        web.pendingMickeysX += (event->clientX - web.lastClientX) * pixelsPerCss;
+        web.pendingMickeysY += (event->clientY - web.lastClientY) * pixelsPerCss;
+    } else {
+        // The first motion starts where the driver starts: (0, 0).
+        web.pendingMickeysX += x;
+        web.pendingMickeysY += y;
+    }
+    NotePagePosition(event);
     int mickeysX = static_cast<int>(std::trunc(web.pendingMickeysX));
     int mickeysY = static_cast<int>(std::trunc(web.pendingMickeysY));
     web.pendingMickeysX -= mickeysX;
@@ -261,6 +281,7 @@ EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void*)
     int x, y;
     double pixelsPerCss;
     PageToLogical(event->clientX, event->clientY, x, y, pixelsPerCss);
+    NotePagePosition(event);
     if (pressed) {
         web.buttons |= bit;
         WebFocusCanvas();
@@ -287,13 +308,12 @@ struct SpecialKey {
 // Keys that type no character of their own. Those with character 0 are read
 // as 0 and then their scan code.
 constexpr SpecialKey SpecialKeys[] = {
-    {"Enter", 13, 28},     {"Backspace", 8, 14},  {"Tab", 9, 15},       {"Escape", 27, 1},
-    {"ArrowUp", 0, 72},    {"ArrowDown", 0, 80},  {"ArrowLeft", 0, 75}, {"ArrowRight", 0, 77},
-    {"Home", 0, 71},       {"End", 0, 79},        {"PageUp", 0, 73},    {"PageDown", 0, 81},
-    {"Insert", 0, 82},     {"Delete", 0, 83},     {"F1", 0, 59},        {"F2", 0, 60},
-    {"F3", 0, 61},         {"F4", 0, 62},         {"F5", 0, 63},        {"F6", 0, 64},
-    {"F7", 0, 65},         {"F8", 0, 66},         {"F9", 0, 67},        {"F10", 0, 68},
-    {"F11", 0, 133},       {"F12", 0, 134},
+    {"Enter", 13, 28},    {"Backspace", 8, 14}, {"Tab", 9, 15},        {"Escape", 27, 1}, {"ArrowUp", 0, 72},
+    {"ArrowDown", 0, 80}, {"ArrowLeft", 0, 75}, {"ArrowRight", 0, 77}, {"Home", 0, 71},   {"End", 0, 79},
+    {"PageUp", 0, 73},    {"PageDown", 0, 81},  {"Insert", 0, 82},     {"Delete", 0, 83}, {"F1", 0, 59},
+    {"F2", 0, 60},        {"F3", 0, 61},        {"F4", 0, 62},         {"F5", 0, 63},     {"F6", 0, 64},
+    {"F7", 0, 65},        {"F8", 0, 66},        {"F9", 0, 67},         {"F10", 0, 68},    {"F11", 0, 133},
+    {"F12", 0, 134},
 };
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
@@ -309,9 +329,11 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
     }
     // Ctrl with a letter gives its control code (Ctrl+C is 3). Ctrl with Alt
     // is AltGr on some systems and types a character instead.
-    if (ctrl && !alt && key[0] != '\0' && key[1] == '\0' && std::isalpha(static_cast<unsigned char>(key[0]))) {
+    if (ctrl && !alt && key[0] != '\0' && key[1] == '\0' &&
+        std::isalpha(static_cast<unsigned char>(key[0]))) {
         int letter = std::tolower(static_cast<unsigned char>(key[0])) - 'a';
-        Queue({WebEventKind::Key, 0, 0, 0, 0, 0, false, static_cast<uint8_t>(letter + 1), LetterScanCodes[letter]});
+        Queue({WebEventKind::Key, 0, 0, 0, 0, 0, false, static_cast<uint8_t>(letter + 1),
+               LetterScanCodes[letter]});
         return EM_TRUE;
     }
     for (const SpecialKey& special : SpecialKeys) {

@@ -1,0 +1,105 @@
+// tests/web/web_frames.cpp - what the web page's canvas must show: the program
+// started headless with drive C: at a directory, as the page has it, driven
+// through a list of steps; its framebuffer once the steps are used up.
+//
+//   glyphmill_web_frames ROOT OUT STEP...
+//
+// writes OUT.raw (800x600 palette indices, one byte a pixel, row by row) and
+// OUT.png (the same for a person). ROOT becomes C:\ and the current
+// directory. A step is one of
+//   X Y          the pointer moved there
+//   click X Y    moved there, the left button pressed, released
+//   key C        a key with the character code C (decimal)
+// each one pass of the program's loops (a click three).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/app.h"
+#include "host/dos.h"
+#include "host/graphics.h"
+#include "host/headless/headless.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+bool ParseNumber(const char* text, int limit, int& value)
+{
+    char* end = nullptr;
+    long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || parsed < 0 || parsed >= limit) return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool ScriptSteps(int count, char** steps)
+{
+    for (int i = 0; i < count;) {
+        std::string word = steps[i];
+        int x = 0, y = 0;
+        if (word == "key") {
+            if (i + 1 >= count || !ParseNumber(steps[i + 1], 256, x)) return false;
+            HeadlessKey(static_cast<uint8_t>(x));
+            i += 2;
+            continue;
+        }
+        bool click = word == "click";
+        if (click) ++i;
+        if (i + 1 >= count || !ParseNumber(steps[i], GraphWidth, x) ||
+            !ParseNumber(steps[i + 1], GraphHeight, y))
+            return false;
+        HeadlessStep(x, y, 0);
+        if (click) {
+            HeadlessStep(x, y, 1);
+            HeadlessStep(x, y, 0);
+        }
+        i += 2;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr,
+                     "usage: glyphmill_web_frames ROOT OUT STEP...\n"
+                     "       STEP is X Y, click X Y or key CODE\n");
+        return 2;
+    }
+    std::string root = std::filesystem::absolute(argv[1]).string();
+    std::string out = std::filesystem::absolute(argv[2]).string();
+    if (chdir(root.c_str()) != 0) {
+        std::fprintf(stderr, "glyphmill_web_frames: no directory %s\n", argv[1]);
+        return 2;
+    }
+    DosSetRoot(root);
+    FreshSystem();
+    if (!ScriptSteps(argc - 3, argv + 3)) {
+        std::fprintf(stderr, "glyphmill_web_frames: a step is X Y, click X Y (within 800x600) or key CODE\n");
+        return 2;
+    }
+    bool ended = RunUntilScriptEnds([] {
+        do {
+            DrawOverview();
+            RunOverviewOnce();
+        } while (!DoneFlag);
+    });
+    if (ended) {
+        std::fprintf(stderr, "glyphmill_web_frames: the steps end the program\n");
+        return 1;
+    }
+    std::ofstream raw(out + ".raw", std::ios::binary);
+    raw.write(reinterpret_cast<const char*>(GraphFramebuffer()), GraphWidth * GraphHeight);
+    raw.close();
+    if (!raw || !WriteScreenPng(out + ".png")) {
+        std::fprintf(stderr, "glyphmill_web_frames: cannot write %s.raw and .png\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
