@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Measures Glyphmill and prints one table: the drawing, pointer, load and save
 # benchmarks (Google Benchmark, bench/), and the real program under Xvfb: its
-# idle CPU, the time from start to the first frame, and its peak memory.
-# Builds an optimised copy in build-bench first. Not part of the tests.
+# idle CPU, the time from start to the first frame, and its peak memory; and
+# the web page in headless chromium: its size, load to first frame, and its
+# busy time idle and while the pointer moves (tests/web/web_bench.js).
+# Builds an optimised copy in build-bench and the page in build-web first.
+# Not part of the tests.
 #   scripts/bench.sh
 set -euo pipefail
 # shellcheck source=scripts/xvfb.sh
@@ -122,6 +125,14 @@ if start_and_wait; then
 fi
 stop_app
 
+echo "Measuring the web page (about 30 s)..." >&2
+: >"$results/web.txt"
+# A page that cannot be built or measured shows as "?" in its rows.
+if scripts/web.sh >"$results/web-build.log" 2>&1 && (cd tests/web && npm ci --no-audit --no-fund >/dev/null); then
+  node tests/web/web_bench.js build-web/glyphmill.html >"$results/web.txt" 2>"$results/web.err" || true
+fi
+web() { awk -v name="$1" '$1 == name { print $2; found = 1 } END { if (!found) print "?" }' "$results/web.txt"; }
+
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 echo
 echo "Machine: $(nproc) cores, $cpu"
@@ -141,3 +152,7 @@ row "idle CPU of the window over 10 s (Xvfb)" "$idle % core"
 row "start to first overview frame (Xvfb, 5 starts)" "$first ms"
 row "  one screenshot poll, the resolution of the above" "$poll ms"
 row "peak memory, VmHWM, after every screen" "$peak MiB"
+row "web page, one file (build-web/glyphmill.html)" "$(web size) bytes"
+row "web page load to first frame (file://, 5 loads)" "$(web first_ms) ms"
+row "web page busy time idle over 5 s (TaskDuration)" "$(web idle_pct) % core"
+row "web page busy time, pointer moving 60/s for 5 s" "$(web moving_pct) % core"

@@ -4,9 +4,12 @@
 #      end-to-end test of the real program in an X window, the README's
 #      pictures, the install layout, the set-up script against stand-ins,
 #      the shell lint and the format check);
-#   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+#   2. the web page (scripts/web.sh) in a real browser: headless chromium
+#      driven by playwright-core (tests/web), its canvas against the headless
+#      framebuffer of the plain build;
+#   3. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 #      and with assert() live;
-#   3. the fuzzers of the font loader and of DOS path resolution, built with
+#   4. the fuzzers of the font loader and of DOS path resolution, built with
 #      clang, each for a minute on a freshly generated seed corpus.
 # Benchmarks are not run here: scripts/bench.sh.
 set -euo pipefail
@@ -32,6 +35,14 @@ step "Plain build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 run_suite build
+
+step "The web page in a real browser"
+scripts/web.sh
+(cd tests/web && npm ci --no-audit --no-fund)
+node tests/web/web_test.js build-web/glyphmill.html build/tests/web/glyphmill_web_frames \
+  build/tools/glyphmill_fonttool | tee build-web/web_test.log
+web_passed=$(sed -n 's/^\([0-9]*\) passed, 0 failed$/\1/p' build-web/web_test.log)
+passed=$((passed + ${web_passed:-0}))
 
 step "The test suite with AddressSanitizer and UndefinedBehaviorSanitizer, assertions live"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHMILL_SANITIZE=ON -DGLYPHMILL_ASSERTIONS=ON >/dev/null
@@ -76,5 +87,5 @@ for i in 0 1; do
 done
 [ "$failed" -eq 0 ] || exit 1
 
-step "All tests passed: both suites and the two fuzzers"
+step "All tests passed: both suites, the web page and the two fuzzers"
 echo "$passed passed, 0 failed, $skipped skipped"

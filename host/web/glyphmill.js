@@ -10,7 +10,8 @@ const glyphmillDrive = '/glyphmill';
 const glyphmillPage = {
   canvas: document.getElementById('screen'),
   importInput: document.getElementById('import'),
-  importButton: document.getElementById('import-button'),
+  context: null,
+  wake: null,
   status: document.getElementById('status'),
   syncing: false,
   syncAgain: false,
@@ -100,6 +101,65 @@ document.addEventListener('drop', event => {
   glyphmillImport(event.dataTransfer.files);
 });
 
+// --- The program's side (host/web/web_backend.cpp) ---
+
+Module.glyphmillCanvasExists = () => (glyphmillPage.canvas ? 1 : 0);
+
+Module.glyphmillOpenCanvas = () => {
+  const canvas = glyphmillPage.canvas;
+  const context = canvas && canvas.getContext('2d', { alpha: false });
+  if (!context) return 0;
+  glyphmillPage.context = context;
+  canvas.addEventListener('contextmenu', event => event.preventDefault());
+  canvas.focus({ preventScroll: true });
+  return 1;
+};
+
+Module.glyphmillBlankCanvas = () => {
+  const context = glyphmillPage.context;
+  if (!context) return;
+  context.fillStyle = '#000';
+  context.fillRect(0, 0, 800, 600);
+};
+
+Module.glyphmillFocusCanvas = () => glyphmillPage.canvas.focus({ preventScroll: true });
+
+// The picture is the program's own memory, seen without a copy.
+Module.glyphmillPutImage = (rgba, left, top, width, height) => {
+  const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 800 * 600 * 4);
+  glyphmillPage.context.putImageData(new ImageData(pixels, 800, 600), 0, 0, left, top, width, height);
+  if (!Module.glyphmillFirstFrame) {
+    Module.glyphmillFirstFrame = performance.now();
+    glyphmillStarted();
+  }
+};
+
+Module.glyphmillCanvasBox = box => {
+  const rect = glyphmillPage.canvas.getBoundingClientRect();
+  HEAPF64.set([rect.left, rect.top, rect.width, rect.height], box >> 3);
+};
+
+// The program's wait for input: a promise that an event or the time settles.
+Module.glyphmillWaitForEvent = milliseconds =>
+  new Promise(resolve => {
+    let timer = 0;
+    glyphmillPage.wake = () => {
+      clearTimeout(timer);
+      glyphmillPage.wake = null;
+      resolve(1);
+    };
+    if (milliseconds >= 0) {
+      timer = setTimeout(() => {
+        glyphmillPage.wake = null;
+        resolve(0);
+      }, milliseconds);
+    }
+  });
+
+Module.glyphmillWake = () => {
+  if (glyphmillPage.wake) glyphmillPage.wake();
+};
+
 // A save has completed (host/web/web_backend.cpp): the drive is written and
 // the file offered as a download under its DOS name.
 Module.glyphmillFileSaved = (path, dosName) => {
@@ -115,10 +175,10 @@ Module.glyphmillFileSaved = (path, dosName) => {
 };
 
 // The first frame is drawn: the program runs and the drive is ready.
-Module.glyphmillStarted = () => {
+function glyphmillStarted() {
   glyphmillPage.started = true;
   glyphmillPage.importInput.disabled = false;
-};
+}
 
 Module.onExit = () => {
   glyphmillPage.ended = true;

@@ -83,78 +83,26 @@ WebBackend web;
 
 // --- The page ---
 
-EM_JS(int, WebCanvasExists, (), { return document.getElementById('screen') ? 1 : 0; });
-
+// The page's side of each of these is in host/web/glyphmill.js.
+EM_JS(int, WebCanvasExists, (), { return Module.glyphmillCanvasExists(); });
 // Takes the canvas's 2D context and keeps the browser's own menu off it, so
-// that the right button reaches the program.
-EM_JS(int, WebOpenCanvas, (), {
-    const canvas = document.getElementById('screen');
-    const context = canvas && canvas.getContext('2d', {alpha : false});
-    if (!context) return 0;
-    Module.glyphmillCanvas = canvas;
-    Module.glyphmillContext = context;
-    canvas.addEventListener('contextmenu', event = > event.preventDefault());
-    canvas.focus({preventScroll : true});
-    return 1;
-});
-
-EM_JS(void, WebBlankCanvas, (), {
-    const context = Module.glyphmillContext;
-    if (!context) return;
-    context.fillStyle = '#000';
-    context.fillRect(0, 0, 800, 600);
-});
-
-EM_JS(void, WebFocusCanvas, (), { Module.glyphmillCanvas.focus({preventScroll : true}); });
-
-// Draws the rectangle of the RGBA picture (800x600) into the canvas.
-EM_JS(void, WebPutImage, (const uint8_t* rgba, int left, int top, int width, int height), {
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 800 * 600 * 4);
-    Module.glyphmillContext.putImageData(new ImageData(pixels, 800, 600), 0, 0, left, top, width, height);
-    if (!Module.glyphmillFirstFrame) {
-        Module.glyphmillFirstFrame = performance.now();
-        Module.glyphmillStarted();
-    }
-});
-
+// that the right button reaches the program; 0 when there is none.
+EM_JS(int, WebOpenCanvas, (), { return Module.glyphmillOpenCanvas(); });
+EM_JS(void, WebBlankCanvas, (), { Module.glyphmillBlankCanvas(); });
+EM_JS(void, WebFocusCanvas, (), { Module.glyphmillFocusCanvas(); });
+// Draws a rectangle of the RGBA picture (800x600) into the canvas.
+EM_JS(void, WebPutImage, (const uint8_t* rgba, int left, int top, int width, int height),
+      { Module.glyphmillPutImage(rgba, left, top, width, height); });
 // The canvas's box on the page, in CSS pixels: left, top, width, height.
-EM_JS(void, WebCanvasBox, (double* box), {
-    const rect = Module.glyphmillCanvas.getBoundingClientRect();
-    HEAPF64[box >> 3] = rect.left;
-    HEAPF64[(box >> 3) + 1] = rect.top;
-    HEAPF64[(box >> 3) + 2] = rect.width;
-    HEAPF64[(box >> 3) + 3] = rect.height;
-});
-
+EM_JS(void, WebCanvasBox, (double* box), { Module.glyphmillCanvasBox(box); });
 // Waits until WebWake is called or the time is up (a negative time: no
 // limit); 1 when woken.
-EM_ASYNC_JS(int, WebWaitForEvent, (int milliseconds), {
-    return await new Promise(resolve = > {
-        let timer = 0;
-        Module.glyphmillWake = () = >
-        {
-            clearTimeout(timer);
-            Module.glyphmillWake = null;
-            resolve(1);
-        };
-        if (milliseconds >= 0) {
-            timer = setTimeout(() = >
-                                    {
-                                        Module.glyphmillWake = null;
-                                        resolve(0);
-                                    },
-                               milliseconds);
-        }
-    });
-});
-
+EM_ASYNC_JS(int, WebWaitForEvent, (int milliseconds),
+            { return await Module.glyphmillWaitForEvent(milliseconds); });
 // Ends a wait. Called from event handlers: the program goes on only once the
 // handler has returned, as the promise settles after it.
-EM_JS(void, WebWake, (), {
-    if (Module.glyphmillWake) Module.glyphmillWake();
-});
-
-// The page offers the file as a download and keeps the drive (glyphmill.js).
+EM_JS(void, WebWake, (), { Module.glyphmillWake(); });
+// The page offers the file as a download and writes the drive.
 EM_JS(void, WebFileSaved, (const char* hostPath, const char* dosName),
       { Module.glyphmillFileSaved(UTF8ToString(hostPath), UTF8ToString(dosName)); });
 

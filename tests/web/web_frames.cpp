@@ -11,6 +11,11 @@
 //   click X Y    moved there, the left button pressed, released
 //   key C        a key with the character code C (decimal)
 // each one pass of the program's loops (a click three).
+//
+//   glyphmill_web_frames --sample-font OUT.fnt
+//
+// writes a font of real letters for the README's picture of the page: the
+// screen's own 8x8 body face, as the graphics layer draws it.
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +29,7 @@
 #include "host/graphics.h"
 #include "host/headless/headless.h"
 #include "tests/harness/harness.h"
+#include "tools/fontfile.h"
 
 namespace {
 
@@ -62,10 +68,32 @@ bool ScriptSteps(int count, char** steps)
     return true;
 }
 
+int WriteSampleFont(const std::string& path)
+{
+    FreshSystem();
+    GraphClearViewport();
+    GraphSetTextStyle(GraphDefaultFont, GraphHorizDir, 1);
+    GraphSetColor(15);
+    FontPixels pixels{};
+    for (int code = 0; code < 256; ++code) {
+        GraphOutTextXY(0, 0, std::string(1, static_cast<char>(code)));
+        for (int row = 1; row <= 8; ++row)
+            for (int column = 1; column <= 8; ++column)
+                SetCell(pixels, code, column, row, GraphGetPixel(column - 1, row - 1) != 0);
+        GraphClearViewport();
+    }
+    if (!WriteWholeFile(path, EncodeFontFile(FontLayout::Wide8, pixels))) {
+        std::fprintf(stderr, "glyphmill_web_frames: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--sample-font") return WriteSampleFont(argv[2]);
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: glyphmill_web_frames ROOT OUT STEP...\n"

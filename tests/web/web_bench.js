@@ -1,0 +1,94 @@
+// tests/web/web_bench.js - the web page's figures for scripts/bench.sh, in
+// Debian's chromium, headless, driven by playwright-core:
+//   size        the page's bytes
+//   first_ms    page load (navigation start) to the first frame drawn, the
+//               median of 5 loads from disk (file://)
+//   idle_pct    the page's main-thread busy time while nobody touches it, in
+//               % of one core: Chrome's TaskDuration (DevTools protocol,
+//               Performance.getMetrics) over 5 s, once the page has settled
+//   moving_pct  the same while the pointer moves over the screen, 60 moves a
+//               second (the browser's own handling of each move included)
+//
+//   node tests/web/web_bench.js PAGE
+// Prints one "name value" line a figure.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const { chromium } = require('playwright-core');
+
+const pagePath = process.argv[2] && path.resolve(process.argv[2]);
+if (!pagePath) {
+  console.error('usage: node web_bench.js PAGE');
+  process.exit(2);
+}
+const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
+const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+async function open(browser) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+  const page = await context.newPage();
+  await page.goto('file://' + pagePath);
+  await page.waitForFunction(() => window.Module && Module.glyphmillFirstFrame, null, { timeout: 15000 });
+  return { context, page };
+}
+
+async function taskSeconds(session) {
+  const { metrics } = await session.send('Performance.getMetrics');
+  return metrics.find(metric => metric.name === 'TaskDuration').value;
+}
+
+// Busy share of one core over the time the action takes.
+async function busyPercent(page, action) {
+  const session = await page.context().newCDPSession(page);
+  await session.send('Performance.enable');
+  const startTask = await taskSeconds(session);
+  const start = Date.now();
+  await action();
+  const seconds = (Date.now() - start) / 1000;
+  const busy = (await taskSeconds(session)) - startTask;
+  return (100 * busy) / seconds;
+}
+
+(async () => {
+  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
+  try {
+    console.log('size ' + fs.statSync(pagePath).size);
+
+    const firsts = [];
+    for (let i = 0; i < 5; i++) {
+      const { context, page } = await open(browser);
+      firsts.push(await page.evaluate(() => Module.glyphmillFirstFrame));
+      await context.close();
+    }
+    firsts.sort((a, b) => a - b);
+    console.log('first_ms ' + firsts[2].toFixed(0));
+
+    const { context, page } = await open(browser);
+    const box = await page.evaluate(() => {
+      const rect = document.getElementById('screen').getBoundingClientRect();
+      return { left: rect.left, top: rect.top };
+    });
+    await page.mouse.move(box.left + 790, box.top + 450);
+    // The first second after input the page still wakes now and then.
+    await sleep(2000);
+    const idle = await busyPercent(page, () => sleep(5000));
+    console.log('idle_pct ' + idle.toFixed(2));
+
+    const moving = await busyPercent(page, async () => {
+      const end = Date.now() + 5000;
+      for (let i = 0; Date.now() < end; i++) {
+        // Back and forth over the glyphs and the space below them.
+        const t = (i % 240) / 240;
+        const x = 20 + 760 * (t < 0.5 ? 2 * t : 2 - 2 * t);
+        const y = 120 + 300 * Math.abs(Math.sin(i / 40));
+        await page.mouse.move(box.left + x, box.top + y);
+        await sleep(1000 / 60);
+      }
+    });
+    console.log('moving_pct ' + moving.toFixed(2));
+    await context.close();
+  } finally {
+    await browser.close();
+  }
+})();
