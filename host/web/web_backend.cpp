@@ -26,8 +26,9 @@ namespace {
 constexpr char CanvasSelector[] = "#screen";
 // A pass that finds no input since the previous one waits this long for the
 // next event; any event ends the wait at once. After this many such waits in
-// a row (about a second) nothing is left to show and nothing in the program
-// runs by time, so the wait has no limit: an idle page costs nothing.
+// a row (about a second), with no button down, nothing is left to show and
+// nothing in the program runs by time, so the wait has no limit: an idle page
+// costs nothing.
 constexpr int IdleWaitMilliseconds = 10;
 constexpr int ShortIdleWaits = 100;
 // While input keeps coming the program runs without waiting, but the browser
@@ -377,7 +378,10 @@ void TakeInput(BackendPollKind kind)
         return;
     }
     Present();
-    int timeout = web.idleWaits < ShortIdleWaits ? IdleWaitMilliseconds : -1;
+    // A held button acts again on every pass (a held "Effacer" repeats), so
+    // while one is down the passes go on.
+    bool quiet = web.idleWaits >= ShortIdleWaits && web.buttonsTaken == 0;
+    int timeout = quiet ? -1 : IdleWaitMilliseconds;
     // An event that came while the program ran is already queued: no wait.
     bool woken = !web.events.empty() || WebWaitForEvent(timeout) != 0;
     web.lastYield = emscripten_get_now();

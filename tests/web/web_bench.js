@@ -8,6 +8,11 @@
 //               Performance.getMetrics) over 5 s, once the page has settled
 //   moving_pct  the same while the pointer moves over the screen, 60 moves a
 //               second (the browser's own handling of each move included)
+//   moving_script_pct  of which the page's script (ScriptDuration): the
+//               program and its glue; the rest is the browser's own work,
+//               showing the canvas after each change among it
+//   blank_moving_pct   the same moves over a page with nothing but an empty
+//               canvas: the browser's share that any page pays
 //
 //   node tests/web/web_bench.js PAGE
 // Prints one "name value" line a figure.
@@ -33,21 +38,36 @@ async function open(browser) {
   return { context, page };
 }
 
-async function taskSeconds(session) {
+async function metricSeconds(session) {
   const { metrics } = await session.send('Performance.getMetrics');
-  return metrics.find(metric => metric.name === 'TaskDuration').value;
+  const value = name => metrics.find(metric => metric.name === name).value;
+  return { task: value('TaskDuration'), script: value('ScriptDuration') };
 }
 
-// Busy share of one core over the time the action takes.
+// Busy shares of one core over the time the action takes: all the main
+// thread's tasks, and its script.
 async function busyPercent(page, action) {
   const session = await page.context().newCDPSession(page);
   await session.send('Performance.enable');
-  const startTask = await taskSeconds(session);
+  const before = await metricSeconds(session);
   const start = Date.now();
   await action();
   const seconds = (Date.now() - start) / 1000;
-  const busy = (await taskSeconds(session)) - startTask;
-  return (100 * busy) / seconds;
+  const after = await metricSeconds(session);
+  return { task: (100 * (after.task - before.task)) / seconds, script: (100 * (after.script - before.script)) / seconds };
+}
+
+// The pointer back and forth over the glyphs and the space below them for
+// 5 s, 60 moves a second.
+async function movePointer(page, box) {
+  const end = Date.now() + 5000;
+  for (let i = 0; Date.now() < end; i++) {
+    const t = (i % 240) / 240;
+    const x = 20 + 760 * (t < 0.5 ? 2 * t : 2 - 2 * t);
+    const y = 120 + 300 * Math.abs(Math.sin(i / 40));
+    await page.mouse.move(box.left + x, box.top + y);
+    await sleep(1000 / 60);
+  }
 }
 
 (async () => {
@@ -73,21 +93,20 @@ async function busyPercent(page, action) {
     // The first second after input the page still wakes now and then.
     await sleep(2000);
     const idle = await busyPercent(page, () => sleep(5000));
-    console.log('idle_pct ' + idle.toFixed(2));
+    console.log('idle_pct ' + idle.task.toFixed(2));
 
-    const moving = await busyPercent(page, async () => {
-      const end = Date.now() + 5000;
-      for (let i = 0; Date.now() < end; i++) {
-        // Back and forth over the glyphs and the space below them.
-        const t = (i % 240) / 240;
-        const x = 20 + 760 * (t < 0.5 ? 2 * t : 2 - 2 * t);
-        const y = 120 + 300 * Math.abs(Math.sin(i / 40));
-        await page.mouse.move(box.left + x, box.top + y);
-        await sleep(1000 / 60);
-      }
-    });
-    console.log('moving_pct ' + moving.toFixed(2));
+    const moving = await busyPercent(page, () => movePointer(page, box));
+    console.log('moving_pct ' + moving.task.toFixed(2));
+    console.log('moving_script_pct ' + moving.script.toFixed(2));
     await context.close();
+
+    const blankContext = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const blank = await blankContext.newPage();
+    await blank.setContent('<body style="margin:0"><canvas width="800" height="600"></canvas></body>');
+    await sleep(2000);
+    const blankMoving = await busyPercent(blank, () => movePointer(blank, { left: 0, top: 0 }));
+    console.log('blank_moving_pct ' + blankMoving.task.toFixed(2));
+    await blankContext.close();
   } finally {
     await browser.close();
   }
