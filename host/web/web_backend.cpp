@@ -40,14 +40,6 @@ constexpr double FrameMilliseconds = 16;
 // makes this many of them in a row without either.
 constexpr int MouseCallsBeforeWait = 64;
 
-// The standard 16-colour palette as red, green, blue.
-constexpr uint8_t PaletteRgb[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 // What the browser reported, kept in order until a poll takes it in.
 enum class WebEventKind { Motion, Button, Key, Break };
 struct WebEvent {
@@ -134,7 +126,7 @@ void Present()
     const uint8_t* framebuffer = GraphFramebuffer();
     for (int y = web.dirty.top; y <= web.dirty.bottom; y++) {
         for (int x = web.dirty.left; x <= web.dirty.right; x++) {
-            const uint8_t* rgb = PaletteRgb[framebuffer[y * GraphWidth + x] & 15];
+            const uint8_t* rgb = GraphPaletteRgb[framebuffer[y * GraphWidth + x] & 15];
             uint8_t* out = &web.rgba[(y * GraphWidth + x) * 4];
             out[0] = rgb[0];
             out[1] = rgb[1];
