@@ -190,10 +190,25 @@ async function run(browser) {
   await page.waitForFunction(() => document.getElementById('status').textContent.includes('import'));
   const status = await page.textContent('#status');
   check(status === '1 fichier import\u00e9 dans C:\\.', `the page says "${status}" after the import`);
-  const imported = { 'console.fnt': font };
   pass('imported console.fnt through input#import: "' + status + '"');
 
-  await step('listing', imported, [['click', 320, 565], rest], '"Charger": the open dialog lists CONSOLE.FNT');
+  // A file dropped on the page; its long name shows as a DOS alias.
+  const dropped = path.join(work, 'Ma fonte.fnt');
+  childProcess.execFileSync(fontTool, ['make', 'narrow6', '22', dropped]);
+  const transfer = await page.evaluateHandle(bytes => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(bytes)], 'Ma fonte.fnt'));
+    return data;
+  }, Array.from(fs.readFileSync(dropped)));
+  await page.evaluate(() => (document.getElementById('status').textContent = ''));
+  await page.dispatchEvent('#screen', 'drop', { dataTransfer: transfer });
+  await page.waitForFunction(() => document.getElementById('status').textContent.includes('import'));
+  const droppedStatus = await page.textContent('#status');
+  check(droppedStatus === status, `the page says "${droppedStatus}" after the drop`);
+  const imported = { 'console.fnt': font, 'Ma fonte.fnt': dropped };
+  pass('dropped "Ma fonte.fnt" on the page: "' + droppedStatus + '"');
+
+  await step('listing', imported, [['click', 320, 565], rest], '"Charger": the open dialog lists CONSOLE.FNT and MAFONT~1.FNT');
   await step('loaded', imported, [['click', 70, 154], rest], 'CONSOLE.FNT clicked: its overview, pixel for pixel');
   await step('editor', imported, [['click', 37, 162], rest], 'glyph 65 clicked: the editor');
   await step('cell', imported, [['click', 338, 244], rest], 'cell 3,4 set');
@@ -225,9 +240,9 @@ async function run(browser) {
   await page.click('#status a');
   await waitForFirstFrame(page);
   steps.length = 0;
-  const afterSave = { 'console.fnt': font, 'CONSOLEX.FNT': expectedFont };
+  const afterSave = { 'console.fnt': font, 'CONSOLEX.FNT': expectedFont, 'Ma fonte.fnt': dropped };
   await step('reloaded', afterSave, [rest, ['click', 320, 565], rest],
-             'started again: the open dialog lists CONSOLE.FNT and the saved CONSOLEX.FNT');
+             'started again: the open dialog lists the saved CONSOLEX.FNT beside the imported fonts');
   check(errors.length === 0, 'errors in the page: ' + errors.join('; '));
   pass('no error in the page');
   await context.close();
