@@ -9,6 +9,7 @@
 // directory. A step is one of
 //   X Y          the pointer moved there
 //   click X Y    moved there, the left button pressed, released
+//   rclick X Y   the same with the right button
 //   key C        a key with the character code C (decimal)
 // each one pass of the program's loops (a click three).
 //
@@ -53,14 +54,14 @@ bool ScriptSteps(int count, char** steps)
             i += 2;
             continue;
         }
-        bool click = word == "click";
-        if (click) ++i;
+        int button = word == "click" ? 1 : word == "rclick" ? 2 : 0;
+        if (button != 0) ++i;
         if (i + 1 >= count || !ParseNumber(steps[i], GraphWidth, x) ||
             !ParseNumber(steps[i + 1], GraphHeight, y))
             return false;
         HeadlessStep(x, y, 0);
-        if (click) {
-            HeadlessStep(x, y, 1);
+        if (button != 0) {
+            HeadlessStep(x, y, button);
             HeadlessStep(x, y, 0);
         }
         i += 2;
@@ -97,7 +98,7 @@ int main(int argc, char** argv)
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: glyphmill_web_frames ROOT OUT STEP...\n"
-                     "       STEP is X Y, click X Y or key CODE\n");
+                     "       STEP is X Y, click X Y, rclick X Y or key CODE\n");
         return 2;
     }
     std::string root = std::filesystem::absolute(argv[1]).string();
@@ -109,7 +110,9 @@ int main(int argc, char** argv)
     DosSetRoot(root);
     FreshSystem();
     if (!ScriptSteps(argc - 3, argv + 3)) {
-        std::fprintf(stderr, "glyphmill_web_frames: a step is X Y, click X Y (within 800x600) or key CODE\n");
+        std::fprintf(
+            stderr,
+            "glyphmill_web_frames: a step is X Y, click X Y, rclick X Y (within 800x600) or key CODE\n");
         return 2;
     }
     bool ended = RunUntilScriptEnds([] {

@@ -56,14 +56,16 @@ async function pointAt(page, x, y) {
 }
 
 // The same steps for the page and for glyphmill_web_frames: [x, y] is a move,
-// ['click', x, y] a move and a click of the left button, ['key', name, code]
+// ['click', x, y] a move and a click of the left button (['rclick', x, y] of
+// the right one), ['key', name, code]
 // a key (the browser's name, the program's character code).
 async function drive(page, steps) {
   for (const step of steps) {
-    if (step[0] === 'click') {
+    if (step[0] === 'click' || step[0] === 'rclick') {
+      const button = step[0] === 'click' ? 'left' : 'right';
       await page.mouse.move(...(await pointAt(page, step[1], step[2])));
-      await page.mouse.down();
-      await page.mouse.up();
+      await page.mouse.down({ button });
+      await page.mouse.up({ button });
     } else if (step[0] === 'key') {
       await page.keyboard.press(step[1]);
     } else {
@@ -212,6 +214,17 @@ async function run(browser) {
   await step('loaded', imported, [['click', 70, 154], rest], 'CONSOLE.FNT clicked: its overview, pixel for pixel');
   await step('editor', imported, [['click', 37, 162], rest], 'glyph 65 clicked: the editor');
   await step('cell', imported, [['click', 338, 244], rest], 'cell 3,4 set');
+  // The right button clears a cell, and the browser's own menu stays away.
+  await page.evaluate(() => {
+    window.menus = [];
+    window.addEventListener('contextmenu', event => window.menus.push(event.defaultPrevented));
+  });
+  await step('cleared', imported, [['rclick', 338, 244], rest], 'the right button clears cell 3,4');
+  const menus = await page.evaluate(() => window.menus);
+  check(menus.length > 0 && menus.every(prevented => prevented),
+        `the browser's menu was asked for ${menus.length} times, kept away ${menus.filter(p => p).length}`);
+  pass('the browser\'s menu is kept off the screen on a right click');
+  await step('set-again', imported, [['click', 338, 244], rest], 'cell 3,4 set again');
   await step('edited', imported, [['click', 750, 565], rest], '"O.K.": glyph 65 marked as modified');
   await step('save-dialog', imported, [['click', 480, 565], rest], '"Sauver": the save dialog proposes C:\\CONSOLE');
   await step('typed', imported, [['key', 'x', 120]], 'a letter typed: C:\\CONSOLEX');
