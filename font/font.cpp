@@ -1,11 +1,16 @@
-// font/font.cpp - the font in memory, and the .fnt reader and writer.
+// font/font.cpp - the font in memory, and the .fnt file reader and writer over
+// the codecs of font/hp48.h.
 //
 // A .fnt file is an HP48 binary object: "HPHP48-R", then a GROB whose
 // nibbles are packed two to a byte, low half first. Bytes 13..17 hold the
 // GROB's height and width fields; its pixel rows start at byte 18. In every
-// row byte bit 0 is the leftmost pixel on the calculator.
+// row byte bit 0 is the leftmost pixel on the calculator. The reader also
+// takes the calculator's text transfer form of the same GROB.
 #include "font/font.h"
 
+#include <vector>
+
+#include "font/hp48.h"
 #include "platform/platform.h"
 
 Glyph FontTable[256];
@@ -15,69 +20,32 @@ std::string FontFileName;
 namespace {
 
 constexpr size_t MaxNameLength = 255;
-constexpr int PixelDataOffset = 18;
-constexpr int HeaderFieldsOffset = 13;
+// The text form of a font GROB is a few kilobytes; a file is read up to this
+// much, which also covers the binary layouts' 2066 bytes many times over.
+constexpr size_t MaxFileBytes = 1 << 20;
+constexpr int ChunkBytes = 4096;
+constexpr int ShortRead = 100;  // PlatformReadBlock: the file ended inside the block
 
-// The font being decoded; it reaches FontTable only once the whole file has
-// been read.
-Glyph ScratchFont[256];
-
-uint8_t SwapNibbles(uint8_t b)
+// Reads the file from its start up to MaxFileBytes; 0 or the error of a read.
+// A block read only says that the file ended inside the block, so the block's
+// bytes are then read again one at a time.
+int ReadWholeFile(int handle, std::vector<uint8_t>& bytes)
 {
-    return static_cast<uint8_t>((b << 4) | (b >> 4));
-}
-
-// Bit i to bit 7 - i, so that the leftmost pixel (bit 0 as stored) becomes
-// the top bit and the cells can be taken with a mask that starts at 80h.
-uint8_t Mirror(uint8_t b)
-{
-    return ReverseNibbleBits(SwapNibbles(b));
-}
-
-// 8/2048 and 6/2048: 8 bytes per character, one row each. For width 6 the two
-// padding bits of each row land in columns 7 and 8.
-int DecodeNarrow(int handle)
-{
-    for (int c = 0; c < 256; ++c) {
-        uint8_t rows[8];
-        int error = PlatformReadBlock(handle, rows, 8);
+    bytes.clear();
+    uint8_t chunk[ChunkBytes];
+    while (bytes.size() < MaxFileBytes) {
+        uint32_t start = static_cast<uint32_t>(bytes.size());
+        int error = PlatformReadBlock(handle, chunk, ChunkBytes);
+        if (error == 0) {
+            bytes.insert(bytes.end(), chunk, chunk + ChunkBytes);
+            continue;
+        }
+        if (error != ShortRead) return error;
+        error = PlatformSeekFile(handle, start);
         if (error != 0) return error;
-        for (int y = 1; y <= 8; ++y) {
-            uint8_t mirrored = Mirror(rows[y - 1]);
-            uint8_t mask = 0x80;
-            for (int x = 1; x <= 8; ++x) {
-                ScratchFont[c].cells[x - 1][y - 1] = (mirrored & mask) != 0 ? 1 : 0;
-                mask >>= 1;
-            }
-        }
-    }
-    return 0;
-}
-
-// 192/64: 32 glyph columns of 8 glyph rows, 6 pixels wide, character codes
-// running down the columns. Each 3-byte group of a pixel row holds the same
-// row of four glyphs side by side. Columns 7 and 8 stay clear.
-int DecodeWide(int handle)
-{
-    for (int band = 0; band < 8; ++band) {
-        for (int y = 1; y <= 8; ++y) {
-            for (int group = 0; group < 8; ++group) {
-                uint8_t bytes[3];
-                int error = PlatformReadBlock(handle, bytes, 3);
-                if (error != 0) return error;
-                for (int i = 0; i < 3; ++i) {
-                    uint8_t mirrored = Mirror(bytes[i]);
-                    uint8_t mask = 0x80;
-                    for (int bit = 0; bit < 8; ++bit) {
-                        int pixel = i * 8 + bit;  // 0..23, left to right
-                        int c = band + 32 * group + 8 * (pixel / 6);
-                        int x = pixel % 6 + 1;
-                        ScratchFont[c].cells[x - 1][y - 1] = (mirrored & mask) != 0 ? 1 : 0;
-                        mask >>= 1;
-                    }
-                }
-            }
-        }
+        uint8_t b;
+        while ((error = PlatformReadBlock(handle, &b, 1)) == 0) bytes.push_back(b);
+        return error == ShortRead ? 0 : error;
     }
     return 0;
 }
@@ -105,48 +73,32 @@ void FontReset()
     FontFileName.clear();
 }
 
-uint8_t ReverseNibbleBits(uint8_t b)
-{
-    int bit[8];
-    for (int i = 0; i < 8; ++i) bit[i] = (b >> i) & 1;
-    return static_cast<uint8_t>(bit[7] * 0x10 + bit[6] * 0x20 + bit[5] * 0x40 + bit[4] * 0x80 +
-                                bit[3] * 0x01 + bit[2] * 0x02 + bit[1] * 0x04 + bit[0] * 0x08);
-}
-
 LoadResult LoadFontFile(const std::string& name)
 {
     int handle = 0;
     if (PlatformOpenFile(name, handle) != 0) return LoadResult::CannotOpen;
-
-    // Height (bytes 13, 14 and the low half of 15) and width (the high half
-    // of 15, then 16 and 17). Only the width's low three nibbles are used.
-    uint8_t fields[5];
-    int error = PlatformSeekFile(handle, HeaderFieldsOffset);
-    if (error == 0) error = PlatformReadBlock(handle, fields, 5);
-    if (error != 0) {
-        PlatformCloseFile(handle);
-        return LoadResult::Unreadable;
-    }
-    int width = (fields[2] >> 4) + 16 * fields[3];
-
-    // The pixel rows follow the header directly: the file pointer is at 18.
-    static_assert(HeaderFieldsOffset + 5 == PixelDataOffset);
-    for (Glyph& glyph : ScratchFont) glyph = Glyph{};
-    if (width == 6 || width == 8) {
-        error = DecodeNarrow(handle);
-    } else if (width == 192) {
-        error = DecodeWide(handle);
-    } else {
-        PlatformCloseFile(handle);
-        return LoadResult::UnknownWidth;
-    }
+    std::vector<uint8_t> bytes;
+    int error = ReadWholeFile(handle, bytes);
     // Everything needed has been read; a failing close of a file only read
     // from loses nothing.
     PlatformCloseFile(handle);
     if (error != 0) return LoadResult::Unreadable;
 
+    // The font is decoded aside and reaches FontTable only when complete. A
+    // file that is not a font GROB in the text form is read as the binary
+    // object, with the binary object's verdict.
+    static FontGlyphs scratch;
+    Hp48Info info;
+    FormatError formatError;
+    if (DecodeHp48Text(bytes.data(), bytes.size(), scratch, info, formatError) != Hp48Status::Decoded) {
+        switch (DecodeHp48Binary(bytes.data(), bytes.size(), scratch, info, formatError)) {
+        case Hp48Status::Decoded: break;
+        case Hp48Status::UnknownWidth: return LoadResult::UnknownWidth;
+        default: return LoadResult::Unreadable;
+        }
+    }
     NewFont();
-    for (int c = 0; c < 256; ++c) FontTable[c] = ScratchFont[c];
+    for (int c = 0; c < 256; ++c) FontTable[c] = scratch.glyphs[c];
     return LoadResult::Loaded;
 }
 

@@ -4,13 +4,8 @@
 #include <cstdint>
 #include <string>
 
-// One character's picture: 8 columns of 8 cells, stored column by column, so
-// cells[column - 1][row - 1] with column 1 leftmost and row 1 topmost. Writers
-// store 0 (clear) or 1 (set); readers take any non-zero cell as set.
-struct Glyph {
-    uint8_t cells[8][8];
-};
-static_assert(sizeof(Glyph) == 64);
+#include "font/glyph.h"
+#include "font/hp48.h"  // ReverseNibbleBits
 
 extern Glyph FontTable[256];
 extern uint8_t ModifiedFlags[256];  // 1: stored from the editor since the last new font, load or save
@@ -25,16 +20,14 @@ void ClearModifiedFlags();
 // Every glyph and flag clear and no file name, as when the process starts.
 void FontReset();
 
-// Reverses the order of the bits within each nibble of b; the nibbles stay.
-uint8_t ReverseNibbleBits(uint8_t b);
-
 enum class LoadResult {
     Loaded,        // the font holds the file's glyphs, flags clear, default name
     CannotOpen,    // the file could not be opened
     Unreadable,    // the file ends before its layout's data, or a read failed
     UnknownWidth,  // the GROB's width is none of 6, 8 and 192
 };
-// Reads a font file of the 8/2048, 6/2048 or 192/64 layout. The font in
+// Reads a font file of the 8/2048, 6/2048 or 192/64 layout, as the binary
+// object or in the calculator's text transfer form. The font in
 // memory changes only when the whole file has been read: on every other
 // result FontTable, ModifiedFlags and FontFileName are as they were.
 LoadResult LoadFontFile(const std::string& name);

@@ -1,0 +1,50 @@
+// convert/gzip.cpp - gzip's content through zlib, bounded.
+#include <zlib.h>
+
+#include "convert/input.h"
+
+namespace {
+
+constexpr size_t MaxContentBytes = 64u << 20;
+
+}  // namespace
+
+bool Gunzip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, FormatError& error)
+{
+    out.clear();
+    z_stream stream{};
+    // 16 + 15: a gzip stream with the largest window.
+    if (inflateInit2(&stream, 16 + 15) != Z_OK) {
+        error = {"cannot start zlib", -1};
+        return false;
+    }
+    stream.next_in = const_cast<Bytef*>(data);
+    stream.avail_in = static_cast<uInt>(size);  // files over 4 GiB are cut off by the reader first
+    uint8_t chunk[65536];
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        stream.next_out = chunk;
+        stream.avail_out = sizeof chunk;
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END) break;
+        out.insert(out.end(), chunk, chunk + (sizeof chunk - stream.avail_out));
+        if (out.size() > MaxContentBytes) {
+            inflateEnd(&stream);
+            error = {"gzip content over 64 MiB", -1};
+            return false;
+        }
+        if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
+            result = Z_BUF_ERROR;
+            break;
+        }
+    }
+    long long at = static_cast<long long>(stream.total_in);
+    inflateEnd(&stream);
+    if (result != Z_STREAM_END) {
+        error = {result == Z_BUF_ERROR ? "gzip data truncated at byte " + std::to_string(size)
+                                       : "bad gzip data near byte " + std::to_string(at),
+                 result == Z_BUF_ERROR ? static_cast<long long>(size) : at};
+        return false;
+    }
+    return true;
+}

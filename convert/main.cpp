@@ -1,0 +1,7 @@
+// convert/main.cpp - glyphmill-font: HP48 fonts to and from other formats.
+#include "convert/command.h"
+
+int main(int argc, char** argv)
+{
+    return GlyphmillFontMain(argc, argv);
+}

@@ -1,0 +1,49 @@
+// font/source_font.cpp - placing other formats' glyphs in 8 x 8 cells and
+// picking one for each code.
+#include "font/source_font.h"
+
+#include <unordered_map>
+
+void SourceSetPixel(SourceGlyph& glyph, long long x, long long y)
+{
+    glyph.empty = false;
+    if (x >= 0 && x < 8 && y >= 0 && y < 8)
+        glyph.cell.cells[x][y] = 1;
+    else
+        glyph.cut = true;
+}
+
+SourceChoice ChooseGlyphs(const SourceFont& source, Charset charset, FontGlyphs& font)
+{
+    SourceChoice choice;
+    choice.used = source.hasUnicode ? charset : Charset::Raw;
+    std::unordered_map<int64_t, size_t> byKey;
+    for (size_t i = 0; i < source.glyphs.size(); ++i) {
+        const SourceGlyph& glyph = source.glyphs[i];
+        if (choice.used == Charset::Raw) {
+            if (glyph.number >= 0) byKey.emplace(glyph.number, i);
+        } else {
+            for (uint32_t codePoint : glyph.codePoints) byKey.emplace(codePoint, i);
+        }
+    }
+    bool anyInk = false;
+    for (const SourceGlyph& glyph : source.glyphs) anyInk = anyInk || !glyph.empty;
+    for (int code = 0; code < 256; ++code) {
+        int64_t key = choice.used == Charset::Raw ? code : CharsetUnicode(choice.used, code);
+        auto found = byKey.find(key);
+        font.glyphs[code] = Glyph{};
+        if (found == byKey.end()) {
+            ++choice.missing;
+            continue;
+        }
+        const SourceGlyph& glyph = source.glyphs[found->second];
+        font.glyphs[code] = glyph.cell;
+        choice.cut += glyph.cut;
+        bool set = false;
+        for (const auto& column : glyph.cell.cells)
+            for (uint8_t cell : column) set = set || cell != 0;
+        choice.set += set;
+    }
+    choice.inkOutside = anyInk && choice.set == 0;
+    return choice;
+}
