@@ -315,6 +315,99 @@ TEST_F(FontUntouchedTest, SuccessfulLoadReplacesEverything)
     EXPECT_EQ(FontFileName, Here() + "\\NOUVEAU.FNT") << "the reader leaves the default name";
 }
 
+// --- The calculator's text transfer form ---
+
+// The GROB as hex digits, one a nibble, low half of each byte first.
+std::string HexDigits(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (char c : bytes) {
+        text += digits[static_cast<uint8_t>(c) & 0xF];
+        text += digits[static_cast<uint8_t>(c) >> 4];
+    }
+    return text;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'F' ? c + 32 : c);
+    return text;
+}
+
+// Wraps text into lines of this many characters, each ended by eol.
+std::string Wrapped(const std::string& text, size_t perLine, const std::string& eol)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); i += perLine) out += text.substr(i, perLine) + eol;
+    return out;
+}
+
+// The text form loads into exactly the glyphs of the binary file of the same
+// pixels, whatever the header line, line ends and wrapping.
+TEST_F(FontTest, TextTransferFormLoadsAsTheBinaryLayouts)
+{
+    std::string pixels8 = Zeros(2048), pixels192 = Zeros(1536);
+    for (size_t i = 0; i < pixels8.size(); ++i) pixels8[i] = static_cast<char>((i * 37 + 11) % 256);
+    for (size_t i = 0; i < pixels192.size(); ++i) pixels192[i] = static_cast<char>((i * 53 + 7) % 256);
+    struct Case {
+        const char* what;
+        std::string binary;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"8 2048, LF, 64 a line", Narrow(8, pixels8),
+         "%%HP: T(3)A(R)F(.);\nGROB 8 2048\n" + Wrapped(HexDigits(pixels8), 64, "\n")},
+        {"6 2048, CRLF, one line", Narrow(6, pixels8),
+         "%%HP: T(1)A(D)F(,);\r\nGROB 6 2048 " + HexDigits(pixels8) + "\r\n"},
+        {"192 64, CR, no header", GrobFile(192, 64, pixels192),
+         "GROB 192 64\r" + Wrapped(HexDigits(pixels192), 7, "\r")},
+        {"lower-case digits", Narrow(8, pixels8), "GROB 8 2048 " + Lower(HexDigits(pixels8))},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        WriteFileBytes("bin.fnt", row.binary);
+        ASSERT_EQ(LoadFontFile("BIN.FNT"), LoadResult::Loaded);
+        Glyph expected[256];
+        std::memcpy(expected, FontTable, sizeof FontTable);
+        NewFont();
+        WriteFileBytes("text.fnt", row.text);
+        ModifiedFlags[3] = 1;
+        ASSERT_EQ(LoadFontFile("TEXT.FNT"), LoadResult::Loaded);
+        EXPECT_EQ(std::memcmp(expected, FontTable, sizeof FontTable), 0);
+        EXPECT_EQ(ModifiedFlags[3], 0);
+        EXPECT_EQ(FontFileName, Here() + "\\NOUVEAU.FNT");
+    }
+}
+
+// Text that is no font GROB keeps the binary reading's verdict, and the font
+// stays as it was.
+TEST_F(FontUntouchedTest, TextFormThatIsNoFontKeepsTheBinaryVerdict)
+{
+    std::string digits = HexDigits(Zeros(2048));
+    struct Case {
+        const char* what;
+        std::string text;
+        LoadResult result;
+    };
+    const Case cases[] = {
+        {"one digit short", "GROB 8 2048 " + digits.substr(1), LoadResult::UnknownWidth},
+        {"a bad digit", "GROB 8 2048 " + digits.substr(1) + "G", LoadResult::UnknownWidth},
+        {"GROB 16 16", "%%HP: T(3)A(R)F(.);\nGROB 16 16 " + digits.substr(0, 64), LoadResult::UnknownWidth},
+        {"GROB 8 1024", "GROB 8 1024 " + digits.substr(0, 2048), LoadResult::UnknownWidth},
+        {"text after the data", "GROB 8 2048 " + digits + " 1234", LoadResult::UnknownWidth},
+        {"header line only: its bytes 15 and 16 read as a width", "%%HP: T(3)A(R)F(.);",
+         LoadResult::UnknownWidth},
+        {"shorter than a binary header", "GROB 8 204", LoadResult::Unreadable},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        WriteFileBytes("a.fnt", row.text);
+        EXPECT_EQ(LoadFontFile("A.FNT"), row.result);
+        ExpectUntouched();
+    }
+}
+
 // --- Writer ---
 
 TEST_F(FontTest, EmptyFontWritesHeaderAndZeros)
