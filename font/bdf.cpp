@@ -203,6 +203,7 @@ bool DecodeBdf(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
                         for (size_t i = 0; i < row.size(); ++i) {
                             int value = HexValue(row[i]);
                             if (value < 0) return Fail(error, line, "not a hex digit in a bitmap row");
+                            if (value == 0) continue;
                             for (int bit = 0; bit < 4; ++bit) {
                                 long long x = static_cast<long long>(4 * i) + bit;
                                 if (x < pending.box[0] && (value & (8 >> bit)))

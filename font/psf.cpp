@@ -36,17 +36,29 @@ bool Truncated(FormatError& error, size_t size, const std::string& why)
     return false;
 }
 
+// Rows of whole bytes, the top bit leftmost; bits beyond the width pad the
+// row's last byte. Only a row's first byte can fall in the 8 x 8 cell, so the
+// rest are only looked at for set bits, a byte at a time.
 void ReadGlyphs(const uint8_t* data, uint32_t count, uint32_t width, uint32_t height, SourceFont& font)
 {
     size_t rowBytes = (width + 7) / 8;
+    uint8_t lastMask = width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - width % 8));
     font.glyphs.resize(count);
     for (uint32_t g = 0; g < count; ++g) {
         SourceGlyph& glyph = font.glyphs[g];
         glyph.number = g;
-        const uint8_t* rows = data + static_cast<size_t>(g) * rowBytes * height;
-        for (uint32_t y = 0; y < height; ++y)
-            for (uint32_t x = 0; x < width; ++x)
-                if (rows[y * rowBytes + x / 8] & (0x80 >> (x % 8))) SourceSetPixel(glyph, x, y);
+        const uint8_t* row = data + static_cast<size_t>(g) * rowBytes * height;
+        for (uint32_t y = 0; y < height; ++y, row += rowBytes)
+            for (size_t i = 0; i < rowBytes; ++i) {
+                uint8_t b = i + 1 == rowBytes ? row[i] & lastMask : row[i];
+                if (b == 0) continue;
+                glyph.empty = false;
+                if (i != 0 || y >= 8) {
+                    glyph.cut = true;
+                    continue;
+                }
+                for (int x = 0; x < 8; ++x) glyph.cell.cells[x][y] = (b >> (7 - x)) & 1;
+            }
     }
 }
 

@@ -2,7 +2,8 @@
 // picking one for each code.
 #include "font/source_font.h"
 
-#include <unordered_map>
+#include <algorithm>
+#include <utility>
 
 void SourceSetPixel(SourceGlyph& glyph, long long x, long long y)
 {
@@ -17,22 +18,25 @@ SourceChoice ChooseGlyphs(const SourceFont& source, Charset charset, FontGlyphs&
 {
     SourceChoice choice;
     choice.used = source.hasUnicode ? charset : Charset::Raw;
-    std::unordered_map<int64_t, size_t> byKey;
+    // (key, glyph) pairs in order, so that the first glyph of a key comes first.
+    std::vector<std::pair<int64_t, size_t>> byKey;
+    byKey.reserve(source.glyphs.size());
+    bool anyInk = false;
     for (size_t i = 0; i < source.glyphs.size(); ++i) {
         const SourceGlyph& glyph = source.glyphs[i];
+        anyInk = anyInk || !glyph.empty;
         if (choice.used == Charset::Raw) {
-            if (glyph.number >= 0) byKey.emplace(glyph.number, i);
+            if (glyph.number >= 0) byKey.push_back({glyph.number, i});
         } else {
-            for (uint32_t codePoint : glyph.codePoints) byKey.emplace(codePoint, i);
+            for (uint32_t codePoint : glyph.codePoints) byKey.push_back({codePoint, i});
         }
     }
-    bool anyInk = false;
-    for (const SourceGlyph& glyph : source.glyphs) anyInk = anyInk || !glyph.empty;
+    std::sort(byKey.begin(), byKey.end());
     for (int code = 0; code < 256; ++code) {
         int64_t key = choice.used == Charset::Raw ? code : CharsetUnicode(choice.used, code);
-        auto found = byKey.find(key);
+        auto found = std::lower_bound(byKey.begin(), byKey.end(), std::pair<int64_t, size_t>{key, 0});
         font.glyphs[code] = Glyph{};
-        if (found == byKey.end()) {
+        if (found == byKey.end() || found->first != key) {
             ++choice.missing;
             continue;
         }

@@ -9,8 +9,9 @@
 #      framebuffer of the plain build;
 #   3. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 #      and with assert() live;
-#   4. the fuzzers of the font loader and of DOS path resolution, built with
-#      clang, each for a minute on a freshly generated seed corpus.
+#   4. the fuzzers, built with clang, on freshly generated seed corpora: the
+#      font loader and DOS path resolution for a minute each, the font format
+#      readers for 30 s each, one a core.
 # Benchmarks are not run here: scripts/bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,41 +52,68 @@ run_suite build-asan
 
 step "Fuzzers (clang, libFuzzer, with the sanitizers)"
 fuzz=build-fuzz
+# The writers and the checks of the targets are left out of the coverage
+# (fuzz/coverage_ignorelist.txt): tracing their comparisons only slows the runs.
+coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$PWD/fuzz/coverage_ignorelist.txt"
 CC=clang CXX=clang++ cmake -S . -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHMILL_SANITIZE=ON \
-  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+  -DCMAKE_C_FLAGS="$coverage" -DCMAKE_CXX_FLAGS="$coverage" >/dev/null
 cmake --build "$fuzz" -j"$jobs" --target glyphmill_fuzzers glyphmill_fonttool
 rm -rf "$fuzz/corpus" "$fuzz/artifacts" "$fuzz/logs"
 mkdir -p "$fuzz/corpus/load_font" "$fuzz/corpus/dos_path" "$fuzz/artifacts" "$fuzz/logs"
 "$fuzz/tools/glyphmill_fonttool" corpus "$fuzz/corpus/load_font"
 "$fuzz/tools/glyphmill_fonttool" path-corpus "$fuzz/corpus/dos_path"
 
-# Both at once, one a core; each ends after 60 s, on any crash, leak, input
-# that runs over 10 s or memory over 2 GiB.
+# Runs one fuzz target in the background: fuzz NAME SECONDS [OPTION...].
+# Each ends after its time, on any crash, leak, input that runs over 10 s or
+# memory over 2 GiB.
 pids=()
-for name in load_font dos_path; do
-  # Absolute paths: the targets work in sandbox directories of their own.
-  "$PWD/$fuzz/fuzz/${name}_fuzz" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 \
+names=()
+fuzz_start() {
+  local name=$1 seconds=$2
+  shift 2
+  # Absolute paths: some targets work in sandbox directories of their own.
+  "$PWD/$fuzz/fuzz/${name}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$@" \
     -print_final_stats=1 -artifact_prefix="$PWD/$fuzz/artifacts/$name-" "$PWD/$fuzz/corpus/$name" \
     >"$fuzz/logs/$name.log" 2>&1 &
   pids+=($!)
-done
+  names+=("$name")
+}
+# Waits for every target started and prints its figures.
 failed=0
-for i in 0 1; do
-  name=$([ "$i" -eq 0 ] && echo load_font || echo dos_path)
-  if wait "${pids[$i]}"; then
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz/logs/$name.log")
-    seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$fuzz/logs/$name.log")
-    files=$(find "$fuzz/corpus/$name" -type f | wc -l)
-    echo "${name}_fuzz: ${runs:-?} executions in ${seconds:-?} s, no crash, hang or leak; corpus now $files inputs"
-    passed=$((passed + 1))
-  else
-    echo "${name}_fuzz FAILED; the end of its log ($fuzz/logs/$name.log):"
-    tail -n 60 "$fuzz/logs/$name.log"
-    ls "$fuzz/artifacts"
-    failed=1
-  fi
+fuzz_wait() {
+  local i name runs seconds rate files
+  for i in "${!pids[@]}"; do
+    name=${names[$i]}
+    if wait "${pids[$i]}"; then
+      runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz/logs/$name.log")
+      rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$fuzz/logs/$name.log")
+      seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$fuzz/logs/$name.log")
+      files=$(find "$fuzz/corpus/$name" -type f | wc -l)
+      echo "${name}_fuzz: ${runs:-?} executions in ${seconds:-?} s (${rate:-?} a second), no crash, hang or leak; corpus now $files inputs"
+      passed=$((passed + 1))
+    else
+      echo "${name}_fuzz FAILED; the end of its log ($fuzz/logs/$name.log):"
+      tail -n 60 "$fuzz/logs/$name.log"
+      ls "$fuzz/artifacts"
+      failed=1
+    fi
+  done
+  pids=()
+  names=()
+}
+
+# The font loader and DOS paths for a minute each; the font format readers,
+# in memory, for 30 s each. One target a core: when every core has one, the
+# next starts once those running are done.
+"$fuzz/fuzz/glyphmill_format_corpus" "$fuzz/corpus"
+fuzz_start load_font 60
+fuzz_start dos_path 60
+for name in hp48_binary hp48_text psf bdf png_sheet font_input; do
+  if [ "${#pids[@]}" -ge "$jobs" ]; then fuzz_wait; fi
+  fuzz_start "$name" 30 -max_len=8192
 done
+fuzz_wait
 [ "$failed" -eq 0 ] || exit 1
 
-step "All tests passed: both suites, the web page and the two fuzzers"
+step "All tests passed: both suites, the web page and the fuzzers"
 echo "$passed passed, 0 failed, $skipped skipped"

@@ -12,7 +12,8 @@ if(NOT result EQUAL 0)
 endif()
 set(expected bin/glyphmill share/applications/glyphmill.desktop share/mime/packages/glyphmill.xml
     share/icons/hicolor/scalable/apps/glyphmill.svg
-    share/icons/hicolor/scalable/mimetypes/application-x-hp48-font.svg)
+    share/icons/hicolor/scalable/mimetypes/application-x-hp48-font.svg
+    bin/glyphmill-font share/man/man1/glyphmill-font.1)
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/glyphmill.png
        share/icons/hicolor/${size}x${size}/mimetypes/application-x-hp48-font.png)
@@ -24,6 +25,15 @@ foreach(file ${expected})
 endforeach()
 if(NOT IS_DIRECTORY ${PREFIX}/bin OR NOT EXISTS ${PREFIX}/bin/glyphmill)
   message(FATAL_ERROR "bin/glyphmill missing")
+endif()
+# The converter runs from where it is installed.
+execute_process(COMMAND ${PREFIX}/bin/glyphmill-font --version RESULT_VARIABLE result OUTPUT_VARIABLE version)
+if(NOT result EQUAL 0 OR NOT version MATCHES "^glyphmill-font ")
+  message(FATAL_ERROR "the installed glyphmill-font does not run: ${result} ${version}")
+endif()
+file(READ ${PREFIX}/share/man/man1/glyphmill-font.1 manual)
+if(NOT manual MATCHES "^\\.TH GLYPHMILL-FONT 1")
+  message(FATAL_ERROR "glyphmill-font.1 is no manual page of section 1")
 endif()
 set(desktop_file ${PREFIX}/share/applications/glyphmill.desktop)
 set(mime_file ${PREFIX}/share/mime/packages/glyphmill.xml)

@@ -1,6 +1,7 @@
 // tools/fontfile.cpp - the tools' own writer and reader of font files.
 #include "tools/fontfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -85,7 +86,7 @@ std::string EncodeFontFile(FontLayout layout, const FontPixels& pixels)
     return bytes;
 }
 
-DecodeResult DecodeFontFile(const std::string& bytes, FontPixels& pixels)
+DecodeResult DecodeBinaryFontFile(const std::string& bytes, FontPixels& pixels)
 {
     if (bytes.size() < HeaderSize) return DecodeResult::Unreadable;
     auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
@@ -109,6 +110,57 @@ DecodeResult DecodeFontFile(const std::string& bytes, FontPixels& pixels)
         return DecodeResult::Loaded;
     }
     return DecodeResult::UnknownWidth;
+}
+
+namespace {
+
+// The calculator's text transfer form, read as words: an optional first line
+// starting "%%HP:", then the words GROB, the width, the height and the data's
+// hex digits, one a nibble, low half of each byte first. Words are separated
+// by spaces, tabs, CRs and LFs.
+bool DecodeTextFontFile(const std::string& bytes, FontPixels& pixels)
+{
+    std::string body = bytes;
+    if (body.compare(0, 5, "%%HP:") == 0)
+        body = body.substr(std::min(body.find_first_of("\r\n"), body.size()));
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : body + " ") {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    auto decimal = [](const std::string& text) {
+        if (text.empty() || text.size() > 7 || text.find_first_not_of("0123456789") != std::string::npos)
+            return -1;
+        return std::stoi(text);
+    };
+    if (words.size() < 3 || words[0] != "GROB") return false;
+    int width = decimal(words[1]), height = decimal(words[2]);
+    std::string digits;
+    for (size_t i = 3; i < words.size(); ++i) digits += words[i];
+    int layoutBytes = width == 192 && height == 64                   ? 1536
+                      : (width == 8 || width == 6) && height == 2048 ? 2048
+                                                                     : 0;
+    if (layoutBytes == 0 || digits.size() != 2u * layoutBytes ||
+        digits.find_first_not_of("0123456789ABCDEFabcdef") != std::string::npos)
+        return false;
+    std::string file = Header(width, height);
+    for (int i = 0; i < layoutBytes; ++i)
+        file += static_cast<char>(std::stoi(digits.substr(2 * i + 1, 1), nullptr, 16) * 16 +
+                                  std::stoi(digits.substr(2 * i, 1), nullptr, 16));
+    return DecodeBinaryFontFile(file, pixels) == DecodeResult::Loaded;
+}
+
+}  // namespace
+
+DecodeResult DecodeFontFile(const std::string& bytes, FontPixels& pixels)
+{
+    if (DecodeTextFontFile(bytes, pixels)) return DecodeResult::Loaded;
+    return DecodeBinaryFontFile(bytes, pixels);
 }
 
 FontPixels PatternFont(FontLayout layout, uint32_t seed)

@@ -32,10 +32,13 @@ enum class DecodeResult {
     Unreadable,    // the file ends before its layout's data
     UnknownWidth,  // the width is none of 6, 8 and 192
 };
-// Reads a font file as the editor should: the width's low three nibbles pick
-// the layout; nothing else of the header is looked at. pixels is written only
-// for Loaded.
+// Reads a font file as the editor should: the calculator's text transfer form
+// of a GROB 8 2048, 6 2048 or 192 64; otherwise the binary object, whose
+// width's low three nibbles pick the layout, nothing else of the header being
+// looked at. pixels is written only for Loaded.
 DecodeResult DecodeFontFile(const std::string& bytes, FontPixels& pixels);
+// The binary object alone.
+DecodeResult DecodeBinaryFontFile(const std::string& bytes, FontPixels& pixels);
 
 bool CellSet(const FontPixels& pixels, int code, int column, int row);  // column, row 1..8
 void SetCell(FontPixels& pixels, int code, int column, int row, bool set);

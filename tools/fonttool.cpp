@@ -176,6 +176,19 @@ std::string OddHeader(uint32_t width, uint32_t height)
     return bytes;
 }
 
+// The calculator's text transfer form of a binary font file's pixel rows.
+std::string TextForm(const std::string& file, const std::string& grob)
+{
+    std::string text = "%%HP: T(3)A(R)F(.);\r\nGROB " + grob + "\r\n";
+    for (size_t i = HeaderSize; i < file.size(); ++i) {
+        uint8_t b = static_cast<uint8_t>(file[i]);
+        text += "0123456789ABCDEF"[b & 0xF];
+        text += "0123456789ABCDEF"[b >> 4];
+        if ((i - HeaderSize) % 32 == 31) text += "\r\n";
+    }
+    return text;
+}
+
 int Corpus(int argc, char** argv)
 {
     if (argc != 3) return Usage();
@@ -192,6 +205,10 @@ int Corpus(int argc, char** argv)
     seeds.push_back({"valid-narrow6", narrow});
     seeds.push_back({"valid-sheet192", sheet});
     seeds.push_back({"empty-wide8", EncodeFontFile(FontLayout::Wide8, FontPixels{})});
+    seeds.push_back({"text-wide8", TextForm(wide, "8 2048")});
+    seeds.push_back({"text-narrow6", TextForm(narrow, "6 2048")});
+    seeds.push_back({"text-sheet192", TextForm(sheet, "192 64")});
+    seeds.push_back({"text-cut-short", TextForm(sheet, "192 64").substr(0, 3150)});
     seeds.push_back({"empty-file", ""});
     seeds.push_back({"ten-bytes", wide.substr(0, 10)});
     seeds.push_back({"seventeen-bytes", wide.substr(0, 17)});

@@ -1,0 +1,172 @@
+// fuzz/format_corpus.cpp - seed inputs for the font format readers' fuzz
+// targets, made by the program's own writers and cut or bent at the places
+// where the readers decide:
+//
+//   glyphmill_format_corpus DIR     writes DIR/hp48_binary, DIR/hp48_text,
+//                                   DIR/psf, DIR/bdf, DIR/png_sheet and
+//                                   DIR/font_input, one file a seed
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert/input.h"
+#include "font/bdf.h"
+#include "font/hp48.h"
+#include "font/psf.h"
+#include "font/sheet.h"
+#include "tools/fontfile.h"
+
+namespace {
+
+struct Seed {
+    std::string name;
+    std::string bytes;
+};
+
+FontGlyphs Pattern(uint32_t seed)
+{
+    FontPixels pixels = PatternFont(FontLayout::Wide8, seed);
+    FontGlyphs font{};
+    for (int code = 0; code < 256; ++code)
+        for (int x = 1; x <= 8; ++x)
+            for (int y = 1; y <= 8; ++y) font.glyphs[code].cells[x - 1][y - 1] = CellSet(pixels, code, x, y);
+    return font;
+}
+
+std::string Gzipped(const std::string& bytes)
+{
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, bytes.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// The whole input and cuts of it at these lengths.
+void WithCuts(std::vector<Seed>& seeds, const std::string& name, const std::string& bytes,
+              std::initializer_list<size_t> cuts)
+{
+    seeds.push_back({name, bytes});
+    for (size_t cut : cuts)
+        if (cut < bytes.size()) seeds.push_back({name + "-cut-" + std::to_string(cut), bytes.substr(0, cut)});
+}
+
+bool WriteSeeds(const std::filesystem::path& dir, const std::vector<Seed>& seeds)
+{
+    std::filesystem::create_directories(dir);
+    for (const Seed& seed : seeds)
+        if (!WriteWholeFile((dir / seed.name).string(), seed.bytes)) return false;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: glyphmill_format_corpus DIR\n");
+        return 2;
+    }
+    std::filesystem::path dir = argv[1];
+    FontGlyphs font = Pattern(1);
+    int cut;
+    int32_t hp48[256], none[256], raw[256];
+    for (int code = 0; code < 256; ++code) {
+        hp48[code] = CharsetUnicode(Charset::Hp48, code);
+        none[code] = NoCharacter;
+        raw[code] = code;
+    }
+
+    std::vector<Seed> binary;
+    for (Hp48Layout layout : {Hp48Layout::Wide8, Hp48Layout::Narrow6, Hp48Layout::Sheet192}) {
+        std::string file = EncodeHp48Binary(font, layout, cut);
+        WithCuts(binary, "layout-" + std::to_string(Hp48LayoutWidth(layout)), file,
+                 {0, 10, 17, 18, 100, file.size() - 1});
+    }
+    std::string wide = EncodeHp48Binary(font, Hp48Layout::Wide8, cut);
+    for (int width : {0, 5, 16, 4095}) {
+        std::string odd = wide;
+        odd[15] = static_cast<char>((odd[15] & 0x0F) | ((width & 0xF) << 4));
+        odd[16] = static_cast<char>(width >> 4);
+        binary.push_back({"width-" + std::to_string(width), odd});
+    }
+
+    std::vector<Seed> text;
+    for (Hp48Layout layout : {Hp48Layout::Wide8, Hp48Layout::Narrow6, Hp48Layout::Sheet192}) {
+        std::string form = EncodeHp48Text(font, layout, cut);
+        WithCuts(text, "layout-" + std::to_string(Hp48LayoutWidth(layout)), form,
+                 {5, 19, 30, 100, form.size() - 2});
+    }
+    std::string form = EncodeHp48Text(font, Hp48Layout::Sheet192, cut);
+    text.push_back({"no-header", form.substr(form.find("GROB"))});
+    text.push_back({"crlf", std::string("%%HP: T(1)A(D)F(,);\r\n") + form.substr(form.find("GROB"))});
+    text.push_back({"other-grob", "GROB 16 16 " + std::string(64, '0')});
+    text.push_back({"trailing", form + "@"});
+
+    std::vector<Seed> psf;
+    std::string psf2 = EncodePsf2(font, hp48);
+    WithCuts(psf, "psf2-table", psf2, {3, 31, 32, 100, 2080, psf2.size() - 1});
+    psf.push_back({"psf2-plain", EncodePsf2(font, none)});
+    std::string psf1 = std::string("\x36\x04\x02\x08", 4) + psf2.substr(32, 2048);
+    for (int g = 0; g < 256; ++g)
+        psf1 += std::string(1, static_cast<char>(g)) + '\0' + "\xFE\xFF\x41\x00\xFF\xFF";
+    WithCuts(psf, "psf1-table", psf1, {1, 3, 4, 2052, psf1.size() - 1});
+    psf.push_back(
+        {"psf1-512", std::string("\x36\x04\x01\x08", 4) + psf2.substr(32, 2048) + psf2.substr(32, 2048)});
+    std::string big = psf2;
+    big[28] = 16;  // 16 wide: two bytes a row
+    big[20] = 16;
+    psf.push_back({"psf2-16-wide", big});
+
+    std::vector<Seed> bdf;
+    // The writer's font shortened to its first glyphs, so that the target
+    // runs on small inputs.
+    std::string bdfText = EncodeBdf(font, hp48, true, "seed");
+    size_t fourth = 0;
+    for (int i = 0; i < 4; ++i) fourth = bdfText.find("ENDCHAR\n", fourth) + 8;
+    std::string shortBdf = bdfText.substr(0, fourth) + "ENDFONT\n";
+    WithCuts(bdf, "unicode", shortBdf, {9, 100, 500, shortBdf.size() - 8});
+    std::string rawBdf = EncodeBdf(font, raw, false, "seed");
+    bdf.push_back({"raw", rawBdf.substr(0, rawBdf.find("ENDCHAR\n", 1000) + 8) + "ENDFONT\n"});
+    bdf.push_back(
+        {"placed",
+         "STARTFONT 2.1\nFONTBOUNDINGBOX 10 12 -1 -2\nSTARTPROPERTIES 1\nFONT_ASCENT 10\nENDPROPERTIES\n"
+         "CHARS 2\nSTARTCHAR a\nENCODING 97\nBBX 1 1 0 3\nBITMAP\n80\nENDCHAR\n"
+         "STARTCHAR b\nENCODING -1 98\nBBX 10 1 -1 9\nBITMAP\nFFC0\nENDCHAR\nENDFONT\n"});
+
+    std::vector<Seed> png;
+    for (int scale : {1, 2}) {
+        std::string bytes;
+        if (!EncodePng(EncodeSheet(font, scale), bytes)) return 2;
+        WithCuts(png, "sheet-" + std::to_string(scale), bytes, {8, 33, bytes.size() / 2});
+    }
+    std::string text1;
+    uint8_t codes[3] = {'A', 'b', 135};
+    if (!EncodePng(RenderCodes(font, codes, 3, 1), text1)) return 2;
+    png.push_back({"not-a-sheet", text1});
+
+    std::vector<Seed> input;
+    input.push_back({"fnt", wide});
+    input.push_back({"fnt-gz", Gzipped(wide)});
+    input.push_back({"text-gz", Gzipped(form)});
+    input.push_back({"psf-gz", Gzipped(psf2)});
+    input.push_back({"bdf-gz", Gzipped(bdfText)});
+    input.push_back({"gz-cut", Gzipped(psf2).substr(0, 40)});
+    input.push_back({"png", png.front().bytes});
+    input.push_back({"words", "hello, world\n"});
+
+    bool ok = WriteSeeds(dir / "hp48_binary", binary) && WriteSeeds(dir / "hp48_text", text) &&
+              WriteSeeds(dir / "psf", psf) && WriteSeeds(dir / "bdf", bdf) &&
+              WriteSeeds(dir / "png_sheet", png) && WriteSeeds(dir / "font_input", input);
+    if (!ok) std::fprintf(stderr, "glyphmill_format_corpus: cannot write into %s\n", argv[1]);
+    return ok ? 0 : 2;
+}

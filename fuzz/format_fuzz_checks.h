@@ -1,0 +1,38 @@
+// fuzz/format_fuzz_checks.h - what every font format reader's fuzz target
+// checks: a refusal is one line of text, and a font's cells are 0 or 1.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+
+#include "font/glyph.h"
+
+[[noreturn]] inline void FormatFuzzBroken(const char* target, const char* what)
+{
+    std::fprintf(stderr, "%s: %s\n", target, what);
+    std::abort();
+}
+
+inline void CheckRefusal(const char* target, const FormatError& error, size_t size)
+{
+    if (error.message.empty()) FormatFuzzBroken(target, "refused without a message");
+    if (error.message.find('\n') != std::string::npos) FormatFuzzBroken(target, "a message of several lines");
+    if (error.offset < -1 || error.offset > static_cast<long long>(size))
+        FormatFuzzBroken(target, "an offset outside the input");
+}
+
+inline void CheckCells(const char* target, const FontGlyphs& font)
+{
+    for (const Glyph& glyph : font.glyphs)
+        for (const auto& column : glyph.cells)
+            for (uint8_t cell : column)
+                if (cell > 1) FormatFuzzBroken(target, "a cell neither 0 nor 1");
+}
+
+inline bool SameGlyphs(const FontGlyphs& a, const FontGlyphs& b)
+{
+    for (int code = 0; code < 256; ++code)
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y)
+                if (a.glyphs[code].cells[x][y] != b.glyphs[code].cells[x][y]) return false;
+    return true;
+}

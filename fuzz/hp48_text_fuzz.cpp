@@ -1,0 +1,47 @@
+// fuzz/hp48_text_fuzz.cpp - the text transfer form reader in memory. A
+// decoded font must be what the tools' own reader finds, and written in the
+// text form again must read back the same.
+#include <string>
+
+#include "font/hp48.h"
+#include "fuzz/format_fuzz_checks.h"
+#include "tools/fontfile.h"
+
+namespace {
+constexpr const char* Target = "hp48_text_fuzz";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static FontGlyphs font, again;
+    Hp48Info info;
+    FormatError error;
+    if (DecodeHp48Text(data, size, font, info, error) != Hp48Status::Decoded) {
+        CheckRefusal(Target, error, size);
+        return 0;
+    }
+    CheckCells(Target, font);
+    FontPixels expected;
+    if (DecodeFontFile(std::string(reinterpret_cast<const char*>(data), size), expected) !=
+        DecodeResult::Loaded)
+        FormatFuzzBroken(Target, "decoded what the tools' reader refuses");
+    for (int code = 0; code < 256; ++code)
+        for (int x = 1; x <= 8; ++x)
+            for (int y = 1; y <= 8; ++y)
+                if (font.glyphs[code].cells[x - 1][y - 1] != (CellSet(expected, code, x, y) ? 1 : 0))
+                    FormatFuzzBroken(Target, "a cell other than the tools' reader's");
+    int cut = 0;
+    std::string text = EncodeHp48Text(font, info.layout, cut);
+    Hp48Info infoAgain;
+    if (DecodeHp48Text(reinterpret_cast<const uint8_t*>(text.data()), text.size(), again, infoAgain, error) !=
+            Hp48Status::Decoded ||
+        infoAgain.layout != info.layout)
+        FormatFuzzBroken(Target, "its own text form refused");
+    // The 6-wide writer leaves the padding columns out.
+    if (info.layout == Hp48Layout::Narrow6)
+        for (Glyph& glyph : font.glyphs)
+            for (int x = 6; x < 8; ++x)
+                for (int y = 0; y < 8; ++y) glyph.cells[x][y] = 0;
+    if (!SameGlyphs(font, again)) FormatFuzzBroken(Target, "its own text form reads back differently");
+    return 0;
+}
