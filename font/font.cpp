@@ -27,25 +27,26 @@ constexpr int ChunkBytes = 4096;
 constexpr int ShortRead = 100;  // PlatformReadBlock: the file ended inside the block
 
 // Reads the file from its start up to MaxFileBytes; 0 or the error of a read.
-// A block read only says that the file ended inside the block, so the block's
-// bytes are then read again one at a time.
+// A block read only says that the file ended inside the block, so the block
+// is read again in halves, then quarters, down to single bytes: a file's
+// tail takes a dozen reads, not one a byte.
 int ReadWholeFile(int handle, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
     uint8_t chunk[ChunkBytes];
+    int count = ChunkBytes;
     while (bytes.size() < MaxFileBytes) {
         uint32_t start = static_cast<uint32_t>(bytes.size());
-        int error = PlatformReadBlock(handle, chunk, ChunkBytes);
+        int error = PlatformReadBlock(handle, chunk, count);
         if (error == 0) {
-            bytes.insert(bytes.end(), chunk, chunk + ChunkBytes);
+            bytes.insert(bytes.end(), chunk, chunk + count);
             continue;
         }
         if (error != ShortRead) return error;
+        if (count == 1) return 0;  // the file ends here
         error = PlatformSeekFile(handle, start);
         if (error != 0) return error;
-        uint8_t b;
-        while ((error = PlatformReadBlock(handle, &b, 1)) == 0) bytes.push_back(b);
-        return error == ShortRead ? 0 : error;
+        count /= 2;
     }
     return 0;
 }

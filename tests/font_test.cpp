@@ -215,6 +215,7 @@ TEST_F(FontTest, OnlyTheWidthDecides)
         {"width field 01008h reads as 8", GrobFileBytes(0x01008, 2048, pixels)},
         {"height field 1024 with 2048 rows", GrobFileBytes(8, 1024, pixels)},
         {"bytes after the pixel data", Narrow(8, pixels) + "trailing bytes"},
+        {"two megabytes after the pixel data", Narrow(8, pixels) + std::string(2 << 20, '\x33')},
         {"wrong header text, prolog and size", garbled},
     };
     for (const Case& row : cases) {
