@@ -2,8 +2,8 @@
 # The README's pictures of glyphmill-font, made by the program itself from
 # X.org's 5x8 fixed font (xfonts-base):
 #   convert/pictures.sh GLYPHMILL-FONT OUTDIR          writes them into OUTDIR
-#   convert/pictures.sh GLYPHMILL-FONT --check DOCDIR FONTTOOL
-#                                                      fails when DOCDIR's differ
+#   convert/pictures.sh GLYPHMILL-FONT --check DOCDIR  fails when DOCDIR's differ
+#                                                      (ImageMagick's compare)
 set -euo pipefail
 program=$1
 shift
@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 "$program" convert "$work/5x8.fnt" "$work/glyphmill-font-sheet.png" --scale 2
 if [ "${1:-}" = --check ]; then
   for picture in glyphmill-font-render.png glyphmill-font-sheet.png; do
-    if ! "$3" same-image "$work/$picture" "$2/$picture"; then
+    if ! compare -metric AE "$work/$picture" "$2/$picture" null: 2>/dev/null; then
       echo "$2/$picture is out of date: convert/pictures.sh $program $2" >&2
       exit 1
     fi

@@ -361,7 +361,7 @@ TEST_F(FontTest, TextTransferFormLoadsAsTheBinaryLayouts)
          "%%HP: T(3)A(R)F(.);\nGROB 8 2048\n" + Wrapped(HexDigits(pixels8), 64, "\n")},
         {"6 2048, CRLF, one line", Narrow(6, pixels8),
          "%%HP: T(1)A(D)F(,);\r\nGROB 6 2048 " + HexDigits(pixels8) + "\r\n"},
-        {"192 64, CR, no header", GrobFile(192, 64, pixels192),
+        {"192 64, CR, no header", GrobFileBytes(192, 64, pixels192),
          "GROB 192 64\r" + Wrapped(HexDigits(pixels192), 7, "\r")},
         {"lower-case digits", Narrow(8, pixels8), "GROB 8 2048 " + Lower(HexDigits(pixels8))},
     };
