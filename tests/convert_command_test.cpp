@@ -329,6 +329,33 @@ TEST_F(CommandTest, XorgPcfFontsGlyphByGlyph)
     }
 }
 
+// Outlines through FreeType, rendered in black and white at --size: a
+// TrueType font when the machine has one (fonts-dejavu-core is common, not
+// required).
+TEST_F(CommandTest, TrueTypeOutlinesAtASize)
+{
+    std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    if (!Exists(path)) GTEST_SKIP() << "no DejaVu font on this machine";
+    RunResult info = Font({"info", path, "--size", "8"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("format: TrueType (through FreeType)\nsize: outlines rendered at 8 pixels\n"),
+              std::string::npos)
+        << info.out;
+    for (const char* size : {"6", "8", "12"}) {
+        RunResult run = Font({"convert", path, "out.fnt", "--size", size});
+        ASSERT_EQ(run.status, 0) << run.err;
+        FontPixels font;
+        ASSERT_EQ(DecodeFontFile(ReadFileBytes("out.fnt"), font), DecodeResult::Loaded);
+        int set = 0;
+        for (int code = 'A'; code <= 'Z'; ++code)
+            for (int row = 0; row < 8; ++row) set += font.rows[code][row] != 0;
+        EXPECT_GT(set, 26 * 3) << "capitals have ink at size " << size;
+        bool spaceEmpty = true;
+        for (int row = 0; row < 8; ++row) spaceEmpty = spaceEmpty && font.rows[' '][row] == 0;
+        EXPECT_TRUE(spaceEmpty);
+    }
+}
+
 // What the program writes as BDF compiles with bdftopcf, and the PCF reads
 // back into the very same .fnt, under a Unicode set and under raw numbers.
 TEST_F(CommandTest, BdfCompiledByBdftopcfReadsBackIdentically)
