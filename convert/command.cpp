@@ -17,11 +17,9 @@
 #include "font/bdf.h"
 #include "font/psf.h"
 
-#ifndef GLYPHMILL_VERSION
-#define GLYPHMILL_VERSION "unknown"
-#endif
-
 namespace {
+
+constexpr const char* Version = GLYPHMILL_VERSION;  // the project's, from the build
 
 constexpr int Failure = 2;
 constexpr size_t MaxInputBytes = 256u << 20;
@@ -424,7 +422,7 @@ int GlyphmillFontMain(int argc, char** argv)
         return 0;
     }
     if (command == "--version" && options.words.size() == 1) {
-        std::printf("glyphmill-font %s\n", GLYPHMILL_VERSION);
+        std::printf("glyphmill-font %s\n", Version);
         return 0;
     }
     if (command == "info") return Info(options);

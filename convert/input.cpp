@@ -90,9 +90,7 @@ bool ReadFontBytes(const std::vector<uint8_t>& bytes, const ReadOptions& options
             error = {"gzip inside gzip", -1};
             return false;
         }
-        bool ok = ReadPlain(inner.data(), inner.size(), options, font, error);
-        font.gzipped = true;
-        return ok;
+        return ReadPlain(inner.data(), inner.size(), options, font, error);
     }
     return ReadPlain(bytes.data(), bytes.size(), options, font, error);
 }
