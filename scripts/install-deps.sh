@@ -20,7 +20,7 @@ test_packages=(
   libpng-dev libgtest-dev libbenchmark-dev libfreetype-dev zlib1g-dev
   clang libclang-rt-dev clang-format shellcheck
   xvfb xdotool imagemagick x11-utils
-  desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin xfonts-utils xfonts-base
+  desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin xfonts-utils xfonts-base fonts-dejavu-core
   emscripten chromium
 )
 bench_packages=(dosbox)

@@ -330,12 +330,11 @@ TEST_F(CommandTest, XorgPcfFontsGlyphByGlyph)
 }
 
 // Outlines through FreeType, rendered in black and white at --size: a
-// TrueType font when the machine has one (fonts-dejavu-core is common, not
-// required).
+// TrueType font from fonts-dejavu-core, which the test set-up installs.
 TEST_F(CommandTest, TrueTypeOutlinesAtASize)
 {
     std::string path = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
-    if (!Exists(path)) GTEST_SKIP() << "no DejaVu font on this machine";
+    ASSERT_TRUE(Exists(path)) << "fonts-dejavu-core is missing (scripts/install-deps.sh)";
     RunResult info = Font({"info", path, "--size", "8"});
     ASSERT_EQ(info.status, 0) << info.err;
     EXPECT_NE(info.out.find("format: TrueType (through FreeType)\nsize: outlines rendered at 8 pixels\n"),
