@@ -1,7 +1,14 @@
 // host/sdl/sdl_backend.cpp - the product's backend: one SDL window that shows
 // the framebuffer, and the host's mouse and keyboard fed to the int 33h driver
 // and the BIOS keyboard buffer. No SDL type leaves this folder.
+//
+// The window is drawn in software into SDL's window surface, and only what
+// changed is converted and sent: a pointer step costs a few hundred pixels,
+// and no OpenGL library is ever loaded. An idle window waits for the next
+// event without a timeout and so costs nothing at all.
 #include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,44 +28,57 @@ namespace {
 constexpr char WindowTitle[] = "HP48 Glyphmill";
 // The start-up window may take this share of the usable desktop.
 constexpr double StartUpDesktopShare = 0.9;
-// A poll that finds nothing new waits at most this long for the next event;
-// any event ends the wait at once. Once nothing has happened for about a
-// second the waits grow longer: each wake-up costs the same however little it
-// does, and an idle window should cost nothing.
-constexpr Uint32 IdleWaitMilliseconds = 10;
-constexpr Uint32 LongIdleWaitMilliseconds = 40;
-constexpr int ShortIdleWaits = 100;
+// A pass of a loop that finds no input since the previous one waits for the
+// next event; any event ends the wait at once. For a short quiet time after
+// the last event the waits end after a few milliseconds, so that a loop that
+// still has a pass or two of its own to make makes them; after that the wait
+// has no end, and an idle window is never woken.
+constexpr int QuietWaitMilliseconds = 10;
+constexpr int QuietWaits = 20;
 constexpr int FallbackRefreshRate = 60;
 // Every loop reads the motion counters once a pass, or waits for a key; those
 // polls are where an idle loop sleeps. Other driver calls sleep only when a
 // loop makes this many of them in a row without either.
 constexpr int MouseCallsBeforeWait = 64;
+// The signal thread only waits, and queues one event.
+constexpr size_t SignalThreadStackBytes = 64 * 1024;
 
-// The standard 16-colour palette as 0xAARRGGBB.
-constexpr Uint32 PaletteArgb[16] = {
-    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
+// The standard 16-colour palette, red, green and blue.
+constexpr Uint8 PaletteRgb[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
-// Where the 800x600 screen stands in the renderer's output, in output pixels.
+constexpr GraphRect NoRect = {0, 0, -1, -1};
+
+// Where the 800x600 screen stands in the window, in output pixels: at a whole
+// factor, the largest that fits, centred with black bars; or, in a window
+// smaller than the screen, shrunk to fit.
 struct ScreenPlacement {
     double scale;
-    double left, top;
+    int factor;  // the whole factor; 0 when the screen is shrunk
+    int left, top, width, height;
 };
 
 struct SdlBackend {
     bool videoChecked;
     bool videoAvailable;
     SDL_Window* window;
-    SDL_Renderer* renderer;
-    SDL_Texture* texture;
-    Uint32 pixels[GraphWidth * GraphHeight];
-    bool dirty;               // the framebuffer changed since it was last presented
+    // The window's surface as last drawn into, and the palette and placement
+    // for it; null when it must be fetched again (a new size) and drawn whole.
+    SDL_Surface* surface;
+    Uint32 surfacePalette[16];
+    ScreenPlacement place;
+    bool shown;               // the first frame is on the screen
+    GraphRect pending;        // framebuffer pixels changed and not yet in the surface
+    bool resend;              // the window lost its picture: the whole surface goes again
     Uint64 lastPresentTicks;  // milliseconds
     Uint32 frameMilliseconds;
     bool inputSeen;        // an event came since the last counter read or key wait
     int mouseCallsInARow;  // driver calls since the last counter read or key wait
-    int idleWaits;         // waits that timed out since the last event
+    int quietWaits;        // short waits that timed out since the last event
     // The pointer on the logical screen as last reported to the driver, and
     // the fractions of a mickey not yet reported.
     int pointerX, pointerY;
@@ -69,6 +89,38 @@ struct SdlBackend {
 };
 
 SdlBackend sdl;
+
+// --- Signals ---
+
+// SIGTERM and SIGINT end the program as closing the window does. They are
+// blocked in every thread but one, which waits for them and queues a quit
+// event; queueing it wakes the main thread however long its wait would have
+// been. (A signal handler may not queue events, and a flag it sets is not seen
+// by a wait that has already begun.)
+sigset_t QuitSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+int WatchQuitSignals(void*)
+{
+    sigset_t set = QuitSignals();
+    int signalNumber = 0;
+    while (sigwait(&set, &signalNumber) != 0) {}
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    // A second signal is no longer caught: it takes its ordinary effect, so
+    // a program that does not come to its end can still be ended.
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    for (;;) pause();
+}
+
+// --- The window's picture ---
 
 // Largest integer factor at which the 800x600 window fits in the share of the
 // usable desktop; 1 at the least.
@@ -92,19 +144,33 @@ Uint32 FrameMilliseconds()
     return static_cast<Uint32>(std::max(1, 1000 / rate));
 }
 
-// The largest integer scale that fits the output, the screen centred in it
-// with black bars; an output smaller than the screen shrinks it to fit.
+ScreenPlacement PlacementIn(int outputW, int outputH)
+{
+    double fit =
+        std::min(static_cast<double>(outputW) / GraphWidth, static_cast<double>(outputH) / GraphHeight);
+    ScreenPlacement place = {};
+    if (fit >= 1.0) {
+        place.factor = static_cast<int>(fit);
+        place.scale = place.factor;
+        place.width = GraphWidth * place.factor;
+        place.height = GraphHeight * place.factor;
+    } else {
+        place.scale = fit > 0.0 ? fit : 1.0;
+        place.width = std::max(1, static_cast<int>(std::lround(GraphWidth * place.scale)));
+        place.height = std::max(1, static_cast<int>(std::lround(GraphHeight * place.scale)));
+    }
+    place.left = (outputW - place.width) / 2;
+    place.top = (outputH - place.height) / 2;
+    return place;
+}
+
+// The placement in the window as it is now.
 ScreenPlacement Placement()
 {
     int outputW = GraphWidth;
     int outputH = GraphHeight;
-    SDL_GetRendererOutputSize(sdl.renderer, &outputW, &outputH);
-    double fit =
-        std::min(static_cast<double>(outputW) / GraphWidth, static_cast<double>(outputH) / GraphHeight);
-    double scale = fit >= 1.0 ? std::floor(fit) : fit;
-    if (scale <= 0.0) scale = 1.0;
-    return {scale, std::floor((outputW - GraphWidth * scale) / 2),
-            std::floor((outputH - GraphHeight * scale) / 2)};
+    SDL_GetWindowSizeInPixels(sdl.window, &outputW, &outputH);
+    return PlacementIn(outputW, outputH);
 }
 
 // Output pixels per window unit (2 on a HiDPI screen that doubles).
@@ -112,31 +178,173 @@ void PixelDensity(double& densityX, double& densityY)
 {
     int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
     SDL_GetWindowSize(sdl.window, &windowW, &windowH);
-    SDL_GetRendererOutputSize(sdl.renderer, &outputW, &outputH);
+    SDL_GetWindowSizeInPixels(sdl.window, &outputW, &outputH);
     densityX = windowW > 0 ? static_cast<double>(outputW) / windowW : 1.0;
     densityY = windowH > 0 ? static_cast<double>(outputH) / windowH : 1.0;
 }
 
-void Present()
+bool IsEmpty(const GraphRect& r)
+{
+    return r.right < r.left;
+}
+
+void AddPending(const GraphRect& r)
+{
+    if (IsEmpty(r)) return;
+    GraphRect& p = sdl.pending;
+    if (IsEmpty(p)) {
+        p = r;
+        return;
+    }
+    p.left = std::min(p.left, r.left);
+    p.top = std::min(p.top, r.top);
+    p.right = std::max(p.right, r.right);
+    p.bottom = std::max(p.bottom, r.bottom);
+}
+
+// The window's surface, fetched again after the window changed size, with the
+// palette and the placement for it; null when SDL has none to give.
+SDL_Surface* WindowSurface()
+{
+    if (sdl.surface) return sdl.surface;
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
+    if (!surface) return nullptr;
+    for (int i = 0; i < 16; i++) {
+        sdl.surfacePalette[i] =
+            SDL_MapRGB(surface->format, PaletteRgb[i][0], PaletteRgb[i][1], PaletteRgb[i][2]);
+    }
+    sdl.place = PlacementIn(surface->w, surface->h);
+    sdl.surface = surface;
+    // A new surface holds nothing yet: the bars, then the whole screen.
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    sdl.pending = {0, 0, GraphWidth - 1, GraphHeight - 1};
+    sdl.resend = true;
+    return surface;
+}
+
+// Stores one pixel of 1 to 4 bytes in the surface's own byte order.
+void StorePixel(uint8_t* out, Uint32 value, int bytes)
+{
+    switch (bytes) {
+    case 1: *out = static_cast<uint8_t>(value); break;
+    case 2: {
+        Uint16 v = static_cast<Uint16>(value);
+        std::memcpy(out, &v, 2);
+        break;
+    }
+    case 3:
+        if (SDL_BYTEORDER == SDL_LIL_ENDIAN) {
+            out[0] = static_cast<uint8_t>(value);
+            out[1] = static_cast<uint8_t>(value >> 8);
+            out[2] = static_cast<uint8_t>(value >> 16);
+        } else {
+            out[0] = static_cast<uint8_t>(value >> 16);
+            out[1] = static_cast<uint8_t>(value >> 8);
+            out[2] = static_cast<uint8_t>(value);
+        }
+        break;
+    default: std::memcpy(out, &value, 4); break;
+    }
+}
+
+// Converts framebuffer rectangle r into the surface at the whole factor: each
+// pixel becomes a factor x factor square of its colour. Returns the surface
+// rectangle that it wrote.
+SDL_Rect ConvertScaled(SDL_Surface* surface, const GraphRect& r)
 {
     const uint8_t* framebuffer = GraphFramebuffer();
-    for (int i = 0; i < GraphWidth * GraphHeight; i++) sdl.pixels[i] = PaletteArgb[framebuffer[i] & 15];
-    SDL_UpdateTexture(sdl.texture, nullptr, sdl.pixels, GraphWidth * sizeof(Uint32));
-    ScreenPlacement place = Placement();
-    SDL_Rect target = {static_cast<int>(place.left), static_cast<int>(place.top),
-                       static_cast<int>(std::lround(GraphWidth * place.scale)),
-                       static_cast<int>(std::lround(GraphHeight * place.scale))};
-    SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(sdl.renderer);
-    SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &target);
-    SDL_RenderPresent(sdl.renderer);
-    sdl.dirty = false;
+    const ScreenPlacement& place = sdl.place;
+    int factor = place.factor;
+    int bytes = surface->format->BytesPerPixel;
+    int columns = r.right - r.left + 1;
+    size_t runBytes = static_cast<size_t>(columns) * factor * bytes;
+    uint8_t* pixels = static_cast<uint8_t*>(surface->pixels);
+    for (int y = r.top; y <= r.bottom; y++) {
+        const uint8_t* source = framebuffer + y * GraphWidth + r.left;
+        uint8_t* row =
+            pixels + (place.top + y * factor) * surface->pitch + (place.left + r.left * factor) * bytes;
+        if (bytes == 4) {
+            Uint32* out = reinterpret_cast<Uint32*>(row);
+            if (factor == 1) {
+                for (int x = 0; x < columns; x++) out[x] = sdl.surfacePalette[source[x] & 15];
+            } else {
+                for (int x = 0; x < columns; x++) {
+                    Uint32 value = sdl.surfacePalette[source[x] & 15];
+                    for (int k = 0; k < factor; k++) *out++ = value;
+                }
+            }
+        } else {
+            uint8_t* out = row;
+            for (int x = 0; x < columns; x++) {
+                Uint32 value = sdl.surfacePalette[source[x] & 15];
+                for (int k = 0; k < factor; k++, out += bytes) StorePixel(out, value, bytes);
+            }
+        }
+        for (int k = 1; k < factor; k++) std::memcpy(row + k * surface->pitch, row, runBytes);
+    }
+    return {place.left + r.left * factor, place.top + r.top * factor, columns * factor,
+            (r.bottom - r.top + 1) * factor};
+}
+
+// Converts the whole screen, shrunk to the placement, nearest pixel.
+SDL_Rect ConvertShrunk(SDL_Surface* surface)
+{
+    const uint8_t* framebuffer = GraphFramebuffer();
+    const ScreenPlacement& place = sdl.place;
+    int bytes = surface->format->BytesPerPixel;
+    uint8_t* pixels = static_cast<uint8_t*>(surface->pixels);
+    for (int y = 0; y < place.height; y++) {
+        const uint8_t* source =
+            framebuffer + std::min(GraphHeight - 1, y * GraphHeight / place.height) * GraphWidth;
+        uint8_t* out = pixels + (place.top + y) * surface->pitch + place.left * bytes;
+        for (int x = 0; x < place.width; x++, out += bytes) {
+            int sourceX = std::min(GraphWidth - 1, x * GraphWidth / place.width);
+            StorePixel(out, sdl.surfacePalette[source[sourceX] & 15], bytes);
+        }
+    }
+    return {place.left, place.top, place.width, place.height};
+}
+
+bool NeedsPresent()
+{
+    return !sdl.surface || sdl.resend || !IsEmpty(sdl.pending);
+}
+
+// Converts what changed into the surface and sends it to the window; the
+// first time, shows the window with its first frame already drawn.
+void Present()
+{
+    SDL_Surface* surface = WindowSurface();
+    if (!surface) return;
+    SDL_Rect sent = {0, 0, 0, 0};
+    if (!IsEmpty(sdl.pending)) {
+        bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+        sent = sdl.place.factor > 0 ? ConvertScaled(surface, sdl.pending) : ConvertShrunk(surface);
+        if (locked) SDL_UnlockSurface(surface);
+        sdl.pending = NoRect;
+    }
+    if (!sdl.shown) {
+        SDL_ShowWindow(sdl.window);
+        sdl.shown = true;
+    }
+    int result =
+        sdl.resend ? SDL_UpdateWindowSurface(sdl.window) : SDL_UpdateWindowSurfaceRects(sdl.window, &sent, 1);
+    sdl.resend = false;
+    // A surface that SDL no longer takes (the window changed size meanwhile)
+    // is fetched again and drawn whole at the next present.
+    if (result != 0) sdl.surface = nullptr;
     sdl.lastPresentTicks = SDL_GetTicks64();
 }
 
 bool FrameDue()
 {
     return SDL_GetTicks64() - sdl.lastPresentTicks >= sdl.frameMilliseconds;
+}
+
+// Presents once a frame at most, and only after the first frame is shown.
+void PresentIfDue()
+{
+    if (sdl.shown && NeedsPresent() && FrameDue()) Present();
 }
 
 // --- Mouse ---
@@ -265,10 +473,27 @@ void HandleTextInput(const SDL_TextInputEvent& event)
 
 // --- Events ---
 
+void HandleWindowEvent(const SDL_WindowEvent& event)
+{
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // A new size has a new surface, drawn whole.
+        sdl.surface = nullptr;
+        sdl.frameMilliseconds = FrameMilliseconds();
+        break;
+    case SDL_WINDOWEVENT_EXPOSED: sdl.resend = true; break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        // The refresh rate may differ on another display.
+        sdl.frameMilliseconds = FrameMilliseconds();
+        break;
+    default: break;
+    }
+}
+
 void HandleEvent(const SDL_Event& event)
 {
     sdl.inputSeen = true;
-    sdl.idleWaits = 0;
+    sdl.quietWaits = 0;
     switch (event.type) {
     case SDL_QUIT: HostClose();
     case SDL_MOUSEMOTION: HandleMotion(event.motion); break;
@@ -276,16 +501,7 @@ void HandleEvent(const SDL_Event& event)
     case SDL_MOUSEBUTTONUP: HandleButton(event.button); break;
     case SDL_KEYDOWN: HandleKeyDown(event.key); break;
     case SDL_TEXTINPUT: HandleTextInput(event.text); break;
-    case SDL_WINDOWEVENT:
-        // A resized, uncovered or moved window is painted again; the refresh
-        // rate may differ on another display.
-        if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-            event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-            event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
-            sdl.dirty = true;
-            sdl.frameMilliseconds = FrameMilliseconds();
-        }
-        break;
+    case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
     default: break;
     }
 }
@@ -322,40 +538,52 @@ void PumpEvents()
     HandleQueuedEvents();
 }
 
+// Sleeps until the next event: until the next frame is due when a change is
+// waiting to be shown, briefly during the quiet time after the last event,
+// and with no timeout after it. Returns at once when events are pending; the
+// events stay queued, so that a release that must wait keeps its place.
+void WaitForEvent()
+{
+    int timeout = -1;
+    bool quiet = false;
+    if (NeedsPresent()) {
+        Uint64 since = SDL_GetTicks64() - sdl.lastPresentTicks;
+        Uint64 left = since < sdl.frameMilliseconds ? sdl.frameMilliseconds - since : 1;
+        timeout = static_cast<int>(std::max<Uint64>(left, 1));
+    } else if (sdl.quietWaits < QuietWaits) {
+        timeout = QuietWaitMilliseconds;
+        quiet = true;
+    }
+    if (SDL_WaitEventTimeout(nullptr, timeout)) {
+        HandleQueuedEvents();
+    } else if (quiet) {
+        sdl.quietWaits++;
+    }
+}
+
 // Every poll takes in what is pending and presents a changed screen once a
 // frame. The counter read of each pass (or a key wait) that finds no input
 // since the previous one presents what is left to show and then sleeps until
-// the next event, or a little while, so a loop that polls with nobody at the
-// mouse sleeps instead of spinning. The sleep itself takes in pending events
-// first and returns at once when there are some.
+// the next event, so a loop that polls with nobody at the mouse sleeps
+// instead of spinning. The first frame is shown by the first such poll, at
+// once: the calls before it come from the start-up, before the first screen
+// is drawn, and must not show a black window.
 void TakeInput(BackendPollKind kind)
 {
-    if (GraphTakeChanged()) sdl.dirty = true;
+    AddPending(GraphTakeChangedRect());
     sdl.releasesMayWait = kind != BackendPollKind::KeyWait;
     bool passPoll = kind != BackendPollKind::MouseCall || ++sdl.mouseCallsInARow >= MouseCallsBeforeWait;
     if (passPoll) sdl.mouseCallsInARow = 0;
+    if (passPoll && !sdl.shown) Present();
     if (!passPoll || sdl.inputSeen) {
         sdl.inputSeen = false;
         PumpEvents();
-        if (sdl.dirty && FrameDue()) Present();
+        PresentIfDue();
         return;
     }
-
-    if (sdl.dirty && FrameDue()) Present();
-    Uint32 timeout = sdl.idleWaits < ShortIdleWaits ? IdleWaitMilliseconds : LongIdleWaitMilliseconds;
-    if (sdl.dirty) {
-        // Presented less than a frame ago: wake when the next frame is due.
-        Uint64 since = SDL_GetTicks64() - sdl.lastPresentTicks;
-        Uint64 left = since < sdl.frameMilliseconds ? sdl.frameMilliseconds - since : 0;
-        timeout = static_cast<Uint32>(std::clamp<Uint64>(left, 1, IdleWaitMilliseconds));
-    }
-    // The event stays queued, so that a release that must wait keeps its place.
-    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(timeout))) {
-        HandleQueuedEvents();
-    } else if (sdl.idleWaits < ShortIdleWaits) {
-        sdl.idleWaits++;
-    }
-    if (sdl.window && sdl.dirty && FrameDue()) Present();
+    PresentIfDue();
+    WaitForEvent();
+    if (sdl.window) PresentIfDue();
 }
 
 }  // namespace
@@ -364,12 +592,36 @@ bool BackendDisplayAvailable()
 {
     if (!sdl.videoChecked) {
         sdl.videoChecked = true;
+        // The quit signals are blocked before SDL starts any thread of its
+        // own, so that only the signal thread ever takes them; SDL's own
+        // handlers are not wanted.
+        sigset_t quitSignals = QuitSignals();
+        pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // An editor left alone lets the screen saver start.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             // SDL's stand-in drivers show nothing to a user: no display.
             const char* driver = SDL_GetCurrentVideoDriver();
             sdl.videoAvailable =
                 driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+            // On X11 the window surface is an image that the server copies
+            // in (shared memory when it can): no OpenGL renderer behind it.
+            // Other drivers may have no surface of their own and keep SDL's
+            // choice.
+            if (driver && std::strcmp(driver, "x11") == 0)
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             if (!sdl.videoAvailable) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        SDL_Thread* watcher = nullptr;
+        if (sdl.videoAvailable) {
+            watcher = SDL_CreateThreadWithStackSize(WatchQuitSignals, "quit signals", SignalThreadStackBytes,
+                                                    nullptr);
+        }
+        if (watcher) {
+            SDL_DetachThread(watcher);
+        } else {
+            pthread_sigmask(SIG_UNBLOCK, &quitSignals, nullptr);
         }
     }
     return sdl.videoAvailable;
@@ -380,37 +632,32 @@ bool BackendOpenWindow()
     if (sdl.window) return true;
     if (!BackendDisplayAvailable()) return false;
     int scale = StartUpScale();
-    sdl.window =
-        SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GraphWidth * scale,
-                         GraphHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Hidden until its first frame is drawn, so no empty window shows first.
+    sdl.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  GraphWidth * scale, GraphHeight * scale,
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) return false;
-    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
-    if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-    if (sdl.renderer) {
-        sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                        GraphWidth, GraphHeight);
-    }
-    if (!sdl.texture) {
+    sdl.surface = nullptr;
+    sdl.shown = false;
+    sdl.pending = NoRect;
+    sdl.resend = false;
+    if (!WindowSurface()) {
         BackendCloseWindow();
         return false;
     }
-    SDL_SetTextureScaleMode(sdl.texture, SDL_ScaleModeNearest);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     sdl.frameMilliseconds = FrameMilliseconds();
-    sdl.dirty = true;
     sdl.lastPresentTicks = 0;
     return true;
 }
 
 void BackendCloseWindow()
 {
-    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
-    if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
     if (sdl.window) SDL_DestroyWindow(sdl.window);
-    sdl.texture = nullptr;
-    sdl.renderer = nullptr;
     sdl.window = nullptr;
+    sdl.surface = nullptr;
+    sdl.shown = false;
 }
 
 void BackendPoll(BackendPollKind kind)
