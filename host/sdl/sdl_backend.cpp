@@ -33,8 +33,8 @@ constexpr double StartUpDesktopShare = 0.9;
 // the last event the waits end after a few milliseconds, so that a loop that
 // still has a pass or two of its own to make makes them; after that the wait
 // has no end, and an idle window is never woken.
-constexpr int QuietWaitMilliseconds = 10;
-constexpr int QuietWaits = 20;
+constexpr int QuietWaitMilliseconds = 25;
+constexpr int QuietWaits = 8;
 constexpr int FallbackRefreshRate = 60;
 // Every loop reads the motion counters once a pass, or waits for a key; those
 // polls are where an idle loop sleeps. Other driver calls sleep only when a
@@ -76,6 +76,7 @@ struct SdlBackend {
     bool resend;              // the window lost its picture: the whole surface goes again
     Uint64 lastPresentTicks;  // milliseconds
     Uint32 frameMilliseconds;
+    Uint64 lastPumpTicks;  // milliseconds
     bool inputSeen;        // an event came since the last counter read or key wait
     int mouseCallsInARow;  // driver calls since the last counter read or key wait
     int quietWaits;        // short waits that timed out since the last event
@@ -323,13 +324,20 @@ void Present()
         if (locked) SDL_UnlockSurface(surface);
         sdl.pending = NoRect;
     }
-    if (!sdl.shown) {
+    bool first = !sdl.shown;
+    if (first) {
         SDL_ShowWindow(sdl.window);
         sdl.shown = true;
     }
     int result =
         sdl.resend ? SDL_UpdateWindowSurface(sdl.window) : SDL_UpdateWindowSurfaceRects(sdl.window, &sent, 1);
     sdl.resend = false;
+    // What the first frame does not need comes after it: hiding the host's
+    // pointer looks through the cursor themes on disk.
+    if (first) {
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_StartTextInput();
+    }
     // A surface that SDL no longer takes (the window changed size meanwhile)
     // is fetched again and drawn whole at the next present.
     if (result != 0) sdl.surface = nullptr;
@@ -534,6 +542,7 @@ void HandleQueuedEvents()
 // Takes in every pending event without waiting.
 void PumpEvents()
 {
+    sdl.lastPumpTicks = SDL_GetTicks64();
     SDL_PumpEvents();
     HandleQueuedEvents();
 }
@@ -575,9 +584,22 @@ void TakeInput(BackendPollKind kind)
     bool passPoll = kind != BackendPollKind::MouseCall || ++sdl.mouseCallsInARow >= MouseCallsBeforeWait;
     if (passPoll) sdl.mouseCallsInARow = 0;
     if (passPoll && !sdl.shown) Present();
-    if (!passPoll || sdl.inputSeen) {
+    if (!passPoll) {
+        // The calls of one pass follow each other within microseconds, and
+        // each look into the event queue costs system calls: one look a
+        // millisecond takes in everything as soon.
+        if (SDL_GetTicks64() != sdl.lastPumpTicks) {
+            sdl.inputSeen = false;
+            PumpEvents();
+        }
+        PresentIfDue();
+        return;
+    }
+    if (sdl.inputSeen) {
+        // The pass after input goes on without a wait; what came meanwhile
+        // is already queued, and the next wait looks for more.
         sdl.inputSeen = false;
-        PumpEvents();
+        HandleQueuedEvents();
         PresentIfDue();
         return;
     }
@@ -645,8 +667,6 @@ bool BackendOpenWindow()
         BackendCloseWindow();
         return false;
     }
-    SDL_ShowCursor(SDL_DISABLE);
-    SDL_StartTextInput();
     sdl.frameMilliseconds = FrameMilliseconds();
     sdl.lastPresentTicks = 0;
     return true;
