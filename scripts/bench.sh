@@ -1,56 +1,97 @@
 #!/usr/bin/env bash
-# Measures Glyphmill and prints one table: the drawing, pointer, load and save
-# benchmarks (Google Benchmark, bench/), and the real program under Xvfb: its
-# idle CPU, the time from start to the first frame, and its peak memory; and
-# the web page in headless chromium: its size, load to first frame, and its
-# busy time idle and while the pointer moves (tests/web/web_bench.js).
+# Measures Glyphmill and prints two tables: the drawing, pointer, load and
+# save benchmarks (Google Benchmark, bench/) with the web page in headless
+# chromium (its size, load to first frame, and its busy time idle and while
+# the pointer moves: tests/web/web_bench.js); and the real window under Xvfb
+# side by side with DOSBox at its prompt on the same display, with the ratios.
 # Builds an optimised copy in build-bench and the page in build-web first.
 # Not part of the tests.
-#   scripts/bench.sh
+#   scripts/bench.sh                    everything
+#   scripts/bench.sh --window [BINARY]  only the window table, of BINARY (an
+#                                       older build, say) or of build-bench's
+#
+# The window table:
+#   first frame      from the exec to the first frame on the screen with the
+#                    title drawn: glyphmill_xprobe (bench/xprobe.cpp) starts
+#                    the binary and polls one title pixel of its window with
+#                    XGetImage every 0.1 ms; median of 5 starts. The same
+#                    client then sends SIGTERM and times the exit.
+#   pointer moves    CPU of all the process's threads (/proc/PID/task/*/
+#                    schedstat) while glyphmill_xprobe warps the pointer over
+#                    the window's upper half, 80 moves a second for 5 s.
+#   idle             CPU and wake-ups (voluntary context switches) over 10 s
+#                    with nothing happening (scripts/idle_cpu.sh --pid).
+#   peak memory      VmHWM of /proc/PID/status at the end, after every screen
+#                    has been shown (Glyphmill) or the prompt (DOSBox).
 set -euo pipefail
 # shellcheck source=scripts/xvfb.sh
 . "$(dirname "$0")/xvfb.sh"
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+
+window_only=false
+binary=""
+case "${1:-}" in
+  "") ;;
+  --window)
+    window_only=true
+    if [ $# -ge 2 ]; then binary=$(realpath "$2"); fi
+    ;;
+  *) echo "usage: $0 [--window [BINARY]]" >&2; exit 2 ;;
+esac
+
+scripts/install-deps.sh --bench
 
 build="build-bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target glyphmill glyphmill_bench glyphmill_fonttool >/dev/null
-glyphmill="$PWD/$build/glyphmill"
+cmake --build "$build" -j"$(nproc)" --target glyphmill glyphmill_bench glyphmill_fonttool glyphmill_xprobe >/dev/null
+glyphmill="${binary:-$PWD/$build/glyphmill}"
 fonttool="$PWD/$build/tools/glyphmill_fonttool"
-results="$build/bench-results"
+xprobe="$PWD/$build/bench/glyphmill_xprobe"
+results="$PWD/$build/bench-results"
 mkdir -p "$results"
 
-echo "Running the benchmarks (about a minute)..." >&2
-"$build/bench/glyphmill_bench" --benchmark_format=csv --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true >"$results/bench.csv" 2>"$results/bench.err"
+# Median of the numbers given.
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "?" }'; }
+# a / b with the given number of decimals, or "?".
+ratio() { awk -v a="$1" -v b="$2" -v d="${3:-2}" 'BEGIN { if (a != "?" && b != "?" && b > 0) printf "%.*f", d, a / b; else print "?" }'; }
 
-# Median wall time of a benchmark, in microseconds.
-median_us() {
-  awk -F, -v name="\"$1_median\"" '
-    $1 == name {
-      t = $3; unit = $5; gsub(/"/, "", unit)
-      if (unit == "ns") t /= 1000; else if (unit == "ms") t *= 1000; else if (unit == "s") t *= 1000000
-      printf "%.3f", t; found = 1
-    }
-    END { if (!found) print "?" }' "$results/bench.csv"
-}
+if ! $window_only; then
+  echo "Running the benchmarks (about a minute)..." >&2
+  "$build/bench/glyphmill_bench" --benchmark_format=csv --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true >"$results/bench.csv" 2>"$results/bench.err"
 
-full=$(median_us BM_DrawOverviewFullFont)
-sample=$(median_us BM_DrawOverviewSampleFont)
-clear=$(median_us BM_GraphClearViewport)
-motion=$(median_us BM_PointerMotionStep)
-load8=$(median_us BM_LoadFontFile/layout:0)
-load192=$(median_us BM_LoadFontFile/layout:2)
-save=$(median_us BM_SaveFontFile)
-ratio=$(awk -v a="$full" -v b="$clear" 'BEGIN { if (b > 0) printf "%.1f", a / b; else print "?" }')
+  # Median wall time of a benchmark, in microseconds.
+  median_us() {
+    awk -F, -v name="\"$1_median\"" '
+      $1 == name {
+        t = $3; unit = $5; gsub(/"/, "", unit)
+        if (unit == "ns") t /= 1000; else if (unit == "ms") t *= 1000; else if (unit == "s") t *= 1000000
+        printf "%.3f", t; found = 1
+      }
+      END { if (!found) print "?" }' "$results/bench.csv"
+  }
 
-echo "Measuring the idle window (10 s)..." >&2
-idle=$(scripts/idle_cpu.sh "$glyphmill" 2>"$results/idle.err" | sed -n 's/^idle CPU: \([0-9.]*\)%.*/\1/p')
-[ -n "$idle" ] || idle="?"
+  full=$(median_us BM_DrawOverviewFullFont)
+  sample=$(median_us BM_DrawOverviewSampleFont)
+  clear=$(median_us BM_GraphClearViewport)
+  motion=$(median_us BM_PointerMotionStep)
+  load8=$(median_us BM_LoadFontFile/layout:0)
+  load192=$(median_us BM_LoadFontFile/layout:2)
+  save=$(median_us BM_SaveFontFile)
 
-# --- The real window: start to first frame, peak memory ------------------------
-work=$(mktemp -d)
+  echo "Measuring the web page (about 30 s)..." >&2
+  : >"$results/web.txt"
+  # A page that cannot be built or measured shows as "?" in its rows.
+  if scripts/web.sh >"$results/web-build.log" 2>&1 && (cd tests/web && npm ci --no-audit --no-fund >/dev/null); then
+    node tests/web/web_bench.js build-web/glyphmill.html >"$results/web.txt" 2>"$results/web.err" || true
+  fi
+fi
+web() { awk -v name="$1" '$1 == name { print $2; found = 1 } END { if (!found) print "?" }' "$results/web.txt"; }
+
+# --- The real window, and DOSBox beside it on the same display -----------------
+# No dot in the directory's path: the save dialog proposes the path up to the
+# first dot.
+work=$(mktemp -d /tmp/gmbenchXXXXXX)
 xvfb_pid=""
 app_pid=""
 cleanup() {
@@ -58,103 +99,133 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
 start_xvfb "$work"
-now_ms() { date +%s%3N; }
 
-# Starts the program, waits for its first overview; sets app_pid, wid and
-# first_ms (milliseconds from the start to the first screenshot that shows the
-# overview) and poll_ms (how long one screenshot and check take).
-start_and_wait() {
-  local t0 polls=0 tpoll
-  t0=$(now_ms)
-  (cd "$work" && exec "$glyphmill" >/dev/null 2>&1 </dev/null) &
-  app_pid=$!
-  wid=""
-  while [ -z "$wid" ]; do
-    wid=$(xdotool search --onlyvisible --name '^HP48 Glyphmill$' 2>/dev/null | head -n1 || true)
-    [ $(($(now_ms) - t0)) -lt 20000 ] || return 1
-  done
-  tpoll=$(now_ms)
-  until import -window "$wid" "$work/shot.png" 2>/dev/null && "$fonttool" screen "$work/shot.png" overview; do
-    polls=$((polls + 1))
-    [ $(($(now_ms) - t0)) -lt 20000 ] || return 1
-  done
-  first_ms=$(($(now_ms) - t0))
-  poll_ms=$((($(now_ms) - tpoll) / (polls + 1)))
-}
-
-stop_app() {
-  stop_process "$app_pid"
-  app_pid=""
-}
+title="HP48 Glyphmill"
+# A pixel of the overview's title, in the yellow of the title face: it is
+# drawn only when the whole first screen is.
+title_x=20 title_y=25 title_rgb=FFFF55
 
 echo "Timing the first frame (5 starts)..." >&2
 firsts=()
-polls=()
+ends=()
 for _ in 1 2 3 4 5; do
-  if start_and_wait; then
-    firsts+=("$first_ms")
-    polls+=("$poll_ms")
+  if (cd "$work" && "$xprobe" first-frame "$title" "$title_x" "$title_y" "$title_rgb" "$glyphmill") \
+    >"$results/first.out" 2>"$results/first.err" </dev/null; then
+    firsts+=("$(sed -n 's/^first frame: \([0-9.]*\) ms/\1/p' "$results/first.out")")
+    ends+=("$(sed -n 's/^ended by SIGTERM: \([0-9.]*\) ms.*/\1/p' "$results/first.out")")
   fi
-  stop_app
 done
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "?" }'; }
 first=$(median "${firsts[@]}")
-poll=$(median "${polls[@]}")
+sigterm=$(median "${ends[@]}")
 
-# Peak memory after a walk through every screen: the open dialog, the editor,
-# the save dialog's screen is left out as it writes a file.
-echo "Measuring peak memory..." >&2
+# Waits for a visible window whose title matches the pattern; prints its id.
+wait_window() {
+  local wid="" t0=$SECONDS
+  while [ -z "$wid" ]; do
+    wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ $((SECONDS - t0)) -lt 20 ] || return 1
+    [ -n "$wid" ] || sleep 0.05
+  done
+  echo "$wid"
+}
+
+# CPU of process $1 while the pointer moves over window title $2, in % of a core.
+moving_cpu() {
+  local a b
+  a=$(process_cpu_ns "$1")
+  "$xprobe" move "$2" 5 80 >/dev/null
+  b=$(process_cpu_ns "$1")
+  awk -v a="$a" -v b="$b" 'BEGIN { printf "%.2f", (b - a) / 5e7 }'
+}
+
+idle_figures() {
+  scripts/idle_cpu.sh --pid "$1" >"$results/idle.out"
+  idle_cpu=$(sed -n 's/^idle CPU: \([0-9.]*\)%.*/\1/p' "$results/idle.out")
+  idle_wakeups=$(sed -n 's/^idle wake-ups: \([0-9]*\) .*/\1/p' "$results/idle.out")
+}
+
+peak_mib() { awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+
+echo "Glyphmill: every screen, pointer moves, idle, peak memory..." >&2
 "$fonttool" make wide8 5 "$work/A.FNT"
-peak="?"
-if start_and_wait; then
-  click() {
-    xdotool mousemove --window "$wid" "$1" "$2"
-    sleep 0.05
-    xdotool mousedown 1
-    sleep 0.1
-    xdotool mouseup 1
-    sleep 0.3
-  }
-  click 320 565  # "Charger"
-  click 70 178   # entry 3: A.FNT, after "." and ".."
-  click 37 162   # glyph 65: the editor
-  click 577 565  # "Annuler"
-  peak=$(awk '/^VmHWM:/ { printf "%.1f", $2 / 1024 }' "/proc/$app_pid/status")
-fi
-stop_app
+(cd "$work" && exec "$glyphmill" >/dev/null 2>&1 </dev/null) &
+app_pid=$!
+wid=$(wait_window "^$title\$")
+click() {
+  xdotool mousemove --window "$wid" "$1" "$2"
+  sleep 0.05
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.3
+}
+click 320 565  # "Charger"
+click 70 178   # entry 3: A.FNT, after "." and ".."
+click 37 162   # glyph 65: the editor
+click 577 565  # "Annuler"
+click 480 565  # "Sauver": Enter saves A.FNT under its own name
+xdotool windowfocus "$wid" 2>/dev/null || true
+xdotool key Return
+sleep 0.3
+gm_moving=$(moving_cpu "$app_pid" "$title")
+sleep 1
+idle_figures "$app_pid"
+gm_idle=$idle_cpu gm_wakeups=$idle_wakeups
+gm_peak=$(peak_mib "$app_pid")
+stop_process "$app_pid"
+app_pid=""
 
-echo "Measuring the web page (about 30 s)..." >&2
-: >"$results/web.txt"
-# A page that cannot be built or measured shows as "?" in its rows.
-if scripts/web.sh >"$results/web-build.log" 2>&1 && (cd tests/web && npm ci --no-audit --no-fund >/dev/null); then
-  node tests/web/web_bench.js build-web/glyphmill.html >"$results/web.txt" 2>"$results/web.err" || true
+echo "DOSBox at its prompt: pointer moves, idle, peak memory..." >&2
+db_moving="?" db_idle="?" db_wakeups="?" db_peak="?"
+if command -v dosbox >/dev/null; then
+  mkdir -p "$work/dosbox-home"
+  (cd "$work" && HOME="$work/dosbox-home" exec dosbox >"$results/dosbox.log" 2>&1 </dev/null) &
+  app_pid=$!
+  if wait_window "^DOSBox" >/dev/null; then
+    sleep 2
+    db_moving=$(moving_cpu "$app_pid" "DOSBox*")
+    idle_figures "$app_pid"
+    db_idle=$idle_cpu db_wakeups=$idle_wakeups
+    db_peak=$(peak_mib "$app_pid")
+  fi
+  stop_process "$app_pid"
+  app_pid=""
 fi
-web() { awk -v name="$1" '$1 == name { print $2; found = 1 } END { if (!found) print "?" }' "$results/web.txt"; }
 
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 echo
 echo "Machine: $(nproc) cores, $cpu"
+if ! $window_only; then
+  echo
+  printf '| %-52s | %14s |\n' "Measure" "Median"
+  printf '|%s|%s|\n' "------------------------------------------------------" "----------------"
+  row() { printf '| %-52s | %14s |\n' "$1" "$2"; }
+  row "DrawOverview, every cell set (16,384 bars)" "$full us"
+  row "DrawOverview, a font about half set" "$sample us"
+  row "GraphClearViewport (800x600)" "$clear us"
+  row "ratio DrawOverview full / GraphClearViewport" "$(ratio "$full" "$clear" 1)"
+  row "pointer motion step (moved)" "$motion us"
+  row "LoadFontFile 8/2048 (2066 bytes)" "$load8 us"
+  row "LoadFontFile 192/64 (1554 bytes)" "$load192 us"
+  row "SaveFontFile (2066 bytes, beside and renamed)" "$save us"
+  row "web page, one file (build-web/glyphmill.html)" "$(web size) bytes"
+  row "web page load to first frame (file://, 5 loads)" "$(web first_ms) ms"
+  row "web page busy time idle over 5 s (TaskDuration)" "$(web idle_pct) % core"
+  row "web page busy time, pointer moving 60/s for 5 s" "$(web moving_pct) % core"
+  row "  of which the page's script (ScriptDuration)" "$(web moving_script_pct) % core"
+  row "  an empty canvas page, the same moves" "$(web blank_moving_pct) % core"
+fi
 echo
-printf '| %-52s | %14s |\n' "Measure" "Median"
-printf '|%s|%s|\n' "------------------------------------------------------" "----------------"
-row() { printf '| %-52s | %14s |\n' "$1" "$2"; }
-row "DrawOverview, every cell set (16,384 bars)" "$full us"
-row "DrawOverview, a font about half set" "$sample us"
-row "GraphClearViewport (800x600)" "$clear us"
-row "ratio DrawOverview full / GraphClearViewport" "$ratio"
-row "pointer motion step (moved)" "$motion us"
-row "LoadFontFile 8/2048 (2066 bytes)" "$load8 us"
-row "LoadFontFile 192/64 (1554 bytes)" "$load192 us"
-row "SaveFontFile (2066 bytes, beside and renamed)" "$save us"
-row "idle CPU of the window over 10 s (Xvfb)" "$idle % core"
-row "start to first overview frame (Xvfb, 5 starts)" "$first ms"
-row "  one screenshot poll, the resolution of the above" "$poll ms"
-row "peak memory, VmHWM, after every screen" "$peak MiB"
-row "web page, one file (build-web/glyphmill.html)" "$(web size) bytes"
-row "web page load to first frame (file://, 5 loads)" "$(web first_ms) ms"
-row "web page busy time idle over 5 s (TaskDuration)" "$(web idle_pct) % core"
-row "web page busy time, pointer moving 60/s for 5 s" "$(web moving_pct) % core"
-row "  of which the page's script (ScriptDuration)" "$(web moving_script_pct) % core"
-row "  an empty canvas page, the same moves" "$(web blank_moving_pct) % core"
+echo "The window under Xvfb, Glyphmill ($glyphmill) beside DOSBox on one display:"
+echo
+printf '| %-50s | %11s | %11s | %9s |\n' "Measure" "Glyphmill" "DOSBox" "ratio"
+printf '|%s|%s|%s|%s|\n' "----------------------------------------------------" "-------------" "-------------" \
+  "-----------"
+wrow() { printf '| %-50s | %11s | %11s | %9s |\n' "$1" "$2" "$3" "$4"; }
+wrow "exec to the first complete frame (median of 5)" "$first ms" "-" "-"
+wrow "exit after SIGTERM (median of 5)" "$sigterm ms" "-" "-"
+wrow "CPU while the pointer moves (80 moves/s, 5 s)" "$gm_moving %" "$db_moving %" "$(ratio "$gm_moving" "$db_moving")"
+wrow "idle CPU over 10 s" "$gm_idle %" "$db_idle %" "$(ratio "$gm_idle" "$db_idle")"
+wrow "idle wake-ups over 10 s" "$gm_wakeups" "$db_wakeups" "$(ratio "$gm_wakeups" "$db_wakeups")"
+wrow "peak memory (VmHWM) after every screen" "$gm_peak MiB" "$db_peak MiB" "$(ratio "$gm_peak" "$db_peak")"

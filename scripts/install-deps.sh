@@ -13,13 +13,13 @@ run_packages=(
   console-data hershey-fonts-data
 )
 # Testing: the libraries of the tests, tools and converter, the fuzzers'
-# compiler, the X server of the window tests, the linters, the desktop's own
-# tools for the install test (entry and type checks, type database, gio) and
-# the web build.
+# compiler, the X server of the window tests and the X client that measures
+# the window, the linters, the desktop's own tools for the install test (entry
+# and type checks, type database, gio) and the web build.
 test_packages=(
   libpng-dev libgtest-dev libbenchmark-dev libfreetype-dev zlib1g-dev
   clang libclang-rt-dev clang-format shellcheck
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils libx11-dev
   desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin xfonts-utils xfonts-base fonts-dejavu-core
   emscripten chromium
 )

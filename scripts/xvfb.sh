@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # scripts/xvfb.sh - sourced by the scripts that run the real window: a private
-# Xvfb display, and ending what a script started.
+# Xvfb display, ending what a script started, and what a process has cost.
 
 # Ends a process this script started, by process id: asked, then forced.
 stop_process() {
@@ -15,11 +15,12 @@ stop_process() {
 }
 
 # Starts Xvfb on a display number it finds free (it writes the number it took
-# to a file in directory $1), exports DISPLAY for it and sets xvfb_pid.
+# to a file in directory $1), with a screen of $2 (WIDTHxHEIGHT, 1024x768 when
+# not given), exports DISPLAY for it and sets xvfb_pid.
 # Returns 1, with Xvfb's log on stderr, when it does not start.
 start_xvfb() {
-  local dir=$1
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  local dir=$1 size=${2:-1024x768}
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 200); do
     [ -s "$dir/display" ] && break
@@ -43,4 +44,16 @@ start_xvfb() {
 stop_started() {
   [ -z "${app_pid:-}" ] || stop_process "$app_pid"
   [ -z "${xvfb_pid:-}" ] || stop_process "$xvfb_pid"
+}
+
+# The CPU time of every thread of process $1 so far, in nanoseconds (the first
+# field of /proc/PID/task/*/schedstat).
+process_cpu_ns() {
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
+}
+
+# The voluntary context switches of every thread of process $1 so far: each is
+# a wake-up from a sleep.
+process_wakeups() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { printf "%.0f\n", s }'
 }
