@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end test of the real glyphmill binary in a real X window (Xvfb):
 # moves and clicks the pointer on the first screen and compares the window
-# pixel for pixel with the headless framebuffer after the same input, loads
+# pixel for pixel with the headless framebuffer after the same input (after a
+# few steps, a click, a sweep of 200 small steps, and in a window resized to
+# scale 2 against the headless frame at scale 2 with black bars), loads
 # fonts of the three layouts through "Charger" and checks every dot of the
 # overview against the files, edits a glyph, saves it under a new name and
 # compares the file byte for byte, quits and checks the exit code and the
@@ -15,7 +17,7 @@
 #
 # FONTTOOL and SCREENSHOTS are the build's glyphmill_fonttool
 # (tools/fonttool.cpp) and glyphmill_screenshots (tools/screenshots.cpp).
-# Needs Xvfb, xdotool, xwininfo and ImageMagick's import and compare
+# Needs Xvfb, xdotool, xwininfo and ImageMagick's import, compare and convert
 # (scripts/install-deps.sh).
 set -euo pipefail
 # shellcheck source=scripts/xvfb.sh
@@ -29,7 +31,7 @@ glyphmill=$(realpath "$1")
 fonttool=$(realpath "$2")
 screenshots=$(realpath "$3")
 
-for tool in Xvfb xdotool xwininfo import compare; do
+for tool in Xvfb xdotool xwininfo import compare convert; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
@@ -103,7 +105,9 @@ mkdir -p "$fonts/SUB"
 declare -A slot=([N6.FNT]=4 [S192.FNT]=5 [W8.FNT]=6)
 
 # --- A real X server ------------------------------------------------------------
-start_xvfb "$work" || fail "no X server"
+# A screen on which the window starts at scale 1 (it takes the largest whole
+# factor that fits 90% of the screen) and still fits at scale 2 with bars.
+start_xvfb "$work" 1700x1300 || fail "no X server"
 
 # Starts glyphmill in directory $1 with the other arguments and waits for its
 # window: sets app_pid, wid and started.
@@ -150,8 +154,11 @@ wait_for() {
 screen_is() { "$fonttool" screen "$shot" "$1"; }
 pixel_is() { [ "$("$fonttool" pixel "$shot" "$1" "$2")" = "$3" ]; }
 
-# Positions are in the window; keys go to the window under the pointer.
-move() { xdotool mousemove --window "$wid" "$1" "$2"; }
+# Positions are on the 800x600 screen; the window shows it at view_factor,
+# view_left and view_top pixels from its corner. Keys go to the window under
+# the pointer.
+view_factor=1 view_left=0 view_top=0
+move() { xdotool mousemove --window "$wid" $((view_left + view_factor * $1)) $((view_top + view_factor * $2)); }
 click() {
   move "$1" "$2"
   sleep 0.05
@@ -217,12 +224,20 @@ matches_headless() {
   echo "$ae pixels differ from $1 (difference: $2)"
   [ "$ae" = 0 ]
 }
+# The headless frame after the steps, as the window shows it: each pixel a
+# view_factor square, black bars around it up to the window's size.
 compare_with_headless() {
   local name=$1
   shift
   (cd "$work" && "$screenshots" --frame "$work/headless-$name.png" "$@") ||
     fail "glyphmill_screenshots --frame $* failed"
-  wait_for "the window as headless $name" 10 matches_headless "$work/headless-$name.png" "$work/diff-$name.png"
+  local expected="$work/headless-$name.png"
+  if [ "$view_factor" -ne 1 ]; then
+    expected="$work/headless-$name-x$view_factor.png"
+    convert "$work/headless-$name.png" -sample "$((100 * view_factor))%" -background black \
+      -gravity center -extent "$window_size" "$expected"
+  fi
+  wait_for "the window as headless $name" 10 matches_headless "$expected" "$work/diff-$name.png"
 }
 # The headless script starts where the real pointer rests.
 steps=(790 450 60 120 260 160 310 210)
@@ -234,6 +249,50 @@ drive "${more[@]}"
 steps+=("${more[@]}")
 compare_with_headless click "${steps[@]}"
 pass "click on \"Nouveau\", pointer on glyph 255: the window equals the headless framebuffer, pixel for pixel"
+
+# Many small steps over the glyphs, as a hand moves: every pass shows only the
+# rectangle that changed, and none of them may leave a pixel behind. The sweep
+# keeps to columns 1..31 of the grid, off the code box, and ends on glyph 224
+# (column 0), which no earlier step touched.
+sweep=()
+for i in $(seq 0 199); do
+  sweep+=($((30 + i * 37 % 760)) $((103 + i * 23 % 194)))
+done
+sweep+=(12 290)
+drive "${sweep[@]}"
+steps+=("${sweep[@]}")
+compare_with_headless sweep "${steps[@]}"
+pass "200 pointer steps over the glyphs: the window equals the headless framebuffer, pixel for pixel"
+
+# A larger window: the screen at scale 2, centred with black bars of 25
+# pixels. The window is moved to the corner of the screen first so that it
+# stays whole on it. The pointer may be seen to cross into the window as it
+# grows; the steps after it set where it ends, on glyph 1 via a few glyphs
+# of row 1.
+window_geometry() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+window_size=1650x1250
+xdotool windowmove "$wid" 0 0
+xdotool windowsize "$wid" 1650 1250
+for _ in $(seq 100); do
+  [ "$(window_geometry)" = "$window_size" ] && break
+  sleep 0.05
+done
+[ "$(window_geometry)" = "$window_size" ] || fail "the window is $(window_geometry) after resizing, not $window_size"
+view_factor=2 view_left=25 view_top=25
+bigger=(700 140 520 130 330 145 160 135 40 110)
+drive "${bigger[@]}"
+steps+=("${bigger[@]}")
+compare_with_headless scale2 "${steps[@]}"
+pass "resized to $window_size: the window is the headless framebuffer at scale 2 with black bars, pixel for pixel"
+
+# Back to 800x600 for the rest.
+xdotool windowsize "$wid" 800 600
+for _ in $(seq 100); do
+  [ "$(window_geometry)" = 800x600 ] && break
+  sleep 0.05
+done
+[ "$(window_geometry)" = 800x600 ] || fail "the window is $(window_geometry) after resizing back, not 800x600"
+view_factor=1 view_left=0 view_top=0
 
 # --- Load each layout through "Charger" -----------------------------------------
 for font in W8.FNT N6.FNT S192.FNT; do
