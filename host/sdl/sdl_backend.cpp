@@ -43,14 +43,6 @@ constexpr int MouseCallsBeforeWait = 64;
 // The signal thread only waits, and queues one event.
 constexpr size_t SignalThreadStackBytes = 64 * 1024;
 
-// The standard 16-colour palette, red, green and blue.
-constexpr Uint8 PaletteRgb[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 constexpr GraphRect NoRect = {0, 0, -1, -1};
 
 // Where the 800x600 screen stands in the window, in output pixels: at a whole
@@ -212,7 +204,7 @@ SDL_Surface* WindowSurface()
     if (!surface) return nullptr;
     for (int i = 0; i < 16; i++) {
         sdl.surfacePalette[i] =
-            SDL_MapRGB(surface->format, PaletteRgb[i][0], PaletteRgb[i][1], PaletteRgb[i][2]);
+            SDL_MapRGB(surface->format, GraphPaletteRgb[i][0], GraphPaletteRgb[i][1], GraphPaletteRgb[i][2]);
     }
     sdl.place = PlacementIn(surface->w, surface->h);
     sdl.surface = surface;
