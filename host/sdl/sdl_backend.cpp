@@ -614,6 +614,13 @@ bool BackendDisplayAvailable()
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // An editor left alone lets the screen saver start.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        // The keyboard gives the editor letters, digits and a few path
+        // characters, none of which a compose sequence makes; so the X input
+        // method gets an empty compose table instead of parsing the locale's
+        // (thousands of sequences, parsed at every start before the first
+        // frame).
+        // A table the user names is still read.
+        setenv("XCOMPOSEFILE", "/dev/null", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             // SDL's stand-in drivers show nothing to a user: no display.
             const char* driver = SDL_GetCurrentVideoDriver();
