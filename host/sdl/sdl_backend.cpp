@@ -157,21 +157,35 @@ ScreenPlacement PlacementIn(int outputW, int outputH)
     return place;
 }
 
+// The size of the picture in output pixels: the surface's, or before there is
+// one for the window's size, the window's in pixels.
+void OutputSize(int& outputW, int& outputH)
+{
+    if (sdl.surface) {
+        outputW = sdl.surface->w;
+        outputH = sdl.surface->h;
+        return;
+    }
+    outputW = GraphWidth;
+    outputH = GraphHeight;
+    SDL_GetWindowSizeInPixels(sdl.window, &outputW, &outputH);
+}
+
 // The placement in the window as it is now.
 ScreenPlacement Placement()
 {
-    int outputW = GraphWidth;
-    int outputH = GraphHeight;
-    SDL_GetWindowSizeInPixels(sdl.window, &outputW, &outputH);
+    if (sdl.surface) return sdl.place;
+    int outputW, outputH;
+    OutputSize(outputW, outputH);
     return PlacementIn(outputW, outputH);
 }
 
 // Output pixels per window unit (2 on a HiDPI screen that doubles).
 void PixelDensity(double& densityX, double& densityY)
 {
-    int windowW = 0, windowH = 0, outputW = 0, outputH = 0;
+    int windowW = 0, windowH = 0, outputW, outputH;
     SDL_GetWindowSize(sdl.window, &windowW, &windowH);
-    SDL_GetWindowSizeInPixels(sdl.window, &outputW, &outputH);
+    OutputSize(outputW, outputH);
     densityX = windowW > 0 ? static_cast<double>(outputW) / windowW : 1.0;
     densityY = windowH > 0 ? static_cast<double>(outputH) / windowH : 1.0;
 }
