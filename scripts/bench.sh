@@ -217,7 +217,7 @@ if ! $window_only; then
   row "  an empty canvas page, the same moves" "$(web blank_moving_pct) % core"
 fi
 echo
-echo "The window under Xvfb, Glyphmill ($glyphmill) beside DOSBox on one display:"
+echo "The window under Xvfb, Glyphmill (${glyphmill#"$PWD"/}) beside DOSBox on one display:"
 echo
 printf '| %-50s | %11s | %11s | %9s |\n' "Measure" "Glyphmill" "DOSBox" "ratio"
 printf '|%s|%s|%s|%s|\n' "----------------------------------------------------" "-------------" "-------------" \
