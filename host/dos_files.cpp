@@ -136,8 +136,7 @@ int ResolveWriteTarget(const std::string& path, std::string& targetPath, bool& e
         targetPath = HostChild(resolved.hostParts, normalized);
         return 0;
     }
-    if (!(entry->attributes & DosAttrArchive)) return DosErrorAccessDenied;
-    if (entry->attributes & DosAttrReadOnly) return DosErrorAccessDenied;
+    if (DosAttributesOf(*listing, *entry) != DosAttrArchive) return DosErrorAccessDenied;
     targetPath = HostChild(resolved.hostParts, entry->hostName);
     return 0;
 }
@@ -214,7 +213,7 @@ int DosOpen(const std::string& path, DosAccess access, int& handle)
     if (entry == nullptr) return DosErrorFileNotFound;
     if (!(entry->attributes & DosAttrArchive)) return DosErrorAccessDenied;
     bool writing = access != DosAccess::Read;
-    if (writing && (entry->attributes & DosAttrReadOnly)) return DosErrorAccessDenied;
+    if (writing && (DosAttributesOf(*listing, *entry) & DosAttrReadOnly)) return DosErrorAccessDenied;
     if (FreeSlot() < 0) return DosErrorTooManyOpenFiles;
     int flags = access == DosAccess::Read ? O_RDONLY : access == DosAccess::Write ? O_WRONLY : O_RDWR;
     int fd = open(HostChild(resolved.hostParts, entry->hostName).c_str(), flags | O_CLOEXEC);

@@ -46,9 +46,10 @@ bool DosWritingRefused();
 std::string HostPath(const std::vector<std::string>& parts);
 std::string HostChild(const std::vector<std::string>& parts, const std::string& name);
 
-// A host directory listed once: its entries with short names and attributes,
-// sorted by host name. Symbolic links count as what they point to; broken
-// ones are left out.
+// A host directory listed once: its entries with short names and attributes
+// (but for the read-only bit, which costs a system call per file and is
+// asked for only where it is used), sorted by host name. Symbolic links count
+// as what they point to; broken ones are left out.
 struct DirectoryListing {
     std::vector<std::string> hostParts;
     std::vector<HostEntry> entries;
@@ -61,6 +62,10 @@ struct OperationListings {
 // The listing of the directory, made at most once per operation; nullptr
 // when the directory cannot be read.
 const DirectoryListing* ListDirectory(OperationListings& listings, const std::vector<std::string>& dirParts);
+// The entry's whole attribute byte: a file that the user may not write, for
+// want of permission or because its file system is mounted read-only, is
+// read-only (01h). dirFd, when not -1, is the listed directory, open.
+uint8_t DosAttributesOf(const DirectoryListing& listing, const HostEntry& entry, int dirFd = -1);
 // The entry with this (normalized) short name, any case; nullptr if none.
 const HostEntry* FindEntry(const DirectoryListing& listing, const std::string& normalized);
 

@@ -3,6 +3,7 @@
 // aliases of every other name.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -46,18 +47,20 @@ bool IsShortNameChar(unsigned char c)
 
 namespace {
 
-bool AllShortNameChars(const std::string& text)
+bool AllShortNameChars(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return IsShortNameChar(static_cast<unsigned char>(c)); });
 }
 
-// Upper case, DOS characters only: spaces and dots dropped, every other
-// character DOS forbids (one for each UTF-8 sequence) becomes "_".
-std::string CleanForAlias(const std::string& text)
+// At most `limit` characters of the text in upper case, DOS characters
+// only: spaces and dots dropped, every other character DOS forbids (one for
+// each UTF-8 sequence) becomes "_".
+std::string CleanForAlias(std::string_view text, size_t limit)
 {
     std::string clean;
     for (char ch : text) {
+        if (clean.size() == limit) break;
         unsigned char c = static_cast<unsigned char>(ch);
         if (c == ' ' || c == '.') continue;
         if (c >= 0x80 && c < 0xC0) continue;  // continuation byte of a UTF-8 sequence
@@ -75,42 +78,65 @@ struct AliasParts {
 
 AliasParts PartsOfAlias(const std::string& hostName)
 {
-    size_t start = hostName.find_first_not_of('.');
-    std::string name = start == std::string::npos ? std::string() : hostName.substr(start);
+    std::string_view name = hostName;
+    size_t start = name.find_first_not_of('.');
+    name = start == std::string_view::npos ? std::string_view() : name.substr(start);
     size_t dot = name.rfind('.');
     AliasParts parts;
-    parts.base = CleanForAlias(name.substr(0, dot)).substr(0, 6);
-    std::string ext = dot == std::string::npos ? std::string() : CleanForAlias(name.substr(dot + 1));
+    parts.base = CleanForAlias(name.substr(0, dot), 6);
+    std::string ext = dot == std::string_view::npos ? std::string() : CleanForAlias(name.substr(dot + 1), 3);
     if (parts.base.empty()) parts.base = "_";
-    if (!ext.empty()) parts.ext = "." + ext.substr(0, 3);
+    if (!ext.empty()) parts.ext = "." + ext;
     return parts;
 }
 
-// The part of the alias before its number: the base, cut shorter when the
-// number has more digits, so that base, "~" and number fit in 8 characters.
-std::string AliasPrefix(const AliasParts& parts, int number)
+size_t DigitCount(int number)
 {
-    size_t tail = 1 + std::to_string(number).size();
-    size_t keep = std::min<size_t>(parts.base.size(), 8 - std::min<size_t>(tail, 7));
+    size_t digits = 1;
+    for (; number >= 10; number /= 10) ++digits;
+    return digits;
+}
+
+// The part of the alias before a number of so many digits: the base, cut
+// shorter when the number is longer, so that base, "~" and number fit in 8
+// characters.
+std::string AliasPrefix(const AliasParts& parts, size_t digits)
+{
+    size_t keep = std::min<size_t>(parts.base.size(), 8 - std::min<size_t>(1 + digits, 7));
     return parts.base.substr(0, keep) + "~";
 }
 
 std::string Alias(const AliasParts& parts, int number)
 {
-    return AliasPrefix(parts, number) + std::to_string(number) + parts.ext;
+    return AliasPrefix(parts, DigitCount(number)) + std::to_string(number) + parts.ext;
 }
 
 // For each alias prefix (with its extension), the numbers known to be taken,
 // each linked to a higher number to try next; following the links (and
 // shortening them on the way) skips every taken number in one step, so a
 // directory of n names costs O(n log n) instead of trying 1, 2, 3... for each.
+using NumberLinks = std::unordered_map<int, int>;
 struct TakenNumbers {
-    std::unordered_map<std::string, std::unordered_map<int, int>> next;
+    std::unordered_map<std::string, NumberLinks> byPrefix;
+    std::string lastKey;  // the prefix looked up last, as names of one kind come together
+    NumberLinks* lastLinks;
+    // For each kind of name (its alias parts), the number after the last one
+    // it took: every number below it was taken then, and still is.
+    std::unordered_map<std::string, int> nextOfKind;
 };
+
+NumberLinks& LinksOf(TakenNumbers& numbers, const std::string& key)
+{
+    if (numbers.lastLinks == nullptr || key != numbers.lastKey) {
+        numbers.lastKey = key;
+        numbers.lastLinks = &numbers.byPrefix[key];  // elements of an unordered_map stay in place
+    }
+    return *numbers.lastLinks;
+}
 
 // The lowest number from `number` up that is not known to be taken under
 // this prefix.
-int FirstNotKnownTaken(std::unordered_map<int, int>& links, int number)
+int FirstNotKnownTaken(NumberLinks& links, int number)
 {
     int found = number;
     for (auto it = links.find(found); it != links.end(); it = links.find(found)) found = it->second;
@@ -128,17 +154,24 @@ int FirstNotKnownTaken(std::unordered_map<int, int>& links, int number)
 std::string TakeLowestFreeAlias(const AliasParts& parts, std::unordered_set<std::string>& taken,
                                 TakenNumbers& numbers)
 {
-    int number = 1;
+    int& next = numbers.nextOfKind.try_emplace(parts.base + parts.ext, 1).first->second;
+    int number = next;
     for (;;) {
-        std::string key = AliasPrefix(parts, number) + parts.ext;
-        std::unordered_map<int, int>& links = numbers.next[key];
-        number = FirstNotKnownTaken(links, number);
+        std::string prefix = AliasPrefix(parts, DigitCount(number));
+        NumberLinks& links = LinksOf(numbers, prefix + parts.ext);
+        int found = FirstNotKnownTaken(links, number);
         // A skip can reach a number with more digits, whose prefix is shorter.
-        if (AliasPrefix(parts, number) + parts.ext != key) continue;
-        std::string alias = Alias(parts, number);
-        links[number] = number + 1;
-        if (taken.insert(alias).second) return alias;
-        ++number;
+        if (DigitCount(found) != DigitCount(number) && AliasPrefix(parts, DigitCount(found)) != prefix) {
+            number = found;
+            continue;
+        }
+        links[found] = found + 1;
+        std::string alias = prefix + std::to_string(found) + parts.ext;
+        if (taken.insert(alias).second) {
+            next = found + 1;
+            return alias;
+        }
+        number = found + 1;
     }
 }
 
@@ -146,11 +179,12 @@ std::string TakeLowestFreeAlias(const AliasParts& parts, std::unordered_set<std:
 
 bool IsValidShortName(const std::string& name)
 {
-    size_t dot = name.find('.');
-    std::string base = name.substr(0, dot);
+    std::string_view whole = name;
+    size_t dot = whole.find('.');
+    std::string_view base = whole.substr(0, dot);
     if (base.empty() || base.size() > 8 || !AllShortNameChars(base)) return false;
-    if (dot == std::string::npos) return true;
-    std::string ext = name.substr(dot + 1);
+    if (dot == std::string_view::npos) return true;
+    std::string_view ext = whole.substr(dot + 1);
     return !ext.empty() && ext.size() <= 3 && AllShortNameChars(ext);
 }
 
@@ -180,7 +214,7 @@ void AssignShortNames(std::vector<HostEntry>& entries)
         std::string upper = DosUpper(entry.hostName);
         if (taken.insert(upper).second) entry.shortName = upper;
     }
-    TakenNumbers numbers;
+    TakenNumbers numbers = {};
     for (HostEntry& entry : entries) {
         if (entry.shortName.empty())
             entry.shortName = TakeLowestFreeAlias(PartsOfAlias(entry.hostName), taken, numbers);

@@ -40,11 +40,10 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-// The attributes of one entry of an open directory; false when it is not
-// there (a broken link, or gone since it was read). The type comes from the
-// directory itself where the file system gives it, so most entries cost no
-// stat. A file the user may not write, for want of permission or because
-// its file system is mounted read-only, is read-only (01h).
+// The attributes of one entry of an open directory, all but the read-only
+// bit; false when it is not there (a broken link, or gone since it was
+// read). The type comes from the directory itself where the file system
+// gives it, so most entries cost no stat.
 bool AttributesOf(int dirFd, const dirent& item, uint8_t& attributes)
 {
     mode_t type;
@@ -63,7 +62,6 @@ bool AttributesOf(int dirFd, const dirent& item, uint8_t& attributes)
         attributes = DosAttrDirectory;
     } else if (type == S_IFREG) {
         attributes = DosAttrArchive;
-        if (state.noWriteAccess || faccessat(dirFd, item.d_name, W_OK, 0) != 0) attributes |= DosAttrReadOnly;
     } else {
         attributes = DosAttrSystem;
     }
@@ -84,8 +82,15 @@ bool ReadDirectory(const std::vector<std::string>& dirParts, std::vector<HostEnt
             entries.push_back({item->d_name, std::string(), attributes});
     }
     closedir(dir);
-    std::sort(entries.begin(), entries.end(),
-              [](const HostEntry& a, const HostEntry& b) { return a.hostName < b.hostName; });
+    // Sorted through an index, so that the entries themselves move only once.
+    std::vector<uint32_t> order(entries.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return entries[a].hostName < entries[b].hostName; });
+    std::vector<HostEntry> sorted;
+    sorted.reserve(entries.size());
+    for (uint32_t i : order) sorted.push_back(std::move(entries[i]));
+    entries = std::move(sorted);
     AssignShortNames(entries);
     return true;
 }
@@ -126,6 +131,15 @@ const DirectoryListing* ListDirectory(OperationListings& listings, const std::ve
     if (!ReadDirectory(dirParts, listing.entries)) return nullptr;
     listings.made.push_back(std::move(listing));
     return &listings.made.back();
+}
+
+uint8_t DosAttributesOf(const DirectoryListing& listing, const HostEntry& entry, int dirFd)
+{
+    if (!(entry.attributes & DosAttrArchive)) return entry.attributes;
+    bool mayWrite = !state.noWriteAccess &&
+                    (dirFd >= 0 ? faccessat(dirFd, entry.hostName.c_str(), W_OK, 0)
+                                : access(HostChild(listing.hostParts, entry.hostName).c_str(), W_OK)) == 0;
+    return mayWrite ? entry.attributes : entry.attributes | DosAttrReadOnly;
 }
 
 const HostEntry* FindEntry(const DirectoryListing& listing, const std::string& normalized)

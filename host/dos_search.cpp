@@ -1,7 +1,10 @@
 // host/dos_search.cpp - directory search: DOS wildcard patterns over the
 // short names of one listing, which the find-first makes and its
 // find-nexts hand out.
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cstring>
 
 #include "host/dos.h"
 #include "host/dos_internal.h"
@@ -95,13 +98,28 @@ int DosFindFirst(const std::string& pattern, uint8_t attributeMask, DosFindEntry
             if (wanted(dots, DosAttrDirectory)) state.results.push_back({dots, DosAttrDirectory});
         }
     }
-    size_t firstEntry = state.results.size();
+    // The matches in order of their short names, sorted by a copy of each
+    // name in a fixed field (zero-padded: a shorter name still sorts first).
+    struct Match {
+        char key[12];
+        const HostEntry* host;
+    };
+    std::vector<Match> matches;
     for (const HostEntry& host : listing->entries) {
-        if (wanted(host.shortName, host.attributes))
-            state.results.push_back({host.shortName, host.attributes});
+        if (!wanted(host.shortName, host.attributes)) continue;
+        Match match = {{}, &host};
+        std::copy_n(host.shortName.begin(), std::min<size_t>(host.shortName.size(), 12), match.key);
+        matches.push_back(match);
     }
-    std::sort(state.results.begin() + static_cast<long>(firstEntry), state.results.end(),
-              [](const DosFindEntry& a, const DosFindEntry& b) { return a.name < b.name; });
+    std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+        int order = std::memcmp(a.key, b.key, sizeof a.key);
+        return order != 0 ? order < 0 : a.host->shortName < b.host->shortName;
+    });
+    int dirFd = open(HostPath(resolved.hostParts).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    state.results.reserve(state.results.size() + matches.size());
+    for (const Match& match : matches)
+        state.results.push_back({match.host->shortName, DosAttributesOf(*listing, *match.host, dirFd)});
+    if (dirFd >= 0) close(dirFd);
     return DosFindNext(entry);
 }
 
