@@ -84,9 +84,9 @@ AliasParts PartsOfAlias(const std::string& hostName)
     size_t dot = name.rfind('.');
     AliasParts parts;
     parts.base = CleanForAlias(name.substr(0, dot), 6);
+    if (parts.base.empty()) parts.base.push_back('_');
     std::string ext = dot == std::string_view::npos ? std::string() : CleanForAlias(name.substr(dot + 1), 3);
-    if (parts.base.empty()) parts.base = "_";
-    if (!ext.empty()) parts.ext = "." + ext;
+    if (!ext.empty()) parts.ext = '.' + ext;
     return parts;
 }
 
@@ -196,7 +196,7 @@ bool NormalizeName(const std::string& given, std::string& normalized)
     if (base.empty() || ext.find('.') != std::string::npos) return false;
     if (!AllShortNameChars(base) || !AllShortNameChars(ext)) return false;
     normalized = base.substr(0, 8);
-    if (!ext.empty()) normalized += "." + ext.substr(0, 3);
+    if (!ext.empty()) normalized += '.' + ext.substr(0, 3);
     return true;
 }
 
