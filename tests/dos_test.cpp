@@ -127,6 +127,32 @@ TEST(DosShortNames, AliasesShowInTheListingAndOpenTheirFile)
     }
 }
 
+// Two kinds of long name whose aliases meet once their numbers have two
+// digits, and a real name in the way: each takes the lowest number free.
+TEST(DosShortNames, AliasesOfKindsThatShareAPrefix)
+{
+    MakeTempDirectory();
+    WriteFileBytes("LONG~103.FNT", "real");
+    std::vector<std::pair<std::string, std::string>> expected = {{"LONG~103.FNT", "real"}};
+    for (int i = 0; i < 100; ++i) {
+        std::string host = "longname" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".fnt";
+        WriteFileBytes(host, host);
+        std::string dos = i < 9    ? "LONGNA~" + std::to_string(i + 1)
+                          : i < 99 ? "LONGN~" + std::to_string(i + 1)
+                                   : "LONG~100";
+        expected.push_back({dos + ".FNT", host});
+    }
+    const char* second[] = {"LONGNB~1", "LONGNB~2", "LONGNB~3", "LONGNB~4", "LONGNB~5", "LONGNB~6",
+                            "LONGNB~7", "LONGNB~8", "LONGNB~9", "LONG~101", "LONG~102", "LONG~104"};
+    for (int i = 0; i < 12; ++i) {
+        std::string host = "longnbx" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".fnt";
+        WriteFileBytes(host, host);
+        expected.push_back({std::string(second[i]) + ".FNT", host});
+    }
+    for (const auto& [dos, content] : expected) EXPECT_EQ(ReadThrough(dos), content) << dos;
+    EXPECT_EQ(Find("*.*", 0).size(), expected.size());
+}
+
 TEST(DosShortNames, WorkingDirectoryIsWrittenWithShortNames)
 {
     MakeTempDirectory();
