@@ -30,10 +30,10 @@ struct HostEntry {
     std::string shortName;
     uint8_t attributes;
 };
-// Gives every entry its short name. The entries come sorted by host name in
-// byte order: names that already are short names keep them (the first in
-// byte order winning among names equal but for case), every other name then
-// takes the lowest free alias number, again in byte order.
+// Gives every entry of a directory its short name, in any order they come:
+// names that already are short names keep them (the first in byte order
+// winning among names equal but for case), every other name then takes the
+// lowest free alias number, in byte order of the host names.
 void AssignShortNames(std::vector<HostEntry>& entries);
 
 // --- Host directories and paths (dos_paths.cpp) ---
@@ -48,7 +48,7 @@ std::string HostChild(const std::vector<std::string>& parts, const std::string& 
 
 // A host directory listed once: its entries with short names and attributes
 // (but for the read-only bit, which costs a system call per file and is
-// asked for only where it is used), sorted by host name. Symbolic links count
+// asked for only where it is used), in the order the host gives. Symbolic links count
 // as what they point to; broken ones are left out.
 struct DirectoryListing {
     std::vector<std::string> hostParts;

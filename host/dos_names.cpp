@@ -150,8 +150,11 @@ int FirstNotKnownTaken(NumberLinks& links, int number)
 // The lowest free alias number of a host name, taken on return. The same
 // number as trying 1, 2, 3... against every name taken so far: a number is
 // skipped only once its alias is known to be taken, and the taken names
-// only grow.
-std::string TakeLowestFreeAlias(const AliasParts& parts, std::unordered_set<std::string>& taken,
+// only grow. Every alias given out is in the links of its prefix (an alias
+// is its prefix and number, and nothing else spells it), so `kept`, the
+// names taken otherwise, need only hold the short names that keep their
+// own name and could look like an alias: those with a "~".
+std::string TakeLowestFreeAlias(const AliasParts& parts, const std::unordered_set<std::string>& kept,
                                 TakenNumbers& numbers)
 {
     int& next = numbers.nextOfKind.try_emplace(parts.base + parts.ext, 1).first->second;
@@ -167,7 +170,7 @@ std::string TakeLowestFreeAlias(const AliasParts& parts, std::unordered_set<std:
         }
         links[found] = found + 1;
         std::string alias = prefix + std::to_string(found) + parts.ext;
-        if (taken.insert(alias).second) {
+        if (kept.count(alias) == 0) {
             next = found + 1;
             return alias;
         }
@@ -207,16 +210,35 @@ std::string FirstAlias(const std::string& hostName)
 
 void AssignShortNames(std::vector<HostEntry>& entries)
 {
-    std::unordered_set<std::string> taken;
-    taken.reserve(entries.size() * 2);
-    for (HostEntry& entry : entries) {
-        if (!IsValidShortName(entry.hostName)) continue;
-        std::string upper = DosUpper(entry.hostName);
-        if (taken.insert(upper).second) entry.shortName = upper;
+    // Names that already are short names, by their upper case: the first in
+    // byte order keeps it.
+    std::unordered_map<std::string, size_t> keeper;
+    keeper.reserve(entries.size());
+    std::vector<size_t> needAlias;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!IsValidShortName(entries[i].hostName)) {
+            needAlias.push_back(i);
+            continue;
+        }
+        auto [it, added] = keeper.try_emplace(DosUpper(entries[i].hostName), i);
+        if (added) continue;
+        // Names equal but for case: the later in byte order needs an alias.
+        if (entries[i].hostName < entries[it->second].hostName) {
+            needAlias.push_back(it->second);
+            it->second = i;
+        } else {
+            needAlias.push_back(i);
+        }
     }
+    std::unordered_set<std::string> kept;
+    for (const auto& [upper, index] : keeper) {
+        entries[index].shortName = upper;
+        if (upper.find('~') != std::string::npos) kept.insert(upper);
+    }
+    // Every other name in byte order: only these need sorting.
+    std::sort(needAlias.begin(), needAlias.end(),
+              [&](size_t a, size_t b) { return entries[a].hostName < entries[b].hostName; });
     TakenNumbers numbers = {};
-    for (HostEntry& entry : entries) {
-        if (entry.shortName.empty())
-            entry.shortName = TakeLowestFreeAlias(PartsOfAlias(entry.hostName), taken, numbers);
-    }
+    for (size_t i : needAlias)
+        entries[i].shortName = TakeLowestFreeAlias(PartsOfAlias(entries[i].hostName), kept, numbers);
 }

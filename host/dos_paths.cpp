@@ -82,15 +82,6 @@ bool ReadDirectory(const std::vector<std::string>& dirParts, std::vector<HostEnt
             entries.push_back({item->d_name, std::string(), attributes});
     }
     closedir(dir);
-    // Sorted through an index, so that the entries themselves move only once.
-    std::vector<uint32_t> order(entries.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return entries[a].hostName < entries[b].hostName; });
-    std::vector<HostEntry> sorted;
-    sorted.reserve(entries.size());
-    for (uint32_t i : order) sorted.push_back(std::move(entries[i]));
-    entries = std::move(sorted);
     AssignShortNames(entries);
     return true;
 }
