@@ -1,7 +1,8 @@
 // host/dos_internal.h - what the parts of the DOS kernel share, private to
 // host/dos_*.cpp: short names (dos_names.cpp), host directories as DOS shows
 // them and path resolution (dos_paths.cpp), directory search (dos_search.cpp),
-// file handles and the replace-beside write (dos_files.cpp).
+// file handles with the replace-beside write and the write in place
+// (dos_files.cpp).
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -46,10 +47,11 @@ bool DosWritingRefused();
 std::string HostPath(const std::vector<std::string>& parts);
 std::string HostChild(const std::vector<std::string>& parts, const std::string& name);
 
-// A host directory listed once: its entries with short names and attributes
-// (but for the read-only bit, which costs a system call per file and is
-// asked for only where it is used), in the order the host gives. Symbolic links count
-// as what they point to; broken ones are left out.
+// A host directory listed once: its entries, in the order the host gives
+// them, with their short names and attributes but for the read-only bit
+// (which costs a system call per file and is asked for only where it is
+// used). Symbolic links count as what they point to; broken ones are left
+// out.
 struct DirectoryListing {
     std::vector<std::string> hostParts;
     std::vector<HostEntry> entries;
