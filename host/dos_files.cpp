@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "host/backend.h"
 #include "host/dos.h"
 #include "host/dos_internal.h"
 
@@ -30,7 +31,8 @@ struct OpenFile {
     int fd;
     FileKind kind;
     std::string tempPath;       // beside: the host path written to
-    std::string targetPath;     // beside: the host path it replaces
+    std::string targetPath;     // beside and in place: the host path it replaces
+    std::string targetName;     // beside and in place: the DOS name the target shows
     std::vector<char> earlier;  // in place: the target as it was
     off_t end;                  // in place: how far the new contents reach
 };
@@ -116,10 +118,16 @@ void Abandon(OpenFile& file)
     file = OpenFile{};
 }
 
-// The target of a file to be written: the existing regular file that the
-// name matches, or the host path of a new file with the name as given.
+// The file a create writes: the existing regular file that the name
+// matches, or a new file with the name as given.
+struct WriteTarget {
+    std::string hostPath;
+    std::string dosName;  // as the directory shows it
+    bool exists;
+};
+
 // Refuses directories, devices and files the user may not write.
-int ResolveWriteTarget(const std::string& path, std::string& targetPath, bool& exists)
+int ResolveWriteTarget(const std::string& path, WriteTarget& target)
 {
     ResolvedPath resolved;
     OperationListings listings;
@@ -131,22 +139,23 @@ int ResolveWriteTarget(const std::string& path, std::string& targetPath, bool& e
     if (listing == nullptr) return DosErrorPathNotFound;
     if (DosWritingRefused()) return DosErrorAccessDenied;
     const HostEntry* entry = FindEntry(*listing, normalized);
-    exists = entry != nullptr;
+    target.exists = entry != nullptr;
     if (entry == nullptr) {
-        targetPath = HostChild(resolved.hostParts, normalized);
+        target.hostPath = HostChild(resolved.hostParts, normalized);
+        target.dosName = DosUpper(normalized);
         return 0;
     }
     if (DosAttributesOf(*listing, *entry) != DosAttrArchive) return DosErrorAccessDenied;
-    targetPath = HostChild(resolved.hostParts, entry->hostName);
+    target.hostPath = HostChild(resolved.hostParts, entry->hostName);
+    target.dosName = entry->shortName;
     return 0;
 }
 
-// What both creates do first: the host path to write, whether a file is
-// there already, and a free handle for it.
-int PrepareCreate(const std::string& path, std::string& target, bool& exists)
+// What both creates do first: the file to write, and a free handle for it.
+int PrepareCreate(const std::string& path, WriteTarget& target)
 {
     DosStart();
-    int error = ResolveWriteTarget(path, target, exists);
+    int error = ResolveWriteTarget(path, target);
     if (error != 0) return error;
     return FreeSlot() < 0 ? DosErrorTooManyOpenFiles : 0;
 }
@@ -164,13 +173,15 @@ void KeepOwnerAndMode(int fd, const struct stat& old)
 
 // Opens the target itself for writing, after reading its contents into
 // memory: used when no file can be made beside it.
-int OpenInPlace(const std::string& target, int& handle)
+int OpenInPlace(const WriteTarget& target, int& handle)
 {
-    int fd = open(target.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = open(target.hostPath.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return ErrorFromErrno(errno, DosErrorFileNotFound);
     OpenFile file{};
     file.fd = fd;
     file.kind = FileKind::InPlace;
+    file.targetPath = target.hostPath;
+    file.targetName = target.dosName;
     char buffer[65536];
     for (;;) {
         ssize_t got = read(fd, buffer, sizeof buffer);
@@ -226,11 +237,10 @@ int DosOpen(const std::string& path, DosAccess access, int& handle)
 
 int DosCreate(const std::string& path, int& handle)
 {
-    std::string target;
-    bool exists = false;
-    int error = PrepareCreate(path, target, exists);
+    WriteTarget target{};
+    int error = PrepareCreate(path, target);
     if (error != 0) return error;
-    int fd = open(target.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = open(target.hostPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return ErrorFromErrno(errno, DosErrorPathNotFound);
     OpenFile file{};
     file.fd = fd;
@@ -240,18 +250,17 @@ int DosCreate(const std::string& path, int& handle)
 
 int DosCreateBeside(const std::string& path, int& handle)
 {
-    std::string target;
-    bool exists = false;
-    int error = PrepareCreate(path, target, exists);
+    WriteTarget target{};
+    int error = PrepareCreate(path, target);
     if (error != 0) return error;
     struct stat info {};
-    if (exists) {
+    if (target.exists) {
         // Replace what a symbolic link points to, not the link itself.
         std::vector<char> real(PATH_MAX + 1);
-        if (realpath(target.c_str(), real.data()) != nullptr) target = real.data();
-        if (stat(target.c_str(), &info) != 0) return ErrorFromErrno(errno, DosErrorFileNotFound);
+        if (realpath(target.hostPath.c_str(), real.data()) != nullptr) target.hostPath = real.data();
+        if (stat(target.hostPath.c_str(), &info) != 0) return ErrorFromErrno(errno, DosErrorFileNotFound);
     }
-    std::string directory = target.substr(0, target.rfind('/') + 1);
+    std::string directory = target.hostPath.substr(0, target.hostPath.rfind('/') + 1);
     // A hidden name of its own in the target's directory, so the rename at
     // the end replaces the target in one step.
     int fd = -1;
@@ -263,16 +272,17 @@ int DosCreateBeside(const std::string& path, int& handle)
         if (fd >= 0 || errno == EEXIST) continue;
         // A directory the user may not write, around a file the user may:
         // the file is written where it is.
-        if (exists && (errno == EACCES || errno == EPERM)) return OpenInPlace(target, handle);
+        if (target.exists && (errno == EACCES || errno == EPERM)) return OpenInPlace(target, handle);
         return ErrorFromErrno(errno, DosErrorPathNotFound);
     }
     if (fd < 0) return DosErrorAccessDenied;
-    if (exists) KeepOwnerAndMode(fd, info);
+    if (target.exists) KeepOwnerAndMode(fd, info);
     OpenFile file{};
     file.fd = fd;
     file.kind = FileKind::Beside;
     file.tempPath = temp;
-    file.targetPath = target;
+    file.targetPath = target.hostPath;
+    file.targetName = target.dosName;
     handle = Allocate(std::move(file));
     return 0;
 }
@@ -350,9 +360,11 @@ int DosClose(int handle)
             Abandon(*file);
             return error;
         }
-        int fd = file->fd;
+        OpenFile closing = std::move(*file);
         *file = OpenFile{};
-        return close(fd) == 0 ? 0 : ErrorFromErrno(errno, DosErrorAccessDenied);
+        if (close(closing.fd) != 0) return ErrorFromErrno(errno, DosErrorAccessDenied);
+        BackendFileSaved(closing.targetPath, closing.targetName);
+        return 0;
     }
     OpenFile closing = std::move(*file);
     *file = OpenFile{};
@@ -373,6 +385,7 @@ int DosClose(int handle)
         fsync(dirFd);  // the rename itself on disk; a failure here changes nothing we can mend
         close(dirFd);
     }
+    BackendFileSaved(closing.targetPath, closing.targetName);
     return 0;
 }
 

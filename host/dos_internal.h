@@ -44,6 +44,8 @@ void DosStart();
 // True while DosSimulateNoWriteAccess is on.
 bool DosWritingRefused();
 
+// The host path of a directory given by its host names from the root of
+// drive C: down.
 std::string HostPath(const std::vector<std::string>& parts);
 std::string HostChild(const std::vector<std::string>& parts, const std::string& name);
 
@@ -56,6 +58,10 @@ struct DirectoryListing {
     std::vector<std::string> hostParts;
     std::vector<HostEntry> entries;
 };
+// Lists the host directory at this host path (not under the root of drive
+// C:, the host's own) as a DirectoryListing holds it; false when it cannot be
+// read.
+bool ListHostDirectory(const std::string& hostPath, std::vector<HostEntry>& entries);
 // The listings that one operation has made, so that it lists no directory
 // twice (a path such as "A\..\B" passes its first directory again).
 struct OperationListings {

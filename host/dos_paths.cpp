@@ -7,7 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
-#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <string_view>
 
 #include "host/dos.h"
@@ -19,6 +20,7 @@ constexpr size_t MaxDirectoryLength = 255;
 
 struct PathState {
     bool started;
+    std::string rootPath;  // host directory of C:\ without a trailing slash; empty for the host's root
     std::vector<std::string> currentHostParts;  // host names from the root down
     std::vector<std::string> currentDosParts;   // their short names
     bool noWriteAccess;                         // the test hook
@@ -69,10 +71,12 @@ bool AttributesOf(int dirFd, const dirent& item, uint8_t& attributes)
     return true;
 }
 
-bool ReadDirectory(const std::vector<std::string>& dirParts, std::vector<HostEntry>& entries)
+}  // namespace
+
+bool ListHostDirectory(const std::string& hostPath, std::vector<HostEntry>& entries)
 {
     entries.clear();
-    DIR* dir = opendir(HostPath(dirParts).c_str());
+    DIR* dir = opendir(hostPath.c_str());
     if (dir == nullptr) return false;
     int dirFd = dirfd(dir);
     while (dirent* item = readdir(dir)) {
@@ -86,8 +90,6 @@ bool ReadDirectory(const std::vector<std::string>& dirParts, std::vector<HostEnt
     return true;
 }
 
-}  // namespace
-
 void DosStart()
 {
     if (!state.started) DosReset();
@@ -100,7 +102,7 @@ bool DosWritingRefused()
 
 std::string HostPath(const std::vector<std::string>& parts)
 {
-    std::string path;
+    std::string path = state.rootPath;
     for (const std::string& part : parts) path += "/" + part;
     return path.empty() ? "/" : path;
 }
@@ -119,7 +121,7 @@ const DirectoryListing* ListDirectory(OperationListings& listings, const std::ve
     }
     DirectoryListing listing;
     listing.hostParts = dirParts;
-    if (!ReadDirectory(dirParts, listing.entries)) return nullptr;
+    if (!ListHostDirectory(HostPath(dirParts), listing.entries)) return nullptr;
     listings.made.push_back(std::move(listing));
     return &listings.made.back();
 }
@@ -193,14 +195,22 @@ void DosReset()
 {
     DosFilesReset();
     DosSearchReset();
+    std::string rootPath = state.rootPath;  // the root stays through resets
     state = {};
     state.started = true;
+    state.rootPath = rootPath;
 
     // The working directory, written the DOS way: each host name replaced by
     // the short name its parent shows for it.
     std::vector<char> buffer(4096);
     if (getcwd(buffer.data(), buffer.size()) == nullptr) return;
     std::string cwd = buffer.data();
+    // Below another root, only the part under it; outside it, the root itself.
+    if (!state.rootPath.empty()) {
+        bool under = cwd.compare(0, state.rootPath.size(), state.rootPath) == 0 &&
+                     (cwd.size() == state.rootPath.size() || cwd[state.rootPath.size()] == '/');
+        cwd = under ? cwd.substr(state.rootPath.size()) : std::string();
+    }
     size_t from = 1;
     while (from < cwd.size()) {
         size_t at = cwd.find('/', from);
@@ -224,6 +234,21 @@ void DosReset()
         state.currentHostParts.push_back(name);
         state.currentDosParts = dosParts;
     }
+}
+
+void DosSetRoot(const std::string& hostDirectory)
+{
+    std::vector<char> real(PATH_MAX + 1);
+    // The working directory is compared with it as getcwd writes it: resolved.
+    state.rootPath = realpath(hostDirectory.c_str(), real.data()) != nullptr ? real.data() : hostDirectory;
+    while (!state.rootPath.empty() && state.rootPath.back() == '/') state.rootPath.pop_back();
+    DosReset();
+}
+
+std::string DosCurrentHostDirectory()
+{
+    DosStart();
+    return HostPath(state.currentHostParts);
 }
 
 char DosCurrentDrive()
