@@ -2,7 +2,7 @@
 // host/dos_*.cpp: short names (dos_names.cpp), host directories as DOS shows
 // them and path resolution (dos_paths.cpp), directory search (dos_search.cpp),
 // file handles with the replace-beside write and the write in place
-// (dos_files.cpp).
+// (dos_files.cpp), and the DOS names of a host path (dos_host_path.cpp).
 #pragma once
 #include <cstdint>
 #include <deque>
