@@ -45,6 +45,9 @@ constexpr uint8_t DosAttrArchive = 0x20;
 // by the first DOS service that runs, and by tests after they chdir().
 void DosReset();
 
+// The DOS upper-case rule: a..z become A..Z, every other byte stays.
+char DosUpper(char c);
+
 // Makes a host directory the root of drive C: instead of the host's root, for
 // a host whose own root holds nothing of the user's (the web page's drive is a
 // directory of its own). Then resets as DosReset does: the current directory

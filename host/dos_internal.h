@@ -11,7 +11,6 @@
 
 // --- Short names and aliases (dos_names.cpp) ---
 
-char DosUpper(char c);
 std::string DosUpper(std::string text);
 // A character that a DOS short name may hold (bytes from 80h up are not: host
 // names are UTF-8, whose bytes would read as other characters here).
