@@ -1,10 +1,18 @@
 // bench/glyphmill_bench.cpp - what the user waits for: drawing the overview,
-// one pointer step, loading and saving a font. Run by scripts/bench.sh.
+// one pointer step, loading and saving a font, and the DOS services and the
+// open dialog in large directories. Run by scripts/bench.sh.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
 #include <string>
 
+#include "dialogs/dialogs.h"
 #include "font/font.h"
+#include "host/dos.h"
 #include "host/graphics.h"
 #include "host/headless/headless.h"
 #include "overview/overview.h"
@@ -93,6 +101,92 @@ void BM_SaveFontFile(benchmark::State& state)
         if (SaveFontFile("OUT") != SaveResult::Saved) state.SkipWithError("the font does not save");
 }
 BENCHMARK(BM_SaveFontFile);
+
+// --- Large directories ---
+
+// A directory of this many empty files, made once per process: half of them
+// long names of one prefix ("long name number 123.fnt", shown as aliases),
+// half short names ("S000123.FNT"). The first long name holds a real font.
+// Made the working and DOS current directory.
+void EnterLargeDirectory(int entries)
+{
+    static std::map<int, std::string> made;
+    std::string& path = made[entries];
+    if (path.empty()) {
+        path = MakeTempDirectory();
+        char name[64];
+        for (int i = 0; i < entries; ++i) {
+            if (i % 2 == 0)
+                std::snprintf(name, sizeof name, "long name number %d.fnt", i / 2);
+            else
+                std::snprintf(name, sizeof name, "s%06d.fnt", i / 2);
+            int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (fd < 0 || close(fd) != 0) std::perror(name);
+        }
+        WriteFileBytes("long name number 0.fnt",
+                       EncodeFontFile(FontLayout::Wide8, PatternFont(FontLayout::Wide8, 3)));
+    }
+    if (chdir(path.c_str()) != 0) std::perror(path.c_str());
+    DosReset();
+}
+
+// A whole directory search: the find-first and every find-next.
+void BM_DosFindWholeDirectory(benchmark::State& state)
+{
+    FreshSystem();
+    int entries = static_cast<int>(state.range(0));
+    EnterLargeDirectory(entries);
+    for (auto _ : state) {
+        int found = 0;
+        DosFindEntry entry;
+        for (int error = DosFindFirst("*.*", 0x3F, entry); error == 0; error = DosFindNext(entry)) ++found;
+        if (found != entries + 2) state.SkipWithError("the search does not list every entry");
+    }
+}
+BENCHMARK(BM_DosFindWholeDirectory)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("entries")
+    ->Unit(benchmark::kMillisecond);
+
+// Opening one file of the directory by its alias, and closing it.
+void BM_DosOpenInDirectory(benchmark::State& state)
+{
+    FreshSystem();
+    EnterLargeDirectory(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        int handle = 0;
+        if (DosOpen("LONGNA~7.FNT", DosAccess::Read, handle) != 0 || DosClose(handle) != 0)
+            state.SkipWithError("the file does not open");
+    }
+}
+BENCHMARK(BM_DosOpenInDirectory)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("entries")
+    ->Unit(benchmark::kMillisecond);
+
+// The program itself, headless, in a directory of 30,000 entries: the open
+// dialog drawn with its listing, and a font of that directory loaded.
+void BM_OpenDialogInLargeDirectory(benchmark::State& state)
+{
+    FreshSystem();
+    EnterLargeDirectory(static_cast<int>(state.range(0)));
+    for (auto _ : state) DrawOpenDialog();
+    if (FileCount != FileListCapacity) state.SkipWithError("the dialog does not fill its list");
+}
+BENCHMARK(BM_OpenDialogInLargeDirectory)->Arg(30000)->ArgName("entries")->Unit(benchmark::kMillisecond);
+
+void BM_LoadFontFileInLargeDirectory(benchmark::State& state)
+{
+    FreshSystem();
+    EnterLargeDirectory(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        if (LoadFontFile("LONGNA~1.FNT") != LoadResult::Loaded) state.SkipWithError("the font does not load");
+}
+BENCHMARK(BM_LoadFontFileInLargeDirectory)->Arg(30000)->ArgName("entries")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,8 +7,7 @@
 // a..z become A..Z; every other code stays as it is.
 inline char UpperCase(uint8_t key)
 {
-    if (key >= 'a' && key <= 'z') return static_cast<char>(key - 'a' + 'A');
-    return static_cast<char>(key);
+    return PlatformUpperCase(key);
 }
 
 // Takes one key; a key without a character comes as 0 and then its scan

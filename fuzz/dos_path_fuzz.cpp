@@ -22,9 +22,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -287,8 +289,18 @@ size_t CountOpenDescriptors()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gmfuzzXXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) Broken("cannot make a sandbox directory", pattern);
+    // "gf" and six lower-case hex digits: a valid short name, so the sandbox
+    // shows under its own name and not under an alias, whose number would
+    // shift while other programs make and remove directories beside it.
+    std::string pattern;
+    std::random_device seed;
+    for (int attempt = 0;; ++attempt) {
+        char name[9];
+        std::snprintf(name, sizeof name, "gf%06x", static_cast<unsigned>(seed() & 0xFFFFFF));
+        pattern = (std::filesystem::temp_directory_path() / name).string();
+        if (mkdir(pattern.c_str(), 0700) == 0) break;
+        if (errno != EEXIST || attempt == 1000) Broken("cannot make a sandbox directory", pattern);
+    }
     Sandbox = std::filesystem::canonical(pattern);
     BuildTree();
     std::filesystem::current_path(Sandbox);

@@ -39,10 +39,14 @@ constexpr uint8_t DosAttrDirectory = 0x10;
 constexpr uint8_t DosAttrArchive = 0x20;
 
 // Back to the state of a fresh start: every open file closed (a file being
-// written beside its target is removed), no search, no test hook, current
+// written beside its target is removed, a file written in place gets its
+// earlier contents back), no search, no test hook, current
 // drive C: and its current directory the process's working directory. Called
 // by the first DOS service that runs, and by tests after they chdir().
 void DosReset();
+
+// The DOS upper-case rule: a..z become A..Z, every other byte stays.
+char DosUpper(char c);
 
 // Makes a host directory the root of drive C: instead of the host's root, for
 // a host whose own root holds nothing of the user's (the web page's drive is a
@@ -92,16 +96,22 @@ int DosFindNext(DosFindEntry& entry);
 enum class DosAccess { Read, Write, ReadWrite };
 
 // Opens an existing regular file. Asking for write access on a file that the
-// user may not write (attribute 01h) gives DosErrorAccessDenied, as does a
-// directory.
+// user may not write (attribute 01h: no write permission, or a file system
+// mounted read-only) gives DosErrorAccessDenied, as does a directory.
 int DosOpen(const std::string& path, DosAccess access, int& handle);
 // Creates a file, or empties an existing one, open for reading and writing.
 int DosCreate(const std::string& path, int& handle);
 // Creates a new, empty file beside the target (in the target's directory,
 // under a hidden temporary name), open for reading and writing. DosClose
 // renames it over the target only once it is complete; DosDiscard removes it.
-// Fails as DosCreate would for the target (bad path, invalid name, a target
-// that is a directory or read-only, a directory the user may not write).
+// The new file keeps the target's permission bits, and its owner and group
+// where the process may give them. When the directory may not be written
+// but the target may, the target itself is written instead: its contents
+// are kept in memory, the handle reads only what has been written since,
+// DosClose cuts the file to that, and DosDiscard (or a failed DosClose) puts
+// the earlier contents back. Fails as DosCreate would for the target (bad
+// path, invalid name, a target that is a directory or read-only, a new file
+// in a directory the user may not write).
 int DosCreateBeside(const std::string& path, int& handle);
 // Moves the file pointer to an absolute byte position.
 int DosSeek(int handle, uint32_t position);
@@ -112,12 +122,14 @@ int DosRead(int handle, void* buffer, int count, int& transferred);
 // error, as on DOS.
 int DosWrite(int handle, const void* buffer, int count, int& transferred);
 // Closes the file; it is then complete on disk. A file made by
-// DosCreateBeside is renamed over its target here, and the backend is told
-// (BackendFileSaved); if that fails, the new file is removed and the target
-// stays as it was.
+// DosCreateBeside is renamed over its target here (or, written in place, is
+// complete), and the backend is told (BackendFileSaved); if that fails, the
+// new file is removed (the earlier contents put back) and the target stays
+// as it was.
 int DosClose(int handle);
 // Closes the file; a file made by DosCreateBeside is removed and its target
-// left untouched. Other files are closed as by DosClose.
+// left untouched (written in place: its earlier contents put back). Other
+// files are closed as by DosClose.
 void DosDiscard(int handle);
 
 // --- Test hooks (tests only; the product never calls them) ---

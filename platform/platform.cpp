@@ -23,6 +23,11 @@ void ActOnBreak()
     BackendExit(code);
 }
 
+char PlatformUpperCase(uint8_t code)
+{
+    return DosUpper(static_cast<char>(code));
+}
+
 std::string PlatformCutString(const std::string& text)
 {
     return text.size() > PlatformMaxString ? text.substr(0, PlatformMaxString) : text;
@@ -69,7 +74,7 @@ int PlatformChangeDirectory(const std::string& name)
 
 bool PlatformSelectDrive(char letter)
 {
-    char upper = letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+    char upper = DosUpper(letter);
     DosSelectDrive(upper);
     return DosCurrentDrive() == upper;
 }

@@ -19,6 +19,8 @@ bool PlatformKeyWaiting();
 
 // The system's strings hold at most 255 characters.
 constexpr std::size_t PlatformMaxString = 255;
+// The system's upper-case rule: a..z become A..Z, every other code stays.
+char PlatformUpperCase(uint8_t code);
 // The text cut to PlatformMaxString characters.
 std::string PlatformCutString(const std::string& text);
 // A file's full name in a directory given the way PlatformCurrentDirectory
@@ -55,8 +57,11 @@ bool PlatformFindNext(PlatformFindEntry& entry);
 // with 5).
 int PlatformOpenFile(const std::string& name, int& handle);
 // Starts a replacement of the named file: the data goes to a new file beside
-// it, which PlatformCloseFile puts in its place only when complete. Until
-// then, and after any failure, a file of that name stays as it was.
+// it, which PlatformCloseFile puts in its place only when complete. Where no
+// file can be made beside it (a directory the user may not write, holding a
+// file the user may write), the file is written in place and its earlier
+// bytes, kept in memory, are put back if the save does not complete. Until
+// then, and after any failure, a file of that name holds what it held.
 int PlatformCreateReplacement(const std::string& name, int& handle);
 // Moves to an absolute byte position; the next read starts there.
 int PlatformSeekFile(int handle, uint32_t position);

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Measures Glyphmill and prints two tables: the drawing, pointer, load and
+# Measures Glyphmill and prints three tables: the drawing, pointer, load and
 # save benchmarks (Google Benchmark, bench/) with the web page in headless
 # chromium (its size, load to first frame, and its busy time idle and while
-# the pointer moves: tests/web/web_bench.js); and the real window under Xvfb
-# side by side with DOSBox at its prompt on the same display, with the ratios.
+# the pointer moves: tests/web/web_bench.js) and the CPU of the open dialog
+# and of a load in a directory of 30,000 entries, headless and in the window;
+# the growth of the DOS search and open with the size of a directory; and the
+# real window under Xvfb side by side with DOSBox at its prompt on the same
+# display, with the ratios.
 # Builds an optimised copy in build-bench and the page in build-web first.
 # Not part of the tests.
 #   scripts/bench.sh                    everything
@@ -56,7 +59,7 @@ median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { if (NR) prin
 ratio() { awk -v a="$1" -v b="$2" -v d="${3:-2}" 'BEGIN { if (a != "?" && b != "?" && b > 0) printf "%.*f", d, a / b; else print "?" }'; }
 
 if ! $window_only; then
-  echo "Running the benchmarks (about a minute)..." >&2
+  echo "Running the benchmarks (about two minutes)..." >&2
   "$build/bench/glyphmill_bench" --benchmark_format=csv --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true >"$results/bench.csv" 2>"$results/bench.err"
 
@@ -78,6 +81,18 @@ if ! $window_only; then
   load8=$(median_us BM_LoadFontFile/layout:0)
   load192=$(median_us BM_LoadFontFile/layout:2)
   save=$(median_us BM_SaveFontFile)
+  # Median CPU time of a benchmark, in milliseconds.
+  median_cpu_ms() {
+    awk -F, -v name="\"$1_median\"" '
+      $1 == name {
+        t = $4; unit = $5; gsub(/"/, "", unit)
+        if (unit == "ns") t /= 1000000; else if (unit == "us") t /= 1000; else if (unit == "s") t *= 1000
+        printf "%.1f", t; found = 1
+      }
+      END { if (!found) print "?" }' "$results/bench.csv"
+  }
+  dialog30k=$(median_cpu_ms BM_OpenDialogInLargeDirectory/entries:30000)
+  load30k=$(median_cpu_ms BM_LoadFontFileInLargeDirectory/entries:30000)
 
   echo "Measuring the web page (about 30 s)..." >&2
   : >"$results/web.txt"
@@ -176,6 +191,49 @@ gm_peak=$(peak_mib "$app_pid")
 stop_process "$app_pid"
 app_pid=""
 
+# The CPU that the program spends, in the real window, on opening the dialog
+# and on loading a file, in a directory of 30,000 entries (half of them long
+# names of one prefix); read from /proc before and after each step.
+dialog_cpu="?"
+large_load_cpu="?"
+if ! $window_only; then
+  echo "Measuring the open dialog and a load in 30,000 entries..." >&2
+  large="$work/large"
+  mkdir "$large"
+  (
+    cd "$large"
+    for i in $(seq 0 14999); do
+      : >"long name number $i.fnt"
+      : >"$(printf 's%06d.fnt' "$i")"
+    done
+  )
+  "$fonttool" make wide8 5 "$large/long name number 0.fnt"  # LONGNA~1.FNT, the first file listed
+  cpu_ms() { awk '{ printf "%d", ($14 + $15) * 1000 / '"$(getconf CLK_TCK)"' }' "/proc/$app_pid/stat"; }
+  # Waits until a screenshot of the window shows the named screen.
+  wait_for_screen() {
+    local t0=$SECONDS
+    until import -window "$wid" "$work/shot.png" 2>/dev/null && "$fonttool" screen "$work/shot.png" "$1"; do
+      [ $((SECONDS - t0)) -lt 20 ] || return 1
+    done
+  }
+  (cd "$large" && exec "$glyphmill" >/dev/null 2>&1 </dev/null) &
+  app_pid=$!
+  if wid=$(wait_window "^$title\$") && wait_for_screen overview; then
+    c0=$(cpu_ms)
+    click 320 565  # "Charger"
+    if wait_for_screen opendialog; then
+      c1=$(cpu_ms)
+      dialog_cpu=$((c1 - c0))
+      click 70 178  # entry 3: LONGNA~1.FNT, after "." and ".."
+      if wait_for_screen overview; then
+        large_load_cpu=$(($(cpu_ms) - c1))
+      fi
+    fi
+  fi
+  stop_process "$app_pid"
+  app_pid=""
+fi
+
 echo "DOSBox at its prompt: pointer moves, idle, peak memory..." >&2
 db_moving="?" db_idle="?" db_wakeups="?" db_peak="?"
 if command -v dosbox >/dev/null; then
@@ -215,6 +273,29 @@ if ! $window_only; then
   row "web page busy time, pointer moving 60/s for 5 s" "$(web moving_pct) % core"
   row "  of which the page's script (ScriptDuration)" "$(web moving_script_pct) % core"
   row "  an empty canvas page, the same moves" "$(web blank_moving_pct) % core"
+  row "open dialog in 30,000 entries, CPU (headless)" "$dialog30k ms"
+  row "LoadFontFile in 30,000 entries, CPU (headless)" "$load30k ms"
+  row "open dialog in 30,000 entries, CPU (Xvfb window)" "$dialog_cpu ms"
+  row "load from it, CPU (Xvfb window)" "$large_load_cpu ms"
+
+  # Growth with the size of a directory: each step is ten times the entries;
+  # the ratio is what the step costs.
+  echo
+  printf '| %-9s | %14s | %6s | %14s | %6s |\n' "Entries" "Whole search" "x" "DosOpen" "x"
+  printf '|%s|%s|%s|%s|%s|\n' "-----------" "----------------" "--------" "----------------" "--------"
+  previous_search=""
+  previous_open=""
+  for n in 1000 10000 100000; do
+    search=$(median_us "BM_DosFindWholeDirectory/entries:$n")
+    open=$(median_us "BM_DosOpenInDirectory/entries:$n")
+    step() { awk -v a="$1" -v b="$2" 'BEGIN { if (b != "" && b > 0) printf "%.1f", a / b; else print "-" }'; }
+    label=$(echo "$n" | sed ':a; s/\B[0-9]\{3\}\>/,&/; ta')  # 100000 -> 100,000
+    printf '| %9s | %11.1f ms | %6s | %11.1f ms | %6s |\n' "$label" \
+      "$(awk -v t="$search" 'BEGIN { print t / 1000 }')" "$(step "$search" "$previous_search")" \
+      "$(awk -v t="$open" 'BEGIN { print t / 1000 }')" "$(step "$open" "$previous_open")"
+    previous_search=$search
+    previous_open=$open
+  done
 fi
 echo
 echo "The window under Xvfb, Glyphmill (${glyphmill#"$PWD"/}) beside DOSBox on one display:"

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 
 #include "host/dos.h"
 #include "host/headless/headless.h"
+#include "tests/harness/child_process.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -122,6 +125,32 @@ TEST(DosShortNames, AliasesShowInTheListingAndOpenTheirFile)
             for (const auto& [host, dos] : names) EXPECT_EQ(ReadThrough(dos), host) << dos;
         }
     }
+}
+
+// Two kinds of long name whose aliases meet once their numbers have two
+// digits, and a real name in the way: each takes the lowest number free.
+TEST(DosShortNames, AliasesOfKindsThatShareAPrefix)
+{
+    MakeTempDirectory();
+    WriteFileBytes("LONG~103.FNT", "real");
+    std::vector<std::pair<std::string, std::string>> expected = {{"LONG~103.FNT", "real"}};
+    for (int i = 0; i < 100; ++i) {
+        std::string host = "longname" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".fnt";
+        WriteFileBytes(host, host);
+        std::string dos = i < 9    ? "LONGNA~" + std::to_string(i + 1)
+                          : i < 99 ? "LONGN~" + std::to_string(i + 1)
+                                   : "LONG~100";
+        expected.push_back({dos + ".FNT", host});
+    }
+    const char* second[] = {"LONGNB~1", "LONGNB~2", "LONGNB~3", "LONGNB~4", "LONGNB~5", "LONGNB~6",
+                            "LONGNB~7", "LONGNB~8", "LONGNB~9", "LONG~101", "LONG~102", "LONG~104"};
+    for (int i = 0; i < 12; ++i) {
+        std::string host = "longnbx" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".fnt";
+        WriteFileBytes(host, host);
+        expected.push_back({std::string(second[i]) + ".FNT", host});
+    }
+    for (const auto& [dos, content] : expected) EXPECT_EQ(ReadThrough(dos), content) << dos;
+    EXPECT_EQ(Find("*.*", 0).size(), expected.size());
 }
 
 TEST(DosShortNames, WorkingDirectoryIsWrittenWithShortNames)
@@ -318,16 +347,64 @@ TEST(DosAttributes, FromTheHostEntry)
 
 TEST(DosAttributes, ReadOnlyFileOfAnOrdinaryUser)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root may write every file; DosSimulateNoWriteAccess covers this";
     MakeTempDirectory();
-    WriteFileBytes("ro.fnt", "x");
-    ASSERT_EQ(chmod("ro.fnt", 0444), 0);
-    std::vector<DosFindEntry> all = Find("RO.FNT", 0);
-    ASSERT_EQ(all.size(), 1u);
-    EXPECT_EQ(all[0].attributes, 0x21);
-    int handle = 0;
-    EXPECT_EQ(DosOpen("RO.FNT", DosAccess::ReadWrite, handle), 5);
-    EXPECT_EQ(DosCreate("RO.FNT", handle), 5);
+    RunAsOrdinaryUser([] {
+        WriteFileBytes("ro.fnt", "x");
+        ASSERT_EQ(chmod("ro.fnt", 0444), 0);
+        std::vector<DosFindEntry> all = Find("RO.FNT", 0);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_EQ(all[0].attributes, 0x21);
+        int handle = 0;
+        EXPECT_EQ(DosOpen("RO.FNT", DosAccess::ReadWrite, handle), 5);
+        EXPECT_EQ(DosCreate("RO.FNT", handle), 5);
+    });
+}
+
+// Mounts a small file system on the directory, puts a file that everyone may
+// write in it, and makes the mount read-only; in a mount namespace of the
+// calling process's own (and, for an ordinary user, a user namespace), so
+// nothing outside the child process sees it. False when that cannot be done.
+bool MountReadOnlyWithAFile(const char* directory)
+{
+    if (geteuid() == 0) {
+        if (unshare(CLONE_NEWNS) != 0) return false;
+    } else {
+        std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+        WriteFileBytes("/proc/self/setgroups", "deny");
+        WriteFileBytes("/proc/self/uid_map", uid + " " + uid + " 1");
+        WriteFileBytes("/proc/self/gid_map", gid + " " + gid + " 1");
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+    if (mount("glyphmill-test", directory, "tmpfs", 0, "mode=0777,size=64k") != 0) return false;
+    std::string file = std::string(directory) + "/a.fnt";
+    WriteFileBytes(file, "on a read-only disk");
+    if (chmod(file.c_str(), 0666) != 0) return false;
+    return mount(nullptr, directory, nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+TEST(DosAttributes, FileOnAReadOnlyFileSystem)
+{
+    MakeTempDirectory();
+    MakeDir("rodisk");
+    int code = RunInChildProcess([] {
+        if (!MountReadOnlyWithAFile("rodisk")) return 77;
+        std::vector<DosFindEntry> all = Find("RODISK\\*.*", 0);
+        EXPECT_EQ(all.size(), 1u);
+        if (all.size() == 1) {
+            EXPECT_EQ(all[0].name, "A.FNT");
+            EXPECT_EQ(all[0].attributes, 0x21) << "a file no one may write, not even root";
+        }
+        int handle = 0;
+        EXPECT_EQ(DosOpen("RODISK\\A.FNT", DosAccess::ReadWrite, handle), 5);
+        EXPECT_EQ(DosCreate("RODISK\\A.FNT", handle), 5);
+        EXPECT_EQ(DosCreateBeside("RODISK\\A.FNT", handle), 5);
+        EXPECT_EQ(DosCreate("RODISK\\NEW.FNT", handle), 150) << "a new file: the disk is write-protected";
+        EXPECT_EQ(ReadThrough("RODISK\\A.FNT"), "on a read-only disk");
+        return 0;
+    });
+    if (code == 77) GTEST_SKIP() << "no mount namespace may be made here";
+    EXPECT_EQ(code, 0);
 }
 
 TEST(DosSearch, ListingOrder)
@@ -625,6 +702,96 @@ TEST(DosFiles, CreateBesideKeepsModeAndFollowsLinks)
     EXPECT_EQ(ReadFileBytes("real.fnt"), "new");
     ASSERT_EQ(stat("real.fnt", &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST(DosFiles, CreateBesideKeepsTheOwnerWhereItMay)
+{
+    MakeTempDirectory();
+    WriteFileBytes("theirs.fnt", "earlier");
+    // Root may give the new file to anyone: here, to nobody. Others keep
+    // their own files, and the check is that nothing else changes.
+    uid_t owner = geteuid() == 0 ? 65534 : getuid();
+    gid_t group = geteuid() == 0 ? 65534 : getgid();
+    ASSERT_EQ(chown("theirs.fnt", owner, group), 0);
+    ASSERT_EQ(chmod("theirs.fnt", 0604), 0);
+    int handle = 0;
+    int count = 0;
+    ASSERT_EQ(DosCreateBeside("THEIRS.FNT", handle), 0);
+    ASSERT_EQ(DosWrite(handle, "new", 3, count), 0);
+    ASSERT_EQ(DosClose(handle), 0);
+    struct stat info;
+    ASSERT_EQ(stat("theirs.fnt", &info), 0);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_gid, group);
+    EXPECT_EQ(info.st_mode & 07777, 0604u);
+    EXPECT_EQ(ReadFileBytes("theirs.fnt"), "new");
+}
+
+// The content of the file and nothing else in the locked directory.
+void ExpectLockedDirectoryHolds(const std::string& content)
+{
+    EXPECT_EQ(ReadFileBytes("locked/a.fnt"), content);
+    EXPECT_EQ(Names(Find("LOCKED\\*.*", 0x3F)), (std::vector<std::string>{".", "..", "A.FNT", "RO.FNT"}));
+}
+
+TEST(DosFiles, WrittenInPlaceWhereTheDirectoryMayNotBeWritten)
+{
+    MakeTempDirectory();
+    RunAsOrdinaryUser([] {
+        MakeDir("locked");
+        WriteFileBytes("locked/a.fnt", "earlier");
+        WriteFileBytes("locked/ro.fnt", "read-only");
+        ASSERT_EQ(chmod("locked/a.fnt", 0640), 0);
+        ASSERT_EQ(chmod("locked/ro.fnt", 0444), 0);
+        ASSERT_EQ(chmod("locked", 0555), 0);
+        struct stat before;
+        ASSERT_EQ(stat("locked/a.fnt", &before), 0);
+        int handle = 0;
+        int count = 0;
+
+        // Completed: the new contents in the same file, its mode kept.
+        ASSERT_EQ(DosCreateBeside("LOCKED\\A.FNT", handle), 0);
+        ASSERT_EQ(DosWrite(handle, "new", 3, count), 0);
+        EXPECT_EQ(count, 3);
+        ASSERT_EQ(DosSeek(handle, 0), 0);
+        char buffer[16];
+        ASSERT_EQ(DosRead(handle, buffer, sizeof buffer, count), 0);
+        EXPECT_EQ(std::string(buffer, count), "new") << "only what was written reads back";
+        ASSERT_EQ(DosClose(handle), 0);
+        ExpectLockedDirectoryHolds("new");
+        struct stat after;
+        ASSERT_EQ(stat("locked/a.fnt", &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & 07777, 0640u);
+
+        // Discarded: the earlier contents come back, longer or shorter.
+        ASSERT_EQ(DosCreateBeside("LOCKED\\A.FNT", handle), 0);
+        ASSERT_EQ(DosWrite(handle, "much longer contents", 20, count), 0);
+        DosDiscard(handle);
+        ExpectLockedDirectoryHolds("new");
+
+        // A full disk in the middle of the write, as a failed save meets it.
+        DosSimulateDiskFull(1);
+        ASSERT_EQ(DosCreateBeside("LOCKED\\A.FNT", handle), 0);
+        ASSERT_EQ(DosWrite(handle, "xyz", 3, count), 0);
+        EXPECT_EQ(count, 1);
+        DosDiscard(handle);
+        DosSimulateDiskFull(-1);
+        ExpectLockedDirectoryHolds("new");
+
+        // Left open: DosReset puts the earlier contents back too.
+        ASSERT_EQ(DosCreateBeside("LOCKED\\A.FNT", handle), 0);
+        ASSERT_EQ(DosWrite(handle, "n", 1, count), 0);
+        DosReset();
+        ExpectLockedDirectoryHolds("new");
+
+        // No file to write in place: refused as before.
+        EXPECT_EQ(DosCreateBeside("LOCKED\\RO.FNT", handle), 5);
+        EXPECT_EQ(DosCreateBeside("LOCKED\\NEW.FNT", handle), 5);
+        EXPECT_EQ(ReadFileBytes("locked/ro.fnt"), "read-only");
+        ExpectLockedDirectoryHolds("new");
+        ASSERT_EQ(chmod("locked", 0777), 0);
+    });
 }
 
 TEST(DosFiles, CreateBesideFailures)

@@ -14,6 +14,7 @@
 #include "font/font.h"
 #include "host/dos.h"
 #include "platform/platform.h"
+#include "tests/harness/child_process.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -586,16 +587,41 @@ TEST_F(FontTest, SaveWithExactlyEnoughRoom)
     EXPECT_EQ(ReadFileBytes("A.fnt").size(), 2066u);
 }
 
+// A directory that the user may not write: no file can be made beside the
+// target, so a file the user may write is written in place, and is whole
+// again after a save that fails.
 TEST_F(FontTest, SaveIntoADirectoryWithoutWritePermission)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root may write every directory; DosSimulateNoWriteAccess covers this";
-    ASSERT_EQ(mkdir("locked", 0777), 0);
-    WriteFileBytes("locked/A.fnt", "earlier");
-    ASSERT_EQ(chmod("locked", 0555), 0);
-    EXPECT_EQ(SaveFontFile("LOCKED\\A"), SaveResult::Failed);
-    EXPECT_EQ(ReadFileBytes("locked/A.fnt"), "earlier");
-    chmod("locked", 0777);
+    RunAsOrdinaryUser([] {
+        ASSERT_EQ(mkdir("locked", 0777), 0);
+        WriteFileBytes("locked/A.fnt", "earlier");
+        WriteFileBytes("locked/B.fnt", "earlier");
+        ASSERT_EQ(chmod("locked/A.fnt", 0640), 0);
+        ASSERT_EQ(chmod("locked/B.fnt", 0444), 0);
+        ASSERT_EQ(chmod("locked", 0555), 0);
+
+        EXPECT_EQ(SaveFontFile("LOCKED\\B"), SaveResult::Failed) << "a file the user may not write";
+        EXPECT_EQ(ReadFileBytes("locked/B.fnt"), "earlier");
+        EXPECT_EQ(SaveFontFile("LOCKED\\C"), SaveResult::Failed) << "a new file";
+
+        DosSimulateDiskFull(1000);
+        EXPECT_EQ(SaveFontFile("LOCKED\\A"), SaveResult::Failed);
+        DosReset();
+        EXPECT_EQ(ReadFileBytes("locked/A.fnt"), "earlier") << "the earlier contents are put back";
+
+        EXPECT_EQ(SaveFontFile("LOCKED\\A"), SaveResult::Saved);
+        EXPECT_EQ(ReadFileBytes("locked/A.fnt"), Narrow(8, Zeros(2048)));
+        struct stat info;
+        ASSERT_EQ(stat("locked/A.fnt", &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+
+        std::vector<std::string> names;
+        PlatformFindEntry entry;
+        for (bool more = PlatformFindFirst("LOCKED\\*.*", 0x3F, entry); more; more = PlatformFindNext(entry))
+            names.push_back(entry.name);
+        EXPECT_EQ(names, (std::vector<std::string>{".", "..", "A.FNT", "B.FNT"})) << "nothing else is left";
+        chmod("locked", 0777);
+    });
 }
 
 }  // namespace

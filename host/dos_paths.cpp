@@ -1,0 +1,295 @@
+// host/dos_paths.cpp - drive C: over the host's root: host directories as DOS
+// shows them (short names, attributes), the current directory, and DOS paths
+// resolved component by component. DosReset lives here and resets the
+// search and the files too.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string_view>
+
+#include "host/dos.h"
+#include "host/dos_internal.h"
+
+namespace {
+
+constexpr size_t MaxDirectoryLength = 255;
+
+struct PathState {
+    bool started;
+    std::string rootPath;  // host directory of C:\ without a trailing slash; empty for the host's root
+    std::vector<std::string> currentHostParts;  // host names from the root down
+    std::vector<std::string> currentDosParts;   // their short names
+    bool noWriteAccess;                         // the test hook
+};
+PathState state = {};
+
+std::string DosPathText(const std::vector<std::string>& parts)
+{
+    std::string path = "C:\\";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) path += '\\';
+        path += parts[i];
+    }
+    return path;
+}
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// The attributes of one entry of an open directory, all but the read-only
+// bit; false when it is not there (a broken link, or gone since it was
+// read). The type comes from the directory itself where the file system
+// gives it, so most entries cost no stat.
+bool AttributesOf(int dirFd, const dirent& item, uint8_t& attributes)
+{
+    mode_t type;
+    if (item.d_type == DT_DIR) {
+        type = S_IFDIR;
+    } else if (item.d_type == DT_REG) {
+        type = S_IFREG;
+    } else {
+        struct stat info;
+        if (fstatat(dirFd, item.d_name, &info, 0) != 0) return false;
+        type = info.st_mode & S_IFMT;
+    }
+    if (type == S_IFDIR) {
+        // No read-only bit on directories: on DOS it never kept anyone out,
+        // and the listing would hide every system directory from the user.
+        attributes = DosAttrDirectory;
+    } else if (type == S_IFREG) {
+        attributes = DosAttrArchive;
+    } else {
+        attributes = DosAttrSystem;
+    }
+    if (item.d_name[0] == '.') attributes |= DosAttrHidden;
+    return true;
+}
+
+}  // namespace
+
+bool ListHostDirectory(const std::string& hostPath, std::vector<HostEntry>& entries)
+{
+    entries.clear();
+    DIR* dir = opendir(hostPath.c_str());
+    if (dir == nullptr) return false;
+    int dirFd = dirfd(dir);
+    while (dirent* item = readdir(dir)) {
+        if (std::string_view(item->d_name) == "." || std::string_view(item->d_name) == "..") continue;
+        uint8_t attributes = 0;
+        if (AttributesOf(dirFd, *item, attributes))
+            entries.push_back({item->d_name, std::string(), attributes});
+    }
+    closedir(dir);
+    AssignShortNames(entries);
+    return true;
+}
+
+void DosStart()
+{
+    if (!state.started) DosReset();
+}
+
+bool DosWritingRefused()
+{
+    return state.noWriteAccess;
+}
+
+std::string HostPath(const std::vector<std::string>& parts)
+{
+    std::string path = state.rootPath;
+    for (const std::string& part : parts) path += "/" + part;
+    return path.empty() ? "/" : path;
+}
+
+std::string HostChild(const std::vector<std::string>& parts, const std::string& name)
+{
+    std::string path = HostPath(parts);
+    if (path.back() != '/') path += '/';
+    return path + name;
+}
+
+const DirectoryListing* ListDirectory(OperationListings& listings, const std::vector<std::string>& dirParts)
+{
+    for (const DirectoryListing& listing : listings.made) {
+        if (listing.hostParts == dirParts) return &listing;
+    }
+    DirectoryListing listing;
+    listing.hostParts = dirParts;
+    if (!ListHostDirectory(HostPath(dirParts), listing.entries)) return nullptr;
+    listings.made.push_back(std::move(listing));
+    return &listings.made.back();
+}
+
+uint8_t DosAttributesOf(const DirectoryListing& listing, const HostEntry& entry, int dirFd)
+{
+    if (!(entry.attributes & DosAttrArchive)) return entry.attributes;
+    bool mayWrite = !state.noWriteAccess &&
+                    (dirFd >= 0 ? faccessat(dirFd, entry.hostName.c_str(), W_OK, 0)
+                                : access(HostChild(listing.hostParts, entry.hostName).c_str(), W_OK)) == 0;
+    return mayWrite ? entry.attributes : entry.attributes | DosAttrReadOnly;
+}
+
+const HostEntry* FindEntry(const DirectoryListing& listing, const std::string& normalized)
+{
+    std::string wanted = DosUpper(normalized);
+    for (const HostEntry& entry : listing.entries) {
+        if (entry.shortName == wanted) return &entry;
+    }
+    return nullptr;
+}
+
+int ResolveDirectory(const std::string& path, OperationListings& listings, ResolvedPath& resolved)
+{
+    std::string rest = path;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        if (DosUpper(rest[0]) != 'C') return DosErrorPathNotFound;
+        rest = rest.substr(2);
+    }
+    if (!rest.empty() && IsSeparator(rest[0])) {
+        resolved.hostParts.clear();
+        resolved.dosParts.clear();
+        rest = rest.substr(1);
+    } else {
+        resolved.hostParts = state.currentHostParts;
+        resolved.dosParts = state.currentDosParts;
+    }
+    std::vector<std::string> components;
+    size_t from = 0;
+    for (;;) {
+        size_t at = from;
+        while (at < rest.size() && !IsSeparator(rest[at])) ++at;
+        components.push_back(rest.substr(from, at - from));
+        if (at >= rest.size()) break;
+        from = at + 1;
+    }
+    resolved.last = components.back();
+    components.pop_back();
+
+    for (const std::string& component : components) {
+        if (component == ".") continue;
+        if (component == "..") {
+            if (resolved.hostParts.empty()) return DosErrorPathNotFound;
+            resolved.hostParts.pop_back();
+            resolved.dosParts.pop_back();
+            continue;
+        }
+        std::string normalized;
+        if (!NormalizeName(component, normalized)) return DosErrorPathNotFound;
+        const DirectoryListing* listing = ListDirectory(listings, resolved.hostParts);
+        if (listing == nullptr) return DosErrorPathNotFound;
+        const HostEntry* entry = FindEntry(*listing, normalized);
+        if (entry == nullptr || !(entry->attributes & DosAttrDirectory)) return DosErrorPathNotFound;
+        resolved.hostParts.push_back(entry->hostName);
+        resolved.dosParts.push_back(entry->shortName);
+    }
+    return 0;
+}
+
+void DosReset()
+{
+    DosFilesReset();
+    DosSearchReset();
+    std::string rootPath = state.rootPath;  // the root stays through resets
+    state = {};
+    state.started = true;
+    state.rootPath = rootPath;
+
+    // The working directory, written the DOS way: each host name replaced by
+    // the short name its parent shows for it.
+    std::vector<char> buffer(4096);
+    if (getcwd(buffer.data(), buffer.size()) == nullptr) return;
+    std::string cwd = buffer.data();
+    // Below another root, only the part under it; outside it, the root itself.
+    if (!state.rootPath.empty()) {
+        bool under = cwd.compare(0, state.rootPath.size(), state.rootPath) == 0 &&
+                     (cwd.size() == state.rootPath.size() || cwd[state.rootPath.size()] == '/');
+        cwd = under ? cwd.substr(state.rootPath.size()) : std::string();
+    }
+    size_t from = 1;
+    while (from < cwd.size()) {
+        size_t at = cwd.find('/', from);
+        if (at == std::string::npos) at = cwd.size();
+        std::string name = cwd.substr(from, at - from);
+        from = at + 1;
+        if (name.empty()) continue;
+        std::string shortName;
+        OperationListings listings;
+        if (const DirectoryListing* listing = ListDirectory(listings, state.currentHostParts)) {
+            for (const HostEntry& entry : listing->entries) {
+                if (entry.hostName == name) shortName = entry.shortName;
+            }
+        }
+        // A parent that cannot be listed: the name as it would show alone.
+        if (shortName.empty()) shortName = IsValidShortName(name) ? DosUpper(name) : FirstAlias(name);
+        std::vector<std::string> dosParts = state.currentDosParts;
+        dosParts.push_back(shortName);
+        // A directory too deep for a DOS path of 255 characters: stay above it.
+        if (DosPathText(dosParts).size() > MaxDirectoryLength) break;
+        state.currentHostParts.push_back(name);
+        state.currentDosParts = dosParts;
+    }
+}
+
+void DosSetRoot(const std::string& hostDirectory)
+{
+    std::vector<char> real(PATH_MAX + 1);
+    // The working directory is compared with it as getcwd writes it: resolved.
+    state.rootPath = realpath(hostDirectory.c_str(), real.data()) != nullptr ? real.data() : hostDirectory;
+    while (!state.rootPath.empty() && state.rootPath.back() == '/') state.rootPath.pop_back();
+    DosReset();
+}
+
+std::string DosCurrentHostDirectory()
+{
+    DosStart();
+    return HostPath(state.currentHostParts);
+}
+
+char DosCurrentDrive()
+{
+    DosStart();
+    return 'C';
+}
+
+void DosSelectDrive(char)
+{
+    // Only drive C: exists, and it is always current.
+    DosStart();
+}
+
+int DosGetCurrentDirectory(char drive, std::string& path)
+{
+    DosStart();
+    if (drive != 0 && DosUpper(drive) != 'C') return DosErrorInvalidDrive;
+    path = DosPathText(state.currentDosParts);
+    return 0;
+}
+
+int DosChangeDirectory(const std::string& path)
+{
+    DosStart();
+    if (path.size() == 2 && path[1] == ':') return DosUpper(path[0]) == 'C' ? 0 : DosErrorInvalidDrive;
+    if (path.empty()) return DosErrorPathNotFound;
+    ResolvedPath resolved;
+    OperationListings listings;
+    // The whole path names a directory: walk its last component too.
+    int error = ResolveDirectory(IsSeparator(path.back()) ? path : path + "\\", listings, resolved);
+    if (error != 0) return error;
+    if (access(HostPath(resolved.hostParts).c_str(), R_OK | X_OK) != 0) return DosErrorAccessDenied;
+    if (DosPathText(resolved.dosParts).size() > MaxDirectoryLength) return DosErrorPathNotFound;
+    state.currentHostParts = resolved.hostParts;
+    state.currentDosParts = resolved.dosParts;
+    return 0;
+}
+
+void DosSimulateNoWriteAccess(bool on)
+{
+    DosStart();
+    state.noWriteAccess = on;
+}
