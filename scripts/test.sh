@@ -10,8 +10,9 @@
 #   3. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 #      and with assert() live;
 #   4. the fuzzers, built with clang, on freshly generated seed corpora: the
-#      font loader and DOS path resolution for a minute each, the font format
-#      readers for 30 s each, one a core.
+#      font loader, DOS path resolution and the whole program under random
+#      input for a minute each, the font format readers for 30 s each, one a
+#      core.
 # Benchmarks are not run here: scripts/bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,9 +60,10 @@ CC=clang CXX=clang++ cmake -S . -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DG
   -DCMAKE_C_FLAGS="$coverage" -DCMAKE_CXX_FLAGS="$coverage" >/dev/null
 cmake --build "$fuzz" -j"$jobs" --target glyphmill_fuzzers glyphmill_fonttool
 rm -rf "$fuzz/corpus" "$fuzz/artifacts" "$fuzz/logs"
-mkdir -p "$fuzz/corpus/load_font" "$fuzz/corpus/dos_path" "$fuzz/artifacts" "$fuzz/logs"
+mkdir -p "$fuzz/corpus/load_font" "$fuzz/corpus/dos_path" "$fuzz/corpus/program" "$fuzz/artifacts" "$fuzz/logs"
 "$fuzz/tools/glyphmill_fonttool" corpus "$fuzz/corpus/load_font"
 "$fuzz/tools/glyphmill_fonttool" path-corpus "$fuzz/corpus/dos_path"
+"$fuzz/fuzz/program_fuzz" --write-seeds "$PWD/$fuzz/corpus/program" >"$fuzz/logs/program-seeds.log" 2>&1
 
 # Runs one fuzz target in the background: fuzz NAME SECONDS [OPTION...].
 # Each ends after its time, on any crash, leak, input that runs over 10 s or
@@ -102,12 +104,16 @@ fuzz_wait() {
   names=()
 }
 
-# The font loader and DOS paths for a minute each; the font format readers,
-# in memory, for 30 s each. One target a core: when every core has one, the
-# next starts once those running are done.
+# The font loader, DOS paths and the whole program for a minute each (the
+# whole program's inputs under 512 bytes, a couple of hundred user actions, so
+# that a run stays short); the font format readers, in memory, for 30 s each.
+# One target a core: when every core has one, the next starts once those
+# running are done.
 "$fuzz/fuzz/glyphmill_format_corpus" "$fuzz/corpus"
 fuzz_start load_font 60
 fuzz_start dos_path 60
+if [ "${#pids[@]}" -ge "$jobs" ]; then fuzz_wait; fi
+fuzz_start program 60 -max_len=512
 for name in hp48_binary hp48_text psf bdf png_sheet font_input; do
   if [ "${#pids[@]}" -ge "$jobs" ]; then fuzz_wait; fi
   fuzz_start "$name" 30 -max_len=8192

@@ -28,6 +28,7 @@ struct HeadlessBackend {
     std::string console;
     int polls[3];
     std::vector<HeadlessSavedFile> saved;
+    void (*observer)();
 };
 
 HeadlessBackend backend;
@@ -49,6 +50,7 @@ void Append(const HeadlessState& state)
 
 void ApplyNextState()
 {
+    if (backend.observer != nullptr) backend.observer();
     if (backend.script.empty()) throw HeadlessScriptEnded{};
     HeadlessState state = backend.script.front();
     backend.script.pop_front();
@@ -126,6 +128,11 @@ void HeadlessSetDisplayAvailable(bool available)
 void HeadlessSetWindowAvailable(bool available)
 {
     backend.windowAvailable = available;
+}
+
+void HeadlessSetStepObserver(void (*observer)())
+{
+    backend.observer = observer;
 }
 
 const std::string& HeadlessConsole()

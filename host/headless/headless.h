@@ -48,6 +48,12 @@ int HeadlessPolls(BackendPollKind kind);
 void HeadlessSetDisplayAvailable(bool available);
 void HeadlessSetWindowAvailable(bool available);
 
+// Called at every poll that takes the next state of the script, before it is
+// applied (and at the one that finds the script empty), so that a test can
+// look at the system between two of its inputs; nullptr for none. Cleared by
+// HeadlessReset.
+void HeadlessSetStepObserver(void (*observer)());
+
 // Lines written to the console since the last reset.
 const std::string& HeadlessConsole();
 
