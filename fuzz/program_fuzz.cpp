@@ -110,10 +110,15 @@ struct ConfinementState {
 
 ConfinementState confinement;
 
+void RemoveSandbox();
+
+// A finding: libFuzzer saves the input when the process aborts. The sandbox
+// goes first (the abort skips the exit handlers).
 [[noreturn]] void Broken(const std::string& what)
 {
     confinement.on = false;
     std::fprintf(stderr, "program_fuzz: %s\n", what.c_str());
+    RemoveSandbox();
     std::abort();
 }
 
@@ -197,12 +202,14 @@ void RemoveSandbox()
     if (sandbox.outer.empty()) return;
     std::error_code ignored;
     namespace fs = std::filesystem;
+    // The closed directory first, so that the walk can enter it.
+    fs::permissions(sandbox.drive + "/FERME", fs::perms::owner_all, fs::perm_options::add, ignored);
     for (auto it = fs::recursive_directory_iterator(sandbox.outer, ignored);
          it != fs::recursive_directory_iterator(); it.increment(ignored)) {
         fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
     }
-    fs::permissions(sandbox.drive + "/FERME", fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(sandbox.outer, ignored);
+    sandbox.outer.clear();
 }
 
 // Remembers every entry of the drive (recursively) as the state to restore.
