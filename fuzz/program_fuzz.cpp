@@ -8,16 +8,17 @@
 // typed into the save dialog; the others move the pointer anywhere on and off
 // the screen, hold any buttons, press any key or Ctrl+Break.
 //
-// Drive C: is a sandbox. The DOS layer reaches the host file system only
-// through open, opendir, stat, access, getcwd, realpath, rename and unlink;
-// this target is linked with those calls wrapped (-Wl,--wrap), and while the
-// program runs the wrappers put the sandbox's directory in front of every
-// host path, so "C:\" is the sandbox and nothing outside it can be named. The
-// wrappers also answer for the owner's permission bits even when running as
-// root (for whom the kernel refuses nothing), so the read-only file and the
-// read-only and closed directories are that for the program. Any other file
-// call of the DOS layer while the program runs is reported. Start-up checks
-// that the confinement holds before anything is fuzzed.
+// Drive C: is a sandbox: its host directory is the drive's root (DosSetRoot)
+// and the program starts in C:\. The DOS layer reaches the host file system
+// only through open, opendir, stat, access, realpath, rename and unlink; this
+// target is linked with those calls wrapped (-Wl,--wrap), and while the
+// program runs the wrappers check that every host path lies inside the
+// sandbox (a path outside is refused and is a finding), and answer for the
+// owner's permission bits even when running as root (for whom the kernel
+// refuses nothing), so the read-only file and the read-only and closed
+// directories are that for the program. Any other file call of the DOS layer
+// while the program runs is a finding too. Start-up checks that the DOS layer
+// sees the sandbox as its drive before anything is fuzzed.
 //
 // Checked during and after every run:
 //   - every exit is the program's own: 0 after "Quitter" (or a closed window)
@@ -68,7 +69,6 @@ int __real_open(const char* path, int flags, ...);
 DIR* __real_opendir(const char* path);
 int __real_stat(const char* path, struct stat* info);
 int __real_access(const char* path, int mode);
-char* __real_getcwd(char* buffer, size_t size);
 char* __real_realpath(const char* path, char* resolved);
 int __real_rename(const char* from, const char* to);
 int __real_unlink(const char* path);
@@ -242,7 +242,9 @@ void BuildSandbox()
     const char* outer = mkdtemp(inMemory);
     if (outer == nullptr) outer = mkdtemp(onDisk);
     if (outer == nullptr) Broken("cannot make the sandbox directory");
-    sandbox.outer = outer;
+    // As the DOS layer writes its root: resolved.
+    char real[PATH_MAX];
+    sandbox.outer = realpath(outer, real) != nullptr ? real : outer;
     sandbox.drive = sandbox.outer + "/C";
     sandbox.work = sandbox.outer + "/WORK";
     std::atexit(RemoveSandbox);
@@ -272,6 +274,8 @@ void BuildSandbox()
     SnapshotDirectory("");
     if (!ListHost(sandbox.work, sandbox.workEntries)) Broken("cannot list the working directory");
     if (chdir(sandbox.work.c_str()) != 0) Broken("cannot enter the working directory");
+    // The working directory lies outside the drive, so the program starts in C:\.
+    DosSetRoot(sandbox.drive);
 }
 
 bool IsCompleteSave(const std::string& path, const std::string& bytes)
@@ -346,22 +350,23 @@ void CheckAndRestoreSandbox()
 // ---------------------------------------------------------------------------
 // The confinement of the DOS layer
 
-// The host path under the sandbox for a path of the DOS layer, which always
-// starts at the root and never climbs.
+bool InsideDrive(const std::string& path)
+{
+    return path == sandbox.drive || path.compare(0, sandbox.drive.size() + 1, sandbox.drive + "/") == 0;
+}
+
+// A host path of the DOS layer as given, when it lies inside the sandbox; an
+// empty one (which names nothing) and a finding when it is relative, climbs
+// or lies outside.
 std::string Confined(const char* path)
 {
     std::string given = path == nullptr ? std::string() : path;
-    if (given.empty() || given[0] != '/') {
-        if (confinement.violation.empty()) confinement.violation = "a relative host path: " + given;
-        return std::string();
-    }
     bool climbs = given.find("/../") != std::string::npos ||
                   (given.size() >= 3 && given.compare(given.size() - 3, 3, "/..") == 0);
-    if (climbs) {
-        if (confinement.violation.empty()) confinement.violation = "a host path that climbs: " + given;
-        return std::string();
-    }
-    return given == "/" ? sandbox.drive : sandbox.drive + given;
+    if (!climbs && InsideDrive(given)) return given;
+    if (confinement.violation.empty())
+        confinement.violation = "the DOS layer reached outside its drive: " + given;
+    return std::string();
 }
 
 std::string DriveRelative(const std::string& hostPath)
@@ -463,32 +468,14 @@ int __wrap_access(const char* path, int mode)
     return (info.st_mode & bits) == bits ? 0 : Refuse(EACCES);
 }
 
-char* __wrap_getcwd(char* buffer, size_t size)
-{
-    if (!confinement.on) return __real_getcwd(buffer, size);
-    // The program starts in the root of its drive.
-    if (buffer == nullptr || size < 2) {
-        errno = ERANGE;
-        return nullptr;
-    }
-    std::strcpy(buffer, "/");
-    return buffer;
-}
-
 char* __wrap_realpath(const char* path, char* resolved)
 {
     if (!confinement.on) return __real_realpath(path, resolved);
     char real[PATH_MAX];
     if (__real_realpath(Confined(path).c_str(), real) == nullptr) return nullptr;
-    std::string text = real;
-    if (text != sandbox.drive && text.compare(0, sandbox.drive.size() + 1, sandbox.drive + "/") != 0) {
-        if (confinement.violation.empty())
-            confinement.violation = "a path resolves outside the sandbox: " + text;
-        return nullptr;
-    }
-    std::string inside = text == sandbox.drive ? "/" : DriveRelative(text);
-    if (resolved == nullptr) return strdup(inside.c_str());
-    std::strcpy(resolved, inside.c_str());
+    if (Confined(real).empty()) return nullptr;  // a link that leads out
+    if (resolved == nullptr) return strdup(real);
+    std::strcpy(resolved, real);
     return resolved;
 }
 
