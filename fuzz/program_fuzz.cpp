@@ -106,6 +106,7 @@ struct ConfinementState {
     int renames;                               // saves completed since the last look at the font
     int fontOpens;                             // existing files opened since then
     bool changedFiles;                         // a call that may change a file was made
+    int saves;                                 // files put in place in this run
 };
 
 ConfinementState confinement;
@@ -394,7 +395,7 @@ int Refuse(int error)
 }
 
 // A save puts its file in place: it must be the font in memory, complete.
-void CheckSaveInPlace(const std::string& from, const std::string& to)
+std::string CheckSaveInPlace(const std::string& from, const std::string& to)
 {
     std::string bytes;
     if (!ReadHostFile(from, bytes)) Broken("cannot read the file a save puts in place");
@@ -402,7 +403,7 @@ void CheckSaveInPlace(const std::string& from, const std::string& to)
     if (bytes != expected)
         Broken("a save put in place " + std::to_string(bytes.size()) +
                " bytes that are not the font in memory: " + DriveRelative(to));
-    confinement.saved[DriveRelative(to)] = bytes;
+    return bytes;
 }
 
 void ReportUnconfined(const char* call)
@@ -486,10 +487,14 @@ int __wrap_rename(const char* from, const char* to)
     std::string hostTo = Confined(to);
     if (!OwnerMay(Parent(hostFrom), S_IWUSR | S_IXUSR) || !OwnerMay(Parent(hostTo), S_IWUSR | S_IXUSR))
         return Refuse(EACCES);
-    CheckSaveInPlace(hostFrom, hostTo);
+    std::string bytes = CheckSaveInPlace(hostFrom, hostTo);
     confinement.changedFiles = true;
     int result = __real_rename(hostFrom.c_str(), hostTo.c_str());
-    if (result == 0) ++confinement.renames;
+    if (result == 0) {
+        confinement.saved[DriveRelative(hostTo)] = bytes;
+        ++confinement.renames;
+        ++confinement.saves;
+    }
     return result;
 }
 
@@ -825,6 +830,7 @@ void StartConfined()
     confinement.renames = 0;
     confinement.fontOpens = 0;
     confinement.changedFiles = false;
+    confinement.saves = 0;
 }
 
 void EndConfined()
@@ -885,6 +891,22 @@ void CheckExit(const Script& script, int code)
         return;
     }
     Broken("the program ended with exit code " + std::to_string(code));
+}
+
+// The saves the DOS layer reported to the backend are the files the target
+// saw put in place.
+void CheckReportedSaves()
+{
+    const std::vector<HeadlessSavedFile>& reported = HeadlessSavedFiles();
+    if (static_cast<int>(reported.size()) != confinement.saves)
+        Broken(std::to_string(reported.size()) + " saves reported, " + std::to_string(confinement.saves) +
+               " files put in place");
+    for (const HeadlessSavedFile& file : reported) {
+        if (!InsideDrive(file.hostPath) || !confinement.saved.count(DriveRelative(file.hostPath)))
+            Broken("a save was reported for a file not put in place: " + file.hostPath);
+        if (file.dosName.empty() || file.dosName.size() > 12)
+            Broken("a save was reported under the name \"" + file.dosName + "\"");
+    }
 }
 
 // Before fuzzing: the DOS layer must see the sandbox as its drive C:, and the
@@ -1130,6 +1152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Trace("exit code " + std::to_string(code) + ", " + std::to_string(confinement.saved.size()) +
           " files saved");
     CheckExit(script, code);
+    CheckReportedSaves();
     bool changedFiles = confinement.changedFiles;
     // Every call that can change a file goes through the wrappers; the whole
     // sandbox is still looked at now and then, should one ever get past them.
