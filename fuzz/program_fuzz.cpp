@@ -60,7 +60,6 @@
 #include "font/font.h"
 #include "host/dos.h"
 #include "host/headless/headless.h"
-#include "host/keyboard.h"
 #include "tools/fontfile.h"
 #include "ui/screen_kit.h"
 
@@ -909,8 +908,9 @@ void CheckReportedSaves()
     }
 }
 
-// Before fuzzing: the DOS layer must see the sandbox as its drive C:, and the
-// wrappers must see every file call of a save.
+// Before fuzzing: the DOS layer must see the sandbox as its drive C: (whose
+// root has no parent to climb to), and the wrappers must see every file call
+// of a save and keep the read-only file read-only.
 void CheckConfinement()
 {
     StartConfined();
@@ -927,12 +927,15 @@ void CheckConfinement()
     if (created) DosWrite(handle, font.data(), static_cast<int>(font.size()), written);
     bool closed = created && DosClose(handle) == 0;
     bool readOnly = DosOpen("C:\\RDONLY.FNT", DosAccess::ReadWrite, handle) == DosErrorAccessDenied;
+    std::string above;
+    DosChangeDirectory("..");
+    DosGetCurrentDirectory(0, above);
     confinement.on = false;
     struct stat info;
     bool landed = __real_stat((sandbox.drive + "/SUB/CHECK.FNT").c_str(), &info) == 0 && info.st_size == 2066;
     __real_unlink((sandbox.drive + "/SUB/CHECK.FNT").c_str());
-    if (current != "C:\\" || !sandboxRoot || !closed || !landed || confinement.saved.size() != 1 ||
-        !readOnly || !confinement.violation.empty())
+    if (current != "C:\\" || above != current || !sandboxRoot || !closed || !landed ||
+        confinement.saved.size() != 1 || !readOnly || !confinement.violation.empty())
         Broken("the DOS layer is not confined to the sandbox; is every file call it makes wrapped? " +
                confinement.violation);
     confinement.saved.clear();
