@@ -10,8 +10,9 @@
 //
 // Drive C: is a sandbox: its host directory is the drive's root (DosSetRoot)
 // and the program starts in C:\. The DOS layer reaches the host file system
-// only through open, opendir, stat, access, realpath, rename and unlink; this
-// target is linked with those calls wrapped (-Wl,--wrap), and while the
+// only through open, opendir, stat, fstatat, access, faccessat, realpath,
+// rename and unlink (and calls on the descriptors these give); this target is
+// linked with those calls wrapped (-Wl,--wrap), and while the
 // program runs the wrappers check that every host path lies inside the
 // sandbox (a path outside is refused and is a finding), and answer for the
 // owner's permission bits even when running as root (for whom the kernel
@@ -24,8 +25,10 @@
 //   - every exit is the program's own: 0 after "Quitter" (or a closed window)
 //     with exactly the two credit lines on the console, 255 after Ctrl+Break
 //     with nothing on it; a run that ends with the script wrote nothing;
-//   - a save puts in place only a complete 2066-byte file, byte for byte the
-//     font in memory as the tools' own writer encodes it;
+//   - every save the DOS layer reports complete (written beside and renamed
+//     over its target, or written in place) left a complete 2066-byte file,
+//     byte for byte the font in memory as the tools' own writer encodes it;
+//     a file renamed into place is checked before the rename;
 //   - between any two inputs the font in memory changes only as one action
 //     explains: one glyph stored from the editor (its flag set), a new empty
 //     font, a load of a font file of the sandbox (all flags clear), or a save
@@ -71,6 +74,8 @@ int __real_access(const char* path, int mode);
 char* __real_realpath(const char* path, char* resolved);
 int __real_rename(const char* from, const char* to);
 int __real_unlink(const char* path);
+int __real_fstatat(int dir, const char* path, struct stat* info, int flags);
+int __real_faccessat(int dir, const char* path, int mode, int flags);
 }
 
 namespace {
@@ -102,10 +107,10 @@ struct ConfinementState {
     bool on;
     std::string violation;                     // the first call that broke the confinement
     std::map<std::string, std::string> saved;  // drive-relative path -> bytes a save put there
-    int renames;                               // saves completed since the last look at the font
+    size_t savesSeen;                          // reported saves already checked
+    int savesSinceLook;                        // saves completed since the last look at the font
     int fontOpens;                             // existing files opened since then
     bool changedFiles;                         // a call that may change a file was made
-    int saves;                                 // files put in place in this run
 };
 
 ConfinementState confinement;
@@ -489,11 +494,7 @@ int __wrap_rename(const char* from, const char* to)
     std::string bytes = CheckSaveInPlace(hostFrom, hostTo);
     confinement.changedFiles = true;
     int result = __real_rename(hostFrom.c_str(), hostTo.c_str());
-    if (result == 0) {
-        confinement.saved[DriveRelative(hostTo)] = bytes;
-        ++confinement.renames;
-        ++confinement.saves;
-    }
+    (void)bytes;  // counted as a save once the DOS layer reports it
     return result;
 }
 
@@ -504,6 +505,44 @@ int __wrap_unlink(const char* path)
     if (!OwnerMay(Parent(host), S_IWUSR | S_IXUSR)) return Refuse(EACCES);
     confinement.changedFiles = true;
     return __real_unlink(host.c_str());
+}
+
+// A name inside a directory the DOS layer opened (through the wrappers): a
+// single component, never "..".
+bool PlainName(const char* name)
+{
+    std::string given = name == nullptr ? std::string() : name;
+    if (given.empty() || given == ".." || given.find('/') != std::string::npos) {
+        if (confinement.violation.empty())
+            confinement.violation = "the DOS layer named \"" + given + "\" inside a directory";
+        return false;
+    }
+    return true;
+}
+
+int __wrap_fstatat(int dir, const char* path, struct stat* info, int flags)
+{
+    if (!confinement.on) return __real_fstatat(dir, path, info, flags);
+    if (dir == AT_FDCWD) return __real_fstatat(dir, Confined(path).c_str(), info, flags);
+    if (!PlainName(path)) return Refuse(ENOENT);
+    return __real_fstatat(dir, path, info, flags);
+}
+
+int __wrap_faccessat(int dir, const char* path, int mode, int flags)
+{
+    if (!confinement.on) return __real_faccessat(dir, path, mode, flags);
+    struct stat info;
+    if (dir == AT_FDCWD) {
+        if (__real_stat(Confined(path).c_str(), &info) != 0) return -1;
+    } else {
+        if (!PlainName(path)) return Refuse(ENOENT);
+        if (__real_fstatat(dir, path, &info, 0) != 0) return -1;
+    }
+    mode_t bits = 0;
+    if (mode & R_OK) bits |= S_IRUSR;
+    if (mode & W_OK) bits |= S_IWUSR;
+    if (mode & X_OK) bits |= S_IXUSR;
+    return (info.st_mode & bits) == bits ? 0 : Refuse(EACCES);
 }
 
 // File calls the DOS layer does not make today; should it start to, the
@@ -519,8 +558,6 @@ int __wrap_unlink(const char* path)
 GLYPHMILL_UNCONFINED(int, openat, (int dir, const char* path, int flags, mode_t mode),
                      (dir, path, flags, mode))
 GLYPHMILL_UNCONFINED(int, lstat, (const char* path, struct stat* info), (path, info))
-GLYPHMILL_UNCONFINED(int, fstatat, (int dir, const char* path, struct stat* info, int flags),
-                     (dir, path, info, flags))
 GLYPHMILL_UNCONFINED(int, mkdir, (const char* path, mode_t mode), (path, mode))
 GLYPHMILL_UNCONFINED(int, rmdir, (const char* path), (path))
 GLYPHMILL_UNCONFINED(int, chdir, (const char* path), (path))
@@ -578,8 +615,9 @@ void SlotCentre(int n, int& x, int& y)
 // fonts, the read-only one, paths into the sub-directories, the closed and
 // read-only directories, other drives, names of 8 characters, an invalid name.
 const char* const TypedNames[16] = {
-    "WIDE8",          "NARROW6",  "SHEET",    "EMPTY",          "RDONLY", "SUB\\INNER", "SUB\\NEUF", "NEUF",
-    "PROTEGE\\GARDE", "FERME\\X", "C:\\NEUF", "\\SUB\\DEEP\\X", "..\\X",  "ABCDEFGH",   "X.Y",       "A:\\X",
+    "WIDE8", "NARROW6",        "PROTEGE\\NEUF", "EMPTY",    "RDONLY",         "SUB\\INNER", "SUB\\NEUF",
+    "NEUF",  "PROTEGE\\GARDE", "FERME\\X",      "C:\\NEUF", "\\SUB\\DEEP\\X", "..\\X",      "ABCDEFGH",
+    "X.Y",   "A:\\X",
 };
 constexpr int Backspaces[16] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 16, 20, 40};
 
@@ -768,13 +806,35 @@ bool IsKnownFont(const FontPixels& pixels)
     return false;
 }
 
+// The saves the DOS layer reported complete since the last look: each file
+// must be whole and hold the font in memory (nothing has changed it since:
+// no input came in between).
+void CheckReportedSaves()
+{
+    const std::vector<HeadlessSavedFile>& reported = HeadlessSavedFiles();
+    for (; confinement.savesSeen < reported.size(); ++confinement.savesSeen) {
+        const HeadlessSavedFile& file = reported[confinement.savesSeen];
+        if (!InsideDrive(file.hostPath)) Broken("a save was reported outside the drive: " + file.hostPath);
+        if (file.dosName.empty() || file.dosName.size() > 12)
+            Broken("a save was reported under the name \"" + file.dosName + "\"");
+        std::string bytes;
+        if (!ReadHostFile(file.hostPath, bytes)) Broken("a reported save left no file: " + file.hostPath);
+        if (bytes != EncodeFontFile(FontLayout::Wide8, PixelsOfFontTable()))
+            Broken("a save left " + std::to_string(bytes.size()) +
+                   " bytes that are not the font in memory: " + DriveRelative(file.hostPath));
+        confinement.saved[DriveRelative(file.hostPath)] = bytes;
+        ++confinement.savesSinceLook;
+    }
+}
+
 // Every change of the font since the last look must be one action's.
 void LookAtFont()
 {
+    CheckReportedSaves();
     bool sameTable = std::memcmp(model.table, FontTable, sizeof FontTable) == 0;
     bool sameFlags = std::memcmp(model.flags, ModifiedFlags, sizeof ModifiedFlags) == 0;
     if (sameTable && sameFlags) {
-        confinement.renames = 0;
+        confinement.savesSinceLook = 0;
         confinement.fontOpens = 0;
         return;
     }
@@ -791,7 +851,7 @@ void LookAtFont()
         static const Glyph clear{};
         for (int c = 0; c < 256 && empty; ++c) empty = std::memcmp(&FontTable[c], &clear, sizeof(Glyph)) == 0;
         // A save keeps the glyphs; a new font is empty; a load is a font of a file.
-        explained = (sameTable && confinement.renames > 0) || empty ||
+        explained = (sameTable && confinement.savesSinceLook > 0) || empty ||
                     (confinement.fontOpens > 0 && IsKnownFont(PixelsOfFontTable()));
         Trace(sameTable ? "saved" : empty ? "new font" : "loaded " + FontFileName);
     } else {
@@ -811,7 +871,7 @@ void LookAtFont()
     if (!explained) Broken("the font in memory changed in a way no single action explains");
     std::memcpy(model.table, FontTable, sizeof FontTable);
     std::memcpy(model.flags, ModifiedFlags, sizeof ModifiedFlags);
-    confinement.renames = 0;
+    confinement.savesSinceLook = 0;
     confinement.fontOpens = 0;
 }
 
@@ -826,10 +886,10 @@ void StartConfined()
     confinement.on = true;
     confinement.violation.clear();
     confinement.saved.clear();
-    confinement.renames = 0;
+    confinement.savesSinceLook = 0;
     confinement.fontOpens = 0;
     confinement.changedFiles = false;
-    confinement.saves = 0;
+    confinement.savesSeen = 0;
 }
 
 void EndConfined()
@@ -892,22 +952,6 @@ void CheckExit(const Script& script, int code)
     Broken("the program ended with exit code " + std::to_string(code));
 }
 
-// The saves the DOS layer reported to the backend are the files the target
-// saw put in place.
-void CheckReportedSaves()
-{
-    const std::vector<HeadlessSavedFile>& reported = HeadlessSavedFiles();
-    if (static_cast<int>(reported.size()) != confinement.saves)
-        Broken(std::to_string(reported.size()) + " saves reported, " + std::to_string(confinement.saves) +
-               " files put in place");
-    for (const HeadlessSavedFile& file : reported) {
-        if (!InsideDrive(file.hostPath) || !confinement.saved.count(DriveRelative(file.hostPath)))
-            Broken("a save was reported for a file not put in place: " + file.hostPath);
-        if (file.dosName.empty() || file.dosName.size() > 12)
-            Broken("a save was reported under the name \"" + file.dosName + "\"");
-    }
-}
-
 // Before fuzzing: the DOS layer must see the sandbox as its drive C: (whose
 // root has no parent to climb to), and the wrappers must see every file call
 // of a save and keep the read-only file read-only.
@@ -926,6 +970,7 @@ void CheckConfinement()
     std::string font = EncodeFontFile(FontLayout::Wide8, PixelsOfFontTable());
     if (created) DosWrite(handle, font.data(), static_cast<int>(font.size()), written);
     bool closed = created && DosClose(handle) == 0;
+    CheckReportedSaves();
     bool readOnly = DosOpen("C:\\RDONLY.FNT", DosAccess::ReadWrite, handle) == DosErrorAccessDenied;
     std::string above;
     DosChangeDirectory("..");
@@ -1062,7 +1107,9 @@ void WriteSeeds(const std::string& dir)
         KeyPress(s, KeyC);
         Button(s, OpenAnnuler);
     }
-    {  // failed saves: over the read-only file, into the read-only directory, an invalid name
+    {   // saves that fail (over the read-only file, a new file in the read-only
+        // directory, an invalid name) and one written in place (the writable font
+        // of the read-only directory)
         SeedWriter& s = add("failed-saves");
         GlyphClick(s, 200);
         CellClick(s, 63);
@@ -1071,8 +1118,10 @@ void WriteSeeds(const std::string& dir)
         Name(s, 4, 7);
         KeyPress(s, KeyX);
         Button(s, MainSauver);
-        Name(s, 8, 7);
+        Name(s, 2, 7);
         KeyPress(s, KeyX);
+        Button(s, MainSauver);
+        Name(s, 8, 7);
         Button(s, MainSauver);
         Name(s, 14, 7);
         KeyPress(s, KeyX);
@@ -1155,7 +1204,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Trace("exit code " + std::to_string(code) + ", " + std::to_string(confinement.saved.size()) +
           " files saved");
     CheckExit(script, code);
-    CheckReportedSaves();
     bool changedFiles = confinement.changedFiles;
     // Every call that can change a file goes through the wrappers; the whole
     // sandbox is still looked at now and then, should one ever get past them.
