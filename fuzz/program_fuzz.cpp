@@ -1107,9 +1107,7 @@ void WriteSeeds(const std::string& dir)
         KeyPress(s, KeyC);
         Button(s, OpenAnnuler);
     }
-    {   // saves that fail (over the read-only file, a new file in the read-only
-        // directory, an invalid name) and one written in place (the writable font
-        // of the read-only directory)
+    {  // saves that fail (read-only file, new file in the read-only directory, bad name), one in place
         SeedWriter& s = add("failed-saves");
         GlyphClick(s, 200);
         CellClick(s, 63);
