@@ -12,8 +12,8 @@
 // and the program starts in C:\. The DOS layer reaches the host file system
 // only through open, opendir, stat, fstatat, access, faccessat, realpath,
 // rename and unlink (and calls on the descriptors these give); this target is
-// linked with those calls wrapped (-Wl,--wrap), and while the
-// program runs the wrappers check that every host path lies inside the
+// linked with those calls wrapped (-Wl,--wrap), and while the program runs
+// the wrappers check that every host path lies inside the
 // sandbox (a path outside is refused and is a finding), and answer for the
 // owner's permission bits even when running as root (for whom the kernel
 // refuses nothing), so the read-only file and the read-only and closed
@@ -24,14 +24,16 @@
 // Checked during and after every run:
 //   - every exit is the program's own: 0 after "Quitter" (or a closed window)
 //     with exactly the two credit lines on the console, 255 after Ctrl+Break
-//     with nothing on it; a run that ends with the script wrote nothing;
+//     with nothing on it; a run that ends with the script wrote nothing on
+//     the console;
 //   - every save the DOS layer reports complete (written beside and renamed
 //     over its target, or written in place) left a complete 2066-byte file,
 //     byte for byte the font in memory as the tools' own writer encodes it;
 //     a file renamed into place is checked before the rename;
 //   - between any two inputs the font in memory changes only as one action
 //     explains: one glyph stored from the editor (its flag set), a new empty
-//     font, a load of a font file of the sandbox (all flags clear), or a save
+//     font, a load of a font file of the sandbox or of one saved in the run
+//     (all flags clear), or a save
 //     (flags clear, glyphs unchanged); every cell is 0 or 1;
 //   - afterwards every file of the sandbox is unchanged or a complete font
 //     that a save of this run wrote; no file is left behind, none removed, the
