@@ -104,14 +104,20 @@ bool SameName(const std::string& a, const std::string& b)
     return true;
 }
 
+// Writes one pixel on the screen without recording it; true when its colour
+// changed.
+bool PutPixel(int x, int y, uint8_t value)
+{
+    if (x < 0 || x >= GraphWidth || y < 0 || y >= GraphHeight) return false;
+    uint8_t& pixel = graph.framebuffer[y * GraphWidth + x];
+    if (pixel == value) return false;
+    pixel = value;
+    return true;
+}
+
 void Plot(int x, int y, int color)
 {
-    if (x < 0 || x >= GraphWidth || y < 0 || y >= GraphHeight) return;
-    uint8_t value = static_cast<uint8_t>(color);
-    uint8_t& pixel = graph.framebuffer[y * GraphWidth + x];
-    if (pixel == value) return;
-    pixel = value;
-    MarkChanged(x, y, x, y);
+    if (PutPixel(x, y, static_cast<uint8_t>(color))) MarkChanged(x, y, x, y);
 }
 
 // Every pixel of the rectangle between the two corners, both included, part
@@ -124,15 +130,32 @@ void FillRectangle(int x1, int y1, int x2, int y2, int color)
     int bottom = std::min(std::max(y1, y2), GraphHeight - 1);
     uint8_t value = static_cast<uint8_t>(color);
     if (left > right || top > bottom) return;
-    uint8_t difference = 0;
-    for (int y = top; y <= bottom; y++) {
-        uint8_t* row = graph.framebuffer + y * GraphWidth;
-        for (int x = left; x <= right; x++) {
-            difference |= row[x] ^ value;
-            row[x] = value;
+    std::size_t width = static_cast<std::size_t>(right - left + 1);
+    bool changed = false;
+    if (width <= 16) {
+        // Narrow bars (the overview's 2x2 dots) byte by byte: cheaper than calls.
+        uint8_t difference = 0;
+        for (int y = top; y <= bottom; y++) {
+            uint8_t* row = graph.framebuffer + y * GraphWidth + left;
+            for (std::size_t x = 0; x < width; x++) {
+                difference |= row[x] ^ value;
+                row[x] = value;
+            }
+        }
+        changed = difference != 0;
+    } else {
+        // Wider ones compare each row with a row of the colour, then fill it:
+        // whole-row memory calls, which matters most under the sanitizers,
+        // where every byte access is checked.
+        uint8_t pattern[GraphWidth];
+        std::memset(pattern, value, width);
+        for (int y = top; y <= bottom; y++) {
+            uint8_t* row = graph.framebuffer + y * GraphWidth + left;
+            if (!changed) changed = std::memcmp(row, pattern, width) != 0;
+            std::memset(row, value, width);
         }
     }
-    if (difference != 0) MarkChanged(left, top, right, bottom);
+    if (changed) MarkChanged(left, top, right, bottom);
 }
 
 // Bresenham's line, both end points included, in any direction.
@@ -255,6 +278,9 @@ void DrawGothicText(int x, int y, const std::string& text)
 void DrawBodyText(int x, int y, const std::string& text)
 {
     int cell = BodyGlyphSize * graph.textSize;
+    uint8_t value = static_cast<uint8_t>(graph.drawColor);
+    // The text's box is recorded once, when any of its pixels changed.
+    bool changed = false;
     for (std::size_t i = 0; i < text.size(); i++) {
         int left = x + static_cast<int>(i) * cell;
         for (int row = 0; row < BodyGlyphSize; row++) {
@@ -263,13 +289,18 @@ void DrawBodyText(int x, int y, const std::string& text)
                 if ((bits & (0x80 >> column)) == 0) continue;
                 for (int dy = 0; dy < graph.textSize; dy++) {
                     for (int dx = 0; dx < graph.textSize; dx++) {
-                        Plot(left + column * graph.textSize + dx, y + row * graph.textSize + dy,
-                             graph.drawColor);
+                        changed |= PutPixel(left + column * graph.textSize + dx,
+                                            y + row * graph.textSize + dy, value);
                     }
                 }
             }
         }
     }
+    if (!changed) return;
+    int right = x + static_cast<int>(text.size()) * cell - 1;
+    int bottom = y + cell - 1;
+    MarkChanged(std::max(x, 0), std::max(y, 0), std::min(right, GraphWidth - 1),
+                std::min(bottom, GraphHeight - 1));
 }
 
 }  // namespace
