@@ -1,10 +1,12 @@
 // fuzz/format_fuzz_checks.h - what every font format reader's fuzz target
-// checks: a refusal is one line of text, and a font's cells are 0 or 1.
+// checks: a refusal is one line of text, a font's cells are 0 or 1, and an
+// HP48 font decodes as the tools' own reader decodes it.
 #pragma once
 #include <cstdio>
 #include <cstdlib>
 
 #include "font/glyph.h"
+#include "tools/fontfile.h"
 
 [[noreturn]] inline void FormatFuzzBroken(const char* target, const char* what)
 {
@@ -35,4 +37,14 @@ inline bool SameGlyphs(const FontGlyphs& a, const FontGlyphs& b)
             for (int y = 0; y < 8; ++y)
                 if (a.glyphs[code].cells[x][y] != b.glyphs[code].cells[x][y]) return false;
     return true;
+}
+
+// Every cell is the one that the tools' own reader found in the same file.
+inline void CheckAgainstToolsReader(const char* target, const FontGlyphs& font, const FontPixels& expected)
+{
+    for (int code = 0; code < 256; ++code)
+        for (int x = 1; x <= 8; ++x)
+            for (int y = 1; y <= 8; ++y)
+                if (font.glyphs[code].cells[x - 1][y - 1] != (CellSet(expected, code, x, y) ? 1 : 0))
+                    FormatFuzzBroken(target, "a cell other than the tools' reader's");
 }

@@ -25,11 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (DecodeFontFile(std::string(reinterpret_cast<const char*>(data), size), expected) !=
         DecodeResult::Loaded)
         FormatFuzzBroken(Target, "decoded what the tools' reader refuses");
-    for (int code = 0; code < 256; ++code)
-        for (int x = 1; x <= 8; ++x)
-            for (int y = 1; y <= 8; ++y)
-                if (font.glyphs[code].cells[x - 1][y - 1] != (CellSet(expected, code, x, y) ? 1 : 0))
-                    FormatFuzzBroken(Target, "a cell other than the tools' reader's");
+    CheckAgainstToolsReader(Target, font, expected);
     int cut = 0;
     std::string text = EncodeHp48Text(font, info.layout, cut);
     Hp48Info infoAgain;

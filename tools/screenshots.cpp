@@ -206,36 +206,6 @@ bool Compare(const std::string& madeDir, const std::string& docDir)
     return same;
 }
 
-bool ParseCoordinate(const char* text, int limit, int& value)
-{
-    char* end = nullptr;
-    long parsed = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || parsed < 0 || parsed >= limit) return false;
-    value = static_cast<int>(parsed);
-    return true;
-}
-
-// Scripts the steps, each "X Y" or "click X Y", as one pass each (a click is
-// three: moved there, the left button down, released); false on a malformed
-// step.
-bool ScriptSteps(int count, char** steps)
-{
-    for (int i = 0; i < count;) {
-        bool click = std::string(steps[i]) == "click";
-        if (click) ++i;
-        int x, y;
-        if (i + 1 >= count || !ParseCoordinate(steps[i], GraphWidth, x) ||
-            !ParseCoordinate(steps[i + 1], GraphHeight, y))
-            return false;
-        if (click)
-            ClickAt(x, y);
-        else
-            HeadlessStep(x, y, 0);
-        i += 2;
-    }
-    return true;
-}
-
 // The program's main loop from start-up, in the current directory, until the
 // script runs out: an action such as "Nouveau" redraws the main screen as the
 // real program does, and the pointer stands where the last step left it.
@@ -243,7 +213,7 @@ bool ScriptSteps(int count, char** steps)
 int MakeFrame(const std::string& outPath, int count, char** steps)
 {
     FreshSystem();
-    if (!ScriptSteps(count, steps)) {
+    if (!ScriptStepWords(count, steps)) {
         std::fprintf(stderr, "glyphmill_screenshots: a step is \"X Y\" or \"click X Y\" within 800x600\n");
         return 2;
     }

@@ -246,3 +246,42 @@ std::vector<std::string> SearchedNames(const std::string& pattern, uint8_t mask)
     for (const PlatformFindEntry& entry : SearchDirectory(pattern, mask)) names.push_back(entry.name);
     return names;
 }
+
+namespace {
+
+bool ParseStepNumber(const char* text, int limit, int& value)
+{
+    char* end = nullptr;
+    long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || parsed < 0 || parsed >= limit) return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+}  // namespace
+
+bool ScriptStepWords(int count, char** words)
+{
+    for (int i = 0; i < count;) {
+        std::string word = words[i];
+        int x = 0, y = 0;
+        if (word == "key") {
+            if (i + 1 >= count || !ParseStepNumber(words[i + 1], 256, x)) return false;
+            HeadlessKey(static_cast<uint8_t>(x));
+            i += 2;
+            continue;
+        }
+        int button = word == "click" ? 1 : word == "rclick" ? 2 : 0;
+        if (button != 0) ++i;
+        if (i + 1 >= count || !ParseStepNumber(words[i], GraphWidth, x) ||
+            !ParseStepNumber(words[i + 1], GraphHeight, y))
+            return false;
+        HeadlessStep(x, y, 0);
+        if (button != 0) {
+            HeadlessStep(x, y, button);
+            HeadlessStep(x, y, 0);
+        }
+        i += 2;
+    }
+    return true;
+}

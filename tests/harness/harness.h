@@ -27,6 +27,12 @@ bool WriteScreenPng(const std::string& path);
 // for a failing screen test, so a person can look.
 std::string SaveScreenForTest(const std::string& name);
 
+// Scripts the steps given as words, one pass each: "X Y" moves there;
+// "click X Y" and "rclick X Y" move there, then press and release the left or
+// right button (three passes); "key N" puts the key code N in the keyboard
+// buffer. False on a malformed step or a point off the 800x600 screen.
+bool ScriptStepWords(int count, char** words);
+
 // Runs the operation; returns true when it returned by itself, false when the
 // script ran out first (HeadlessScriptEnded).
 bool RunUntilScriptEnds(const std::function<void()>& operation);

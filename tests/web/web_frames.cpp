@@ -34,41 +34,6 @@
 
 namespace {
 
-bool ParseNumber(const char* text, int limit, int& value)
-{
-    char* end = nullptr;
-    long parsed = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || parsed < 0 || parsed >= limit) return false;
-    value = static_cast<int>(parsed);
-    return true;
-}
-
-bool ScriptSteps(int count, char** steps)
-{
-    for (int i = 0; i < count;) {
-        std::string word = steps[i];
-        int x = 0, y = 0;
-        if (word == "key") {
-            if (i + 1 >= count || !ParseNumber(steps[i + 1], 256, x)) return false;
-            HeadlessKey(static_cast<uint8_t>(x));
-            i += 2;
-            continue;
-        }
-        int button = word == "click" ? 1 : word == "rclick" ? 2 : 0;
-        if (button != 0) ++i;
-        if (i + 1 >= count || !ParseNumber(steps[i], GraphWidth, x) ||
-            !ParseNumber(steps[i + 1], GraphHeight, y))
-            return false;
-        HeadlessStep(x, y, 0);
-        if (button != 0) {
-            HeadlessStep(x, y, button);
-            HeadlessStep(x, y, 0);
-        }
-        i += 2;
-    }
-    return true;
-}
-
 int WriteSampleFont(const std::string& path)
 {
     FreshSystem();
@@ -109,7 +74,7 @@ int main(int argc, char** argv)
     }
     DosSetRoot(root);
     FreshSystem();
-    if (!ScriptSteps(argc - 3, argv + 3)) {
+    if (!ScriptStepWords(argc - 3, argv + 3)) {
         std::fprintf(
             stderr,
             "glyphmill_web_frames: a step is X Y, click X Y, rclick X Y (within 800x600) or key CODE\n");
