@@ -1,20 +1,20 @@
 // app/app.cpp - start-up, the main loop and shut-down.
-#include "app/app.h"
+#include "glyphmill/app/app.h"
 
 #include <string>
 
-#include "dialogs/dialogs.h"
-#include "editor/editor.h"
-#include "font/font.h"
-#include "host/backend.h"
-#include "host/dos.h"
-#include "host/graphics.h"
-#include "host/keyboard.h"
-#include "host/mouse_driver.h"
-#include "overview/overview.h"
-#include "platform/platform.h"
-#include "ui/mouse.h"
-#include "ui/pointer.h"
+#include "glyphmill/dialogs/dialogs.h"
+#include "glyphmill/editor/editor.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/host/backend.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/host/keyboard.h"
+#include "glyphmill/host/mouse_driver.h"
+#include "glyphmill/overview/overview.h"
+#include "glyphmill/platform/platform.h"
+#include "glyphmill/ui/mouse.h"
+#include "glyphmill/ui/pointer.h"
 
 bool DoneFlag = false;
 

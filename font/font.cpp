@@ -6,12 +6,12 @@
 // GROB's height and width fields; its pixel rows start at byte 18. In every
 // row byte bit 0 is the leftmost pixel on the calculator. The reader also
 // takes the calculator's text transfer form of the same GROB.
-#include "font/font.h"
+#include "glyphmill/font/font.h"
 
 #include <vector>
 
-#include "font/hp48.h"
-#include "platform/platform.h"
+#include "glyphmill/formats/hp48.h"
+#include "glyphmill/platform/platform.h"
 
 Glyph FontTable[256];
 uint8_t ModifiedFlags[256];

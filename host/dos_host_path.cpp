@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "host/dos.h"
-#include "host/dos_internal.h"
+#include "dos_internal.h"
+#include "glyphmill/host/dos.h"
 
 namespace {
 

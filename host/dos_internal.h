@@ -4,6 +4,9 @@
 // file handles with the replace-beside write and the write in place
 // (dos_files.cpp), and the DOS names of a host path (dos_host_path.cpp).
 #pragma once
+#ifndef GLYPHMILL_BUILDING_HOST
+#error "dos_internal.h is private to the host module"
+#endif
 #include <cstdint>
 #include <deque>
 #include <string>

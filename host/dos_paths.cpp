@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/dos.h"
-#include "host/dos_internal.h"
+#include "dos_internal.h"
+#include "glyphmill/host/dos.h"
 
 namespace {
 

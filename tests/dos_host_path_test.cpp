@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/dos.h"
-#include "tests/harness/harness.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/host/dos.h"
 
 namespace {
 

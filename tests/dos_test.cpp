@@ -15,10 +15,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/dos.h"
-#include "host/headless/headless.h"
-#include "tests/harness/child_process.h"
-#include "tests/harness/harness.h"
+#include "glyphmill/harness/child_process.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/dos.h"
 
 namespace {
 

@@ -17,11 +17,12 @@
 #include <cstring>
 #include <string>
 
-#include "host/backend.h"
-#include "host/graphics.h"
-#include "host/keyboard.h"
-#include "host/mouse_driver.h"
-#include "host/sdl/cp437.h"
+#include "glyphmill/host/backend.h"
+#include "glyphmill/host/cp437.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/host/keyboard.h"
+#include "glyphmill/host/mouse_driver.h"
+#include "glyphmill/sdl/sdl.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ struct ScreenPlacement {
     int left, top, width, height;
 };
 
-struct SdlBackend {
+struct SdlState {
     bool videoChecked;
     bool videoAvailable;
     SDL_Window* window;
@@ -81,7 +82,7 @@ struct SdlBackend {
     bool releasesMayWait;  // false while a key wait polls
 };
 
-SdlBackend sdl;
+SdlState sdl;
 
 // --- Signals ---
 
@@ -616,7 +617,9 @@ void TakeInput(BackendPollKind kind)
 
 }  // namespace
 
-bool BackendDisplayAvailable()
+namespace {
+
+bool DisplayAvailable()
 {
     if (!sdl.videoChecked) {
         sdl.videoChecked = true;
@@ -662,10 +665,18 @@ bool BackendDisplayAvailable()
     return sdl.videoAvailable;
 }
 
-bool BackendOpenWindow()
+void CloseWindow()
+{
+    if (sdl.window) SDL_DestroyWindow(sdl.window);
+    sdl.window = nullptr;
+    sdl.surface = nullptr;
+    sdl.shown = false;
+}
+
+bool OpenWindow()
 {
     if (sdl.window) return true;
-    if (!BackendDisplayAvailable()) return false;
+    if (!DisplayAvailable()) return false;
     int scale = StartUpScale();
     // Hidden until its first frame is drawn, so no empty window shows first.
     sdl.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -677,7 +688,7 @@ bool BackendOpenWindow()
     sdl.pending = NoRect;
     sdl.resend = false;
     if (!WindowSurface()) {
-        BackendCloseWindow();
+        CloseWindow();
         return false;
     }
     sdl.frameMilliseconds = FrameMilliseconds();
@@ -685,15 +696,7 @@ bool BackendOpenWindow()
     return true;
 }
 
-void BackendCloseWindow()
-{
-    if (sdl.window) SDL_DestroyWindow(sdl.window);
-    sdl.window = nullptr;
-    sdl.surface = nullptr;
-    sdl.shown = false;
-}
-
-void BackendPoll(BackendPollKind kind)
+void Poll(BackendPollKind kind)
 {
     if (!sdl.window) return;
     TakeInput(kind);
@@ -703,9 +706,9 @@ void BackendPoll(BackendPollKind kind)
 }
 
 // The saved file is already where the user put it.
-void BackendFileSaved(const std::string&, const std::string&) {}
+void FileSaved(const std::string&, const std::string&) {}
 
-void BackendConsoleLine(const std::string& text)
+void ConsoleLine(const std::string& text)
 {
     std::string line = Cp437ToUtf8(text);
     line += '\n';
@@ -713,9 +716,13 @@ void BackendConsoleLine(const std::string& text)
     std::fflush(stdout);
 }
 
-void BackendExit(int code)
+void Exit(int code)
 {
-    BackendCloseWindow();
+    CloseWindow();
     SDL_Quit();
     std::exit(code);
 }
+
+}  // namespace
+
+const Backend SdlBackend = {DisplayAvailable, OpenWindow, CloseWindow, Poll, FileSaved, ConsoleLine, Exit};

@@ -14,12 +14,13 @@
 #include <deque>
 #include <string>
 
-#include "host/backend.h"
-#include "host/dos.h"
-#include "host/graphics.h"
-#include "host/keyboard.h"
-#include "host/mouse_driver.h"
-#include "host/sdl/cp437.h"
+#include "glyphmill/host/backend.h"
+#include "glyphmill/host/cp437.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/host/keyboard.h"
+#include "glyphmill/host/mouse_driver.h"
+#include "glyphmill/web/web.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ struct WebEvent {
     uint8_t character, scan;  // Key
 };
 
-struct WebBackend {
+struct WebState {
     bool windowOpen;
     uint8_t rgba[GraphWidth * GraphHeight * 4];
     GraphRect dirty;  // not yet drawn into the canvas; empty when right < left
@@ -72,7 +73,7 @@ struct WebBackend {
     bool releasesMayWait;  // false while a key wait polls
 };
 
-WebBackend web;
+WebState web;
 
 // --- The page ---
 
@@ -400,12 +401,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebCurrentDosDirectory()
     return directory.c_str();
 }
 
-bool BackendDisplayAvailable()
+namespace {
+
+bool DisplayAvailable()
 {
     return WebCanvasExists() != 0;
 }
 
-bool BackendOpenWindow()
+bool OpenWindow()
 {
     if (web.windowOpen) return true;
     if (!WebOpenCanvas()) return false;
@@ -418,7 +421,7 @@ bool BackendOpenWindow()
     return true;
 }
 
-void BackendCloseWindow()
+void CloseWindow()
 {
     if (!web.windowOpen) return;
     web.windowOpen = false;
@@ -426,7 +429,7 @@ void BackendCloseWindow()
     WebBlankCanvas();
 }
 
-void BackendPoll(BackendPollKind kind)
+void Poll(BackendPollKind kind)
 {
     if (!web.windowOpen) return;
     TakeInput(kind);
@@ -435,22 +438,26 @@ void BackendPoll(BackendPollKind kind)
     if (kind == BackendPollKind::MouseCall) web.buttonsShown |= web.buttonsTaken;
 }
 
-void BackendFileSaved(const std::string& hostPath, const std::string& dosName)
+void FileSaved(const std::string& hostPath, const std::string& dosName)
 {
     WebFileSaved(hostPath.c_str(), dosName.c_str());
 }
 
-void BackendConsoleLine(const std::string& text)
+void ConsoleLine(const std::string& text)
 {
     std::string line = Cp437ToUtf8(text);
     std::puts(line.c_str());
     std::fflush(stdout);
 }
 
-void BackendExit(int code)
+void Exit(int code)
 {
-    BackendCloseWindow();
+    CloseWindow();
     // The page says that the program has ended (Module.onExit).
     emscripten_force_exit(code);
     __builtin_unreachable();
 }
+
+}  // namespace
+
+const Backend WebBackend = {DisplayAvailable, OpenWindow, CloseWindow, Poll, FileSaved, ConsoleLine, Exit};

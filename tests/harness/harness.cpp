@@ -1,6 +1,6 @@
 // tests/harness/harness.cpp - a fresh system, pixels, PNGs and temporary
 // directories for the tests that drive the real screens headless.
-#include "tests/harness/harness.h"
+#include "glyphmill/harness/harness.h"
 
 #include <png.h>
 #include <stdlib.h>
@@ -18,15 +18,15 @@
 #include <system_error>
 #include <vector>
 
-#include "app/app.h"
-#include "font/font.h"
-#include "host/dos.h"
-#include "host/graphics.h"
-#include "host/headless/headless.h"
-#include "host/keyboard.h"
-#include "host/mouse_driver.h"
-#include "ui/mouse.h"
-#include "ui/screen_kit.h"
+#include "glyphmill/app/app.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/host/keyboard.h"
+#include "glyphmill/host/mouse_driver.h"
+#include "glyphmill/ui/mouse.h"
+#include "glyphmill/ui/screen_kit.h"
 
 namespace {
 

@@ -25,12 +25,12 @@
 #include <fstream>
 #include <string>
 
-#include "app/app.h"
-#include "host/dos.h"
-#include "host/graphics.h"
-#include "host/headless/headless.h"
-#include "tests/harness/harness.h"
-#include "tools/fontfile.h"
+#include "glyphmill/app/app.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/tools/fontfile.h"
 
 namespace {
 
