@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "glyphmill/text/utf8.h"
+
 namespace {
 
 constexpr uint8_t Psf1Magic[2] = {0x36, 0x04};
@@ -59,44 +61,6 @@ void ReadGlyphs(const uint8_t* data, uint32_t count, uint32_t width, uint32_t he
                 }
                 for (int x = 0; x < 8; ++x) glyph.cell.cells[x][y] = (b >> (7 - x)) & 1;
             }
-    }
-}
-
-// One UTF-8 character at data[at]; false for a malformed one.
-bool ReadUtf8(const uint8_t* data, size_t size, size_t& at, uint32_t& codePoint)
-{
-    uint8_t lead = data[at];
-    int more = lead < 0x80             ? 0
-               : (lead & 0xE0) == 0xC0 ? 1
-               : (lead & 0xF0) == 0xE0 ? 2
-               : (lead & 0xF8) == 0xF0 ? 3
-                                       : -1;
-    if (more < 0 || size - at < static_cast<size_t>(more) + 1) return false;
-    codePoint = more == 0 ? lead : lead & (0x3F >> more);
-    for (int i = 1; i <= more; ++i) {
-        if ((data[at + i] & 0xC0) != 0x80) return false;
-        codePoint = (codePoint << 6) | (data[at + i] & 0x3F);
-    }
-    at += static_cast<size_t>(more) + 1;
-    return true;
-}
-
-void AppendUtf8(std::string& out, uint32_t codePoint)
-{
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
     }
 }
 
@@ -182,7 +146,7 @@ bool DecodePsf2(const uint8_t* data, size_t size, SourceFont& font, FormatError&
             }
             uint32_t codePoint = 0;
             size_t start = at;
-            if (!ReadUtf8(data, size, at, codePoint))
+            if (!Utf8Next(data, size, at, codePoint))
                 return Fail(error, "bad UTF-8 in the Unicode table", start);
             if (!inSequence) font.glyphs[g].codePoints.push_back(codePoint);
         }
@@ -231,7 +195,7 @@ std::string EncodePsf2(const FontGlyphs& font, const int32_t unicode[256])
         }
     if (!table) return out;
     for (int code = 0; code < 256; ++code) {
-        if (unicode[code] != NoCharacter) AppendUtf8(out, static_cast<uint32_t>(unicode[code]));
+        if (unicode[code] != NoCharacter) Utf8Append(out, static_cast<uint32_t>(unicode[code]));
         out += '\xFF';
     }
     return out;
