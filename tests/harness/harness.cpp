@@ -2,6 +2,7 @@
 // directories for the tests that drive the real screens headless.
 #include "glyphmill/harness/harness.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -206,6 +207,27 @@ std::string ReadFileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string DosHere()
+{
+    std::string path;
+    EXPECT_EQ(DosGetCurrentDirectory(0, path), 0);
+    return path;
+}
+
+std::string DosReadThrough(const std::string& path)
+{
+    int handle = 0;
+    int error = DosOpen(path, DosAccess::Read, handle);
+    if (error != 0) return "error " + std::to_string(error);
+    std::string content(4096, '\0');
+    int got = 0;
+    error = DosRead(handle, content.data(), 4096, got);
+    EXPECT_EQ(DosClose(handle), 0);
+    if (error != 0) return "error " + std::to_string(error);
+    content.resize(got);
+    return content;
 }
 
 std::string GrobFileBytes(uint32_t width, uint32_t height, const std::string& pixels, uint32_t size)

@@ -47,6 +47,12 @@ Hp48Status DecodeHp48Binary(const uint8_t* data, size_t size, FontGlyphs& font, 
 Hp48Status DecodeHp48Text(const uint8_t* data, size_t size, FontGlyphs& font, Hp48Info& info,
                           FormatError& error);
 
+// A font file as the editor reads it: the text transfer form when the bytes
+// hold a font GROB in it, and otherwise the binary object, with the binary
+// object's verdict. font is written only when Decoded.
+Hp48Status DecodeHp48Font(const uint8_t* data, size_t size, FontGlyphs& font, Hp48Info& info,
+                          FormatError& error);
+
 // True when the data starts as the text form does: "%%HP:", or "GROB" after
 // blank space.
 bool LooksLikeHp48Text(const uint8_t* data, size_t size);

@@ -47,6 +47,11 @@ std::string MakeTempDirectory();
 // Writes a file with these bytes (path relative to the working directory).
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
+// The DOS current directory ("C:\\TMP\\X").
+std::string DosHere();
+// The whole content (up to 4096 bytes) of a file opened for reading through
+// the DOS layer, or "error N".
+std::string DosReadThrough(const std::string& path);
 
 // A .fnt file: "HPHP48-R", then the GROB's prolog, size, height and width
 // fields as nibbles (least significant first, two to a byte, low half
