@@ -24,20 +24,18 @@ namespace {
 const std::string CreditMouse = "Module souris : les d\x82veloppeurs de Glyphmill";
 const std::string CreditProgram = "HP48 Glyphmill : les d\x82veloppeurs de Glyphmill";
 
-}  // namespace
-
-void RequestQuit()
+// Leaves graphics mode, writes the two credit lines and ends with exit code 0.
+[[noreturn]] void Shutdown()
 {
-    DoneFlag = true;
+    GraphClose();
+    PlatformWriteLine(CreditMouse);
+    PlatformWriteLine(CreditProgram);
+    PlatformExit(0);
 }
 
-void InitGraphics()
-{
-    // The outcome is not tested: a failure shows at the first drawing operation.
-    int driver = GraphInstallUserDriver("Vesa16");
-    GraphInit(driver, 0, "");
-}
-
+// Performs the overview's chosen action: "Nouveau" empties the font,
+// "Charger" and "Sauver" run their dialogs, "Quitter" requests the quit, a
+// glyph opens the editor on FontTable[CurrentChar].
 void PerformOverviewAction(OverviewAction action)
 {
     switch (action) {
@@ -50,6 +48,20 @@ void PerformOverviewAction(OverviewAction action)
         RunEditor(CurrentChar);
         break;
     }
+}
+
+}  // namespace
+
+void RequestQuit()
+{
+    DoneFlag = true;
+}
+
+void InitGraphics()
+{
+    // The outcome is not tested: a failure shows at the first drawing operation.
+    int driver = GraphInstallUserDriver("Vesa16");
+    GraphInit(driver, 0, "");
 }
 
 void RunOverviewOnce()
@@ -90,19 +102,16 @@ void GlyphmillMain()
     GlyphmillMainLoop();
 }
 
-void GlyphmillMainLoop()
+void GlyphmillRunOverviewUntilQuit()
 {
     do {
         DrawOverview();
         RunOverviewOnce();
     } while (!DoneFlag);
-    Shutdown();
 }
 
-void Shutdown()
+void GlyphmillMainLoop()
 {
-    GraphClose();
-    PlatformWriteLine(CreditMouse);
-    PlatformWriteLine(CreditProgram);
-    PlatformExit(0);
+    GlyphmillRunOverviewUntilQuit();
+    Shutdown();
 }

@@ -4,6 +4,8 @@
 #include <cassert>
 #include <vector>
 
+#include "screen_fonts_data.h"
+
 namespace {
 
 // PSF1: two magic bytes, the mode, the bytes per glyph, then the glyphs.

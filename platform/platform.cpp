@@ -35,7 +35,7 @@ std::string PlatformCutString(const std::string& text)
 
 std::string PlatformJoinPath(const std::string& directory, const std::string& name)
 {
-    // A drive's root ("C:") already ends in its backslash.
+    // A drive's root ("C:\") already ends in its backslash.
     if (directory.size() == 3) return PlatformCutString(directory + name);
     return PlatformCutString(directory + "\\" + name);
 }

@@ -217,12 +217,7 @@ int MakeFrame(const std::string& outPath, int count, char** steps)
         std::fprintf(stderr, "glyphmill_screenshots: a step is \"X Y\" or \"click X Y\" within 800x600\n");
         return 2;
     }
-    bool quit = RunUntilScriptEnds([] {
-        do {
-            DrawOverview();
-            RunOverviewOnce();
-        } while (!DoneFlag);
-    });
+    bool quit = RunUntilScriptEnds(GlyphmillRunOverviewUntilQuit);
     if (quit) {
         std::fprintf(stderr, "glyphmill_screenshots: the steps end the program\n");
         return 1;

@@ -80,12 +80,7 @@ int main(int argc, char** argv)
             "glyphmill_web_frames: a step is X Y, click X Y, rclick X Y (within 800x600) or key CODE\n");
         return 2;
     }
-    bool ended = RunUntilScriptEnds([] {
-        do {
-            DrawOverview();
-            RunOverviewOnce();
-        } while (!DoneFlag);
-    });
+    bool ended = RunUntilScriptEnds(GlyphmillRunOverviewUntilQuit);
     if (ended) {
         std::fprintf(stderr, "glyphmill_web_frames: the steps end the program\n");
         return 1;

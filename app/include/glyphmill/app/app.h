@@ -13,10 +13,6 @@ extern bool DoneFlag;
 void RequestQuit();   // sets DoneFlag
 void InitGraphics();  // registers "Vesa16" and enters graphics mode 0
 
-// Performs the overview's chosen action: "Nouveau" empties the font,
-// "Charger" and "Sauver" run their dialogs, "Quitter" requests the quit, a
-// glyph opens the editor on FontTable[CurrentChar].
-void PerformOverviewAction(OverviewAction action);
 // One action of the main screen: RunOverview, then what the user chose.
 void RunOverviewOnce();
 
@@ -29,7 +25,11 @@ void GlyphmillReset();
 void GlyphmillStartUp();
 // The whole program: start-up, main loop, shut-down. Does not return.
 [[noreturn]] void GlyphmillMain();
-// The main loop (the overview drawn and run until "Quitter"), then shut-down.
+// The main loop: the overview drawn and run, action after action, until
+// "Quitter". Returns then (the tools that draw the program's screens run it
+// too).
+void GlyphmillRunOverviewUntilQuit();
+// The main loop, then shut-down.
 [[noreturn]] void GlyphmillMainLoop();
 
 // After start-up: loads the font file that the host names by this path
@@ -50,5 +50,3 @@ void GlyphmillOpenArgument(const std::string& hostPath);
 // exit code 2. "--" ends the options, so that the name after it may start
 // with "-". The window opens only for the whole program. Does not return.
 [[noreturn]] void GlyphmillCommandLine(int argc, const char* const* argv);
-// Leaves graphics mode, writes the two credit lines and ends with exit code 0.
-[[noreturn]] void Shutdown();

@@ -10,12 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// The font files as the build found them (the PSF uncompressed).
-extern const uint8_t ScreenFontBodyPsf[];
-extern const std::size_t ScreenFontBodyPsfSize;
-extern const uint8_t ScreenFontGothicJhf[];
-extern const std::size_t ScreenFontGothicJhfSize;
-
 // Row 0..7 (top to bottom) of the body face's glyph for a code page 437 code;
 // bit 7 is the leftmost pixel.
 uint8_t ScreenFontBodyRow(uint8_t code, int row);

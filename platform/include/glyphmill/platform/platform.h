@@ -27,8 +27,9 @@ char PlatformUpperCase(uint8_t code);
 // The text cut to PlatformMaxString characters.
 std::string PlatformCutString(const std::string& text);
 // A file's full name in a directory given the way PlatformCurrentDirectory
-// gives it: "C:" + name for a drive's root, otherwise directory + "" + name;
-// cut to PlatformMaxString characters.
+// gives it: the root "C:\" followed by the name ("C:\NOUVEAU.FNT"), or the
+// directory, a backslash and the name ("C:\FONTES\NOUVEAU.FNT"); cut to
+// PlatformMaxString characters.
 std::string PlatformJoinPath(const std::string& directory, const std::string& name);
 
 // The current directory of the current drive, "C:\" for a root, otherwise
