@@ -39,24 +39,12 @@ std::vector<int> KeysRead()
 
 InputEvent Key(InputKey key, bool ctrl = false, bool alt = false, char letter = 0)
 {
-    InputEvent event = {};
-    event.kind = InputEventKind::Key;
-    event.key = key;
-    event.ctrl = ctrl;
-    event.alt = alt;
-    event.letter = letter;
-    return event;
+    return {.kind = InputEventKind::Key, .key = key, .letter = letter, .ctrl = ctrl, .alt = alt};
 }
 
 InputEvent Button(int x, int y, int bit, bool pressed)
 {
-    InputEvent event = {};
-    event.kind = InputEventKind::Button;
-    event.x = x;
-    event.y = y;
-    event.button = bit;
-    event.pressed = pressed;
-    return event;
+    return {.kind = InputEventKind::Button, .x = x, .y = y, .button = bit, .pressed = pressed};
 }
 
 class Input : public testing::Test {
@@ -145,13 +133,7 @@ TEST_F(Input, MotionCountsItsFractionsAndAClickMovesThePointerFirst)
 {
     Call(0x0B);
     for (int i = 0; i < 3; i++) {
-        InputEvent motion = {};
-        motion.kind = InputEventKind::Motion;
-        motion.x = 5;
-        motion.y = 7;
-        motion.dx = 0.4;
-        motion.dy = -0.7;
-        InputQueue(motion);
+        InputQueue({.kind = InputEventKind::Motion, .x = 5, .y = 7, .dx = 0.4, .dy = -0.7});
     }
     InputPassPoll(BackendPollKind::MotionRead);
     InputTakeQueued();

@@ -149,9 +149,7 @@ void TakeSdlEvents()
         sdl.quietWaits = 0;
         switch (event.type) {
         case SDL_QUIT: {
-            InputEvent close = {};
-            close.kind = InputEventKind::Close;
-            InputQueue(close);
+            InputQueue({.kind = InputEventKind::Close});
             break;
         }
         case SDL_MOUSEMOTION: QueueMotion(event.motion); break;

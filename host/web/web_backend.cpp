@@ -204,13 +204,7 @@ EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void*)
     } else {
         web.buttons &= ~bit;
     }
-    InputEvent button = {};
-    button.kind = InputEventKind::Button;
-    button.x = x;
-    button.y = y;
-    button.button = bit;
-    button.pressed = pressed;
-    Queue(button);
+    Queue({.kind = InputEventKind::Button, .x = x, .y = y, .button = bit, .pressed = pressed});
     // No text selection, no scrolling by the middle button.
     return pressed ? EM_TRUE : EM_FALSE;
 }

@@ -56,18 +56,18 @@ enum class InputEventKind : uint8_t {
 };
 
 struct InputEvent {
-    InputEventKind kind;
+    InputEventKind kind = InputEventKind::Motion;
     // Motion, Button: where the pointer is on the 800x600 screen, in screen
     // pixels (outside it when the pointer is).
-    int x, y;
+    int x = 0, y = 0;
     // Motion: how far the pointer moved, in screen pixels; fractions count.
-    double dx, dy;
-    int button;    // Button: bit 0 left, bit 1 right, bit 2 middle
-    bool pressed;  // Button: down (true) or up
-    InputKey key;  // Key
-    char letter;   // Key with InputKey::Letter: 'a'..'z'
-    bool ctrl, alt;
-    uint32_t character;  // Text: the Unicode character
+    double dx = 0, dy = 0;
+    int button = 0;                  // Button: bit 0 left, bit 1 right, bit 2 middle
+    bool pressed = false;            // Button: down (true) or up
+    InputKey key = InputKey::Other;  // Key
+    char letter = 0;                 // Key with InputKey::Letter: 'a'..'z'
+    bool ctrl = false, alt = false;
+    uint32_t character = 0;  // Text: the Unicode character
 };
 
 // Queues one event, or every character of a UTF-8 text as Text events.
