@@ -170,15 +170,6 @@ Hp48Status DecodeHp48Binary(const uint8_t* data, size_t size, FontGlyphs& font, 
     return Hp48Status::Decoded;
 }
 
-Hp48Status DecodeHp48Font(const uint8_t* data, size_t size, FontGlyphs& font, Hp48Info& info,
-                          FormatError& error)
-{
-    if (DecodeHp48Text(data, size, font, info, error) == Hp48Status::Decoded) return Hp48Status::Decoded;
-    error = FormatError{};
-    info = Hp48Info{};
-    return DecodeHp48Binary(data, size, font, info, error);
-}
-
 std::string EncodeHp48Binary(const FontGlyphs& font, Hp48Layout layout, int& cut)
 {
     std::string pixels = Hp48EncodePixels(font, layout, cut);

@@ -129,3 +129,12 @@ std::string EncodeHp48Text(const FontGlyphs& font, Hp48Layout layout, int& cut)
     if (onLine != 0) text += '\n';
     return text;
 }
+
+Hp48Status DecodeHp48Font(const uint8_t* data, size_t size, FontGlyphs& font, Hp48Info& info,
+                          FormatError& error)
+{
+    if (DecodeHp48Text(data, size, font, info, error) == Hp48Status::Decoded) return Hp48Status::Decoded;
+    error = FormatError{};
+    info = Hp48Info{};
+    return DecodeHp48Binary(data, size, font, info, error);
+}
