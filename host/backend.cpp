@@ -24,6 +24,8 @@ void NoPoll(BackendPollKind) {}
 
 void NoFileSaved(const std::string&, const std::string&) {}
 
+void NoRefresh(const std::string&) {}
+
 void StandardOutputLine(const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -36,8 +38,8 @@ void EndProcess(int code)
     std::exit(code);
 }
 
-constexpr Backend NoBackend = {NoDisplay,   NoWindow,           Nothing,   NoPoll,
-                               NoFileSaved, StandardOutputLine, EndProcess};
+constexpr Backend NoBackend = {NoDisplay, NoWindow,           Nothing,   NoPoll, NoFileSaved,
+                               NoRefresh, StandardOutputLine, EndProcess};
 
 const Backend* installed = &NoBackend;
 void (*closeHandler)() = nullptr;
@@ -72,6 +74,11 @@ void BackendPoll(BackendPollKind kind)
 void BackendFileSaved(const std::string& hostPath, const std::string& dosName)
 {
     installed->fileSaved(hostPath, dosName);
+}
+
+void BackendRefreshDirectory(const std::string& hostDirectory)
+{
+    installed->refreshDirectory(hostDirectory);
 }
 
 void BackendConsoleLine(const std::string& text)

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "dos_internal.h"
+#include "glyphmill/host/backend.h"
 #include "glyphmill/host/dos.h"
 
 namespace {
@@ -75,6 +76,7 @@ bool AttributesOf(int dirFd, const dirent& item, uint8_t& attributes)
 bool ListHostDirectory(const std::string& hostPath, std::vector<HostEntry>& entries)
 {
     entries.clear();
+    BackendRefreshDirectory(hostPath);
     DIR* dir = opendir(hostPath.c_str());
     if (dir == nullptr) return false;
     int dirFd = dirfd(dir);

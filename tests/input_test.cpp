@@ -19,9 +19,10 @@ bool Yes()
 void Nothing() {}
 void NoPoll(BackendPollKind) {}
 void NoFile(const std::string&, const std::string&) {}
+void NoRefresh(const std::string&) {}
 void NoLine(const std::string&) {}
 void NoExit(int) {}
-constexpr Backend QuietBackend = {Yes, Yes, Nothing, NoPoll, NoFile, NoLine, NoExit};
+constexpr Backend QuietBackend = {Yes, Yes, Nothing, NoPoll, NoFile, NoRefresh, NoLine, NoExit};
 
 MouseDriverRegisters Call(uint16_t function)
 {

@@ -89,6 +89,9 @@ void FileSaved(const std::string& hostPath, const std::string& dosName)
     backend.saved.push_back({hostPath, dosName});
 }
 
+// The host's files are the drive's: nothing to bring up to date.
+void RefreshDirectory(const std::string&) {}
+
 void ConsoleLine(const std::string& text)
 {
     backend.console += text;
@@ -100,8 +103,8 @@ void Exit(int code)
     throw HeadlessExit{code};
 }
 
-constexpr Backend HeadlessBackend = {DisplayAvailable, OpenWindow,  CloseWindow, Poll,
-                                     FileSaved,        ConsoleLine, Exit};
+constexpr Backend HeadlessBackend = {DisplayAvailable, OpenWindow,       CloseWindow, Poll,
+                                     FileSaved,        RefreshDirectory, ConsoleLine, Exit};
 
 }  // namespace
 

@@ -97,6 +97,9 @@ bool DisplayAvailable()
 // The saved file is already where the user put it.
 void FileSaved(const std::string&, const std::string&) {}
 
+// The host's files are the drive's: nothing to bring up to date.
+void RefreshDirectory(const std::string&) {}
+
 void ConsoleLine(const std::string& text)
 {
     std::string line = Cp437ToUtf8(text);
@@ -114,5 +117,5 @@ void Exit(int code)
 
 }  // namespace
 
-const Backend SdlBackend = {DisplayAvailable, SdlOpenWindow, SdlCloseWindow, SdlPoll, FileSaved,
-                            ConsoleLine,      Exit};
+const Backend SdlBackend = {DisplayAvailable, SdlOpenWindow,    SdlCloseWindow, SdlPoll,
+                            FileSaved,        RefreshDirectory, ConsoleLine,    Exit};
