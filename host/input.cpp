@@ -52,6 +52,7 @@ struct InputState {
     int buttons;           // as taken in
     int buttonsShown;      // pressed buttons that a driver call has been able to see
     bool releasesMayWait;  // false while a key wait polls
+    bool passPoll;         // the poll under way is the poll of a pass
 };
 
 InputState input;
@@ -125,10 +126,15 @@ void Take(const InputEvent& event)
     }
 }
 
+// A release waits until a driver call has seen its press and a pass is over:
+// a loop may read the buttons more than once a pass (the editor reads any
+// button, then the left one alone), and each read of the pass must see the
+// click.
 bool ReleaseMustWait(const InputEvent& event)
 {
     return input.releasesMayWait && event.kind == InputEventKind::Button && !event.pressed &&
-           (input.buttons & event.button) != 0 && (input.buttonsShown & event.button) == 0;
+           (input.buttons & event.button) != 0 &&
+           ((input.buttonsShown & event.button) == 0 || !input.passPoll);
 }
 
 }  // namespace
@@ -163,6 +169,7 @@ bool InputPassPoll(BackendPollKind kind)
     input.releasesMayWait = kind != BackendPollKind::KeyWait;
     bool pass = kind != BackendPollKind::MouseCall || ++input.mouseCallsInARow >= MouseCallsBeforeWait;
     if (pass) input.mouseCallsInARow = 0;
+    input.passPoll = pass;
     return pass;
 }
 

@@ -104,21 +104,53 @@ TEST_F(Input, TypedTextArrivesInCodePage437)
     EXPECT_EQ(KeysRead(), (std::vector<int>{0x82, 0x85, 0x8A, ' ', 0xE1, 0xE6, 'Z'}));
 }
 
-TEST_F(Input, AQuickClickStaysDownUntilADriverCallHasSeenIt)
+// One driver call of a backend: its poll, as the interactive backends make
+// it, then the call itself.
+int ButtonsRead()
 {
+    InputPassPoll(BackendPollKind::MouseCall);
+    InputTakeQueued();
+    InputPollDone(BackendPollKind::MouseCall);
+    return Call(0x03).bx;
+}
+
+TEST_F(Input, AQuickClickStaysDownForAWholePassOfALoop)
+{
+    // Press and release queued together (a tap on a touch pad or a screen,
+    // a click made by a program), taken at a loop's counter read.
     InputQueue(Button(10, 20, 1, true));
     InputQueue(Button(10, 20, 1, false));
     InputQueue(Key(InputKey::Enter));
     InputPassPoll(BackendPollKind::MotionRead);
     InputTakeQueued();
+    InputPollDone(BackendPollKind::MotionRead);
     EXPECT_EQ(InputButtons(), 1);
     EXPECT_TRUE(InputQueued()) << "the release and the key behind it wait";
     EXPECT_FALSE(KeyboardKeyWaiting());
-    EXPECT_EQ(Call(0x03).bx, 1);
-    InputPollDone(BackendPollKind::MouseCall);
+    // A loop that reads the buttons twice a pass (the editor: any button,
+    // then the left one alone) sees the click both times.
+    EXPECT_EQ(ButtonsRead(), 1);
+    EXPECT_EQ(ButtonsRead(), 1);
+    // The next pass's counter read lets the release through.
+    InputPassPoll(BackendPollKind::MotionRead);
     InputTakeQueued();
     EXPECT_EQ(InputButtons(), 0);
+    EXPECT_EQ(ButtonsRead(), 0);
     EXPECT_EQ(KeysRead(), (std::vector<int>{13}));
+
+    // A release whose press no driver call has seen waits past the pass
+    // poll too.
+    InputQueue(Button(10, 20, 1, true));
+    InputQueue(Button(10, 20, 1, false));
+    InputPassPoll(BackendPollKind::MotionRead);
+    InputTakeQueued();
+    InputPassPoll(BackendPollKind::MotionRead);
+    InputTakeQueued();
+    EXPECT_EQ(InputButtons(), 1);
+    EXPECT_EQ(ButtonsRead(), 1);
+    InputPassPoll(BackendPollKind::MotionRead);
+    InputTakeQueued();
+    EXPECT_EQ(InputButtons(), 0);
 
     // A key wait lets the release through at once: its reader may never
     // look at the buttons.
