@@ -10,7 +10,14 @@
 
 const std::string OverviewTitle = "HP48 Glyphmill 1.02  [Version du 8 mai 97]";
 const std::string OverviewButtonLabels[4] = {"Nouveau", "Charger", "Sauver", "Quitter"};
-const std::string OverviewFooter = "Glyphmill pour SDL2 - Lit les fontes 8/2048,6/2048 et 192/64";
+namespace {
+
+const std::string FooterLayouts = " - Lit les fontes 8/2048,6/2048 et 192/64";
+
+}  // namespace
+
+std::string OverviewFooter = "Glyphmill pour SDL2" + FooterLayouts;
+const std::string OverviewWebBuildNote = "Glyphmill pour navigateur Web";
 
 uint8_t CurrentChar = 0;
 
@@ -98,6 +105,11 @@ void DrawOverview()
     GraphSetColor(Cyan);
     GraphOutTextXY((799 - GraphTextWidth(OverviewFooter)) / 2, 599 - GraphTextHeight(OverviewFooter),
                    OverviewFooter);
+}
+
+void OverviewSetBuildNote(const std::string& note)
+{
+    OverviewFooter = note + FooterLayouts;
 }
 
 void OverviewReset()

@@ -294,11 +294,12 @@ bool ScriptStepWords(int count, char** words)
             continue;
         }
         int button = word == "click" ? 1 : word == "rclick" ? 2 : 0;
-        if (button != 0) ++i;
+        bool hold = word == "hold";
+        if (button != 0 || hold) ++i;
         if (i + 1 >= count || !ParseStepNumber(words[i], GraphWidth, x) ||
             !ParseStepNumber(words[i + 1], GraphHeight, y))
             return false;
-        HeadlessStep(x, y, 0);
+        HeadlessStep(x, y, hold ? 1 : 0);
         if (button != 0) {
             HeadlessStep(x, y, button);
             HeadlessStep(x, y, 0);

@@ -6,10 +6,12 @@
 //
 // writes OUT.raw (800x600 palette indices, one byte a pixel, row by row) and
 // OUT.png (the same for a person). ROOT becomes C:\ and the current
-// directory. A step is one of
+// directory; the overview's footer carries the web page's build note. A step
+// is one of
 //   X Y          the pointer moved there
 //   click X Y    moved there, the left button pressed, released
 //   rclick X Y   the same with the right button
+//   hold X Y     moved there with the left button held (a drag)
 //   key C        a key with the character code C (decimal)
 // each one pass of the program's loops (a click three).
 //
@@ -30,6 +32,7 @@
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
 #include "glyphmill/host/graphics.h"
+#include "glyphmill/overview/overview.h"
 #include "glyphmill/tools/fontfile.h"
 
 namespace {
@@ -63,7 +66,7 @@ int main(int argc, char** argv)
     if (argc < 3) {
         std::fprintf(stderr,
                      "usage: glyphmill_web_frames ROOT OUT STEP...\n"
-                     "       STEP is X Y, click X Y, rclick X Y or key CODE\n");
+                     "       STEP is X Y, click X Y, rclick X Y, hold X Y or key CODE\n");
         return 2;
     }
     std::string root = std::filesystem::absolute(argv[1]).string();
@@ -73,11 +76,13 @@ int main(int argc, char** argv)
         return 2;
     }
     DosSetRoot(root);
+    // The page's overview names the web page in its footer.
+    OverviewSetBuildNote(OverviewWebBuildNote);
     FreshSystem();
     if (!ScriptStepWords(argc - 3, argv + 3)) {
-        std::fprintf(
-            stderr,
-            "glyphmill_web_frames: a step is X Y, click X Y, rclick X Y (within 800x600) or key CODE\n");
+        std::fprintf(stderr,
+                     "glyphmill_web_frames: a step is X Y, click X Y, rclick X Y, hold X Y (within 800x600) "
+                     "or key CODE\n");
         return 2;
     }
     bool ended = RunUntilScriptEnds(GlyphmillRunOverviewUntilQuit);

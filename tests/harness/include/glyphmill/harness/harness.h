@@ -29,8 +29,9 @@ std::string SaveScreenForTest(const std::string& name);
 
 // Scripts the steps given as words, one pass each: "X Y" moves there;
 // "click X Y" and "rclick X Y" move there, then press and release the left or
-// right button (three passes); "key N" puts the key code N in the keyboard
-// buffer. False on a malformed step or a point off the 800x600 screen.
+// right button (three passes); "hold X Y" moves there with the left button
+// held (one pass: a drag is holds, then a move to release); "key N" puts the
+// key code N in the keyboard buffer. False on a malformed step or a point off the 800x600 screen.
 bool ScriptStepWords(int count, char** words);
 
 // Runs the operation; returns true when it returned by itself, false when the
