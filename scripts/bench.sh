@@ -94,7 +94,7 @@ if ! $window_only; then
   dialog30k=$(median_cpu_ms BM_OpenDialogInLargeDirectory/entries:30000)
   load30k=$(median_cpu_ms BM_LoadFontFileInLargeDirectory/entries:30000)
 
-  echo "Measuring the web page (about 30 s)..." >&2
+  echo "Measuring the web page (about a minute)..." >&2
   : >"$results/web.txt"
   # A page that cannot be built or measured shows as "?" in its rows.
   if scripts/web.sh >"$results/web-build.log" 2>&1 && (cd tests/web && npm ci --no-audit --no-fund >/dev/null); then
@@ -273,6 +273,7 @@ if ! $window_only; then
   row "web page busy time, pointer moving 60/s for 5 s" "$(web moving_pct) % core"
   row "  of which the page's script (ScriptDuration)" "$(web moving_script_pct) % core"
   row "  an empty canvas page, the same moves" "$(web blank_moving_pct) % core"
+  row "  ratio page / empty canvas page (goal 1.2)" "$(web moving_ratio)"
   row "open dialog in 30,000 entries, CPU (headless)" "$dialog30k ms"
   row "LoadFontFile in 30,000 entries, CPU (headless)" "$load30k ms"
   row "open dialog in 30,000 entries, CPU (Xvfb window)" "$dialog_cpu ms"

@@ -1,17 +1,16 @@
 // host/web/web_backend.cpp - the web page's backend: the framebuffer drawn into
-// the page's <canvas id="screen">, the browser's mouse and keyboard fed to the
-// int 33h driver and the BIOS keyboard buffer, saved files offered as
-// downloads. The program's loops poll as they do everywhere; a poll that finds
-// nothing to do hands the browser its turn (ASYNCIFY), so an idle page sleeps.
+// the page's <canvas id="screen">; the page's pointer, touch and keyboard
+// events (host/web/input.js) turned into the shared input events; drive C:
+// brought up to date from the browser's storage before the program reads a
+// directory, and saved files handed to the page (host/web/drive.js). The
+// program's loops poll as they do everywhere; a poll that finds nothing to do
+// hands the browser its turn (ASYNCIFY), so an idle page sleeps.
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <string>
 
 #include "glyphmill/host/backend.h"
@@ -24,28 +23,37 @@
 
 namespace {
 
-constexpr char CanvasSelector[] = "#screen";
-// A pass that finds no input since the previous one waits this long for the
-// next event; any event ends the wait at once. After this many such waits in
-// a row (about a second), with no button down, nothing is left to show and
-// nothing in the program runs by time, so the wait has no limit: an idle page
-// costs nothing.
+// A pass that finds no input since the previous one, while the pass before it
+// still drew something, runs again at once, up to this many times in a row:
+// it may finish what that input started. Once a pass with no input has drawn
+// nothing and no button is down, the program has settled: it waits for the
+// next event without a limit, since nothing in it runs by time, and an idle
+// page costs nothing.
+constexpr int PassesAtOnce = 4;
+// Otherwise (a button held, whose action repeats on every pass, or a loop
+// that keeps drawing) a pass waits this long for the next event; any event
+// ends the wait at once. After this many such waits in a row with no button
+// down, the wait has no limit.
 constexpr int IdleWaitMilliseconds = 10;
 constexpr int ShortIdleWaits = 100;
 // While input keeps coming the program runs without waiting, but the browser
 // gets a turn at least this often, to take in the next events and to show
 // what was drawn.
 constexpr double FrameMilliseconds = 16;
+// Strings from the page (a key's name, typed text) come through this buffer.
+constexpr size_t PageTextSize = 256;
 
 struct WebState {
     bool windowOpen;
-    uint8_t rgba[GraphWidth * GraphHeight * 4];
-    GraphRect dirty;  // not yet drawn into the canvas; empty when right < left
+    uint8_t shown[GraphWidth * GraphHeight];     // what the canvas shows, as palette indices
+    uint8_t rgba[GraphWidth * GraphHeight * 4];  // a rectangle's pixels, row after row, for the canvas
+    GraphRect dirty;                             // not yet drawn into the canvas; empty when right < left
+    bool drewSincePass;                          // pixels changed since the last poll of a pass
     double lastYield;
-    int idleWaits;    // waits that timed out since the last event
-    bool motionSeen;  // the page position of the last motion is known
-    long lastClientX, lastClientY;
-    int buttons;  // as the browser reported them (queued or not)
+    int passesAtOnce;   // passes run at once since the last input
+    int idleWaits;      // waits that timed out since the last event
+    bool keyWaitShown;  // the page knows that the program waits for a key
+    char pageText[PageTextSize];
 };
 
 WebState web;
@@ -54,16 +62,15 @@ WebState web;
 
 // The page's side of each of these is in host/web/glyphmill.js.
 EM_JS(int, WebCanvasExists, (), { return Module.glyphmillCanvasExists(); });
-// Takes the canvas's 2D context and keeps the browser's own menu off it, so
-// that the right button reaches the program; 0 when there is none.
+// Takes the canvas's 2D context; 0 when there is none.
 EM_JS(int, WebOpenCanvas, (), { return Module.glyphmillOpenCanvas(); });
 EM_JS(void, WebBlankCanvas, (), { Module.glyphmillBlankCanvas(); });
-EM_JS(void, WebFocusCanvas, (), { Module.glyphmillFocusCanvas(); });
-// Draws a rectangle of the RGBA picture (800x600) into the canvas.
+// Draws width x height RGBA pixels, row after row, into the canvas at (left,
+// top).
 EM_JS(void, WebPutImage, (const uint8_t* rgba, int left, int top, int width, int height),
       { Module.glyphmillPutImage(rgba, left, top, width, height); });
-// The canvas's box on the page, in CSS pixels: left, top, width, height.
-EM_JS(void, WebCanvasBox, (double* box), { Module.glyphmillCanvasBox(box); });
+// Shows what was drawn since: one frame of the canvas.
+EM_JS(void, WebShowImages, (), { Module.glyphmillShowImages(); });
 // Waits until WebWake is called or the time is up (a negative time: no
 // limit); 1 when woken.
 EM_ASYNC_JS(int, WebWaitForEvent, (int milliseconds),
@@ -71,9 +78,20 @@ EM_ASYNC_JS(int, WebWaitForEvent, (int milliseconds),
 // Ends a wait. Called from event handlers: the program goes on only once the
 // handler has returned, as the promise settles after it.
 EM_JS(void, WebWake, (), { Module.glyphmillWake(); });
-// The page offers the file as a download and writes the drive.
-EM_JS(void, WebFileSaved, (const char* hostPath, const char* dosName),
-      { Module.glyphmillFileSaved(UTF8ToString(hostPath), UTF8ToString(dosName)); });
+// The program starts or stops waiting for a key: on a touch screen the page
+// then raises or lowers the soft keyboard.
+EM_JS(void, WebWaitingForKey, (int waiting), { Module.glyphmillWaitingForKey(waiting); });
+// The program has settled after input: the page brings its own lines up to
+// date with what the program now holds.
+EM_JS(void, WebSettled, (), { Module.glyphmillSettled(); });
+// The page keeps the saved file in the browser's storage, then writes it back
+// to the user's own file or offers it as a download; the program goes on
+// once the file is kept.
+EM_ASYNC_JS(void, WebFileSaved, (const char* hostPath, const char* dosName),
+            { await Module.glyphmillFileSaved(UTF8ToString(hostPath), UTF8ToString(dosName)); });
+// The page copies what the browser's storage holds into the directory.
+EM_ASYNC_JS(void, WebRefreshDirectory, (const char* hostPath),
+            { await Module.glyphmillRefreshDirectory(UTF8ToString(hostPath)); });
 
 // --- Drawing ---
 
@@ -85,6 +103,7 @@ bool RectEmpty(const GraphRect& rect)
 void AddDirty(const GraphRect& rect)
 {
     if (RectEmpty(rect)) return;
+    web.drewSincePass = true;
     if (RectEmpty(web.dirty)) {
         web.dirty = rect;
         return;
@@ -95,43 +114,77 @@ void AddDirty(const GraphRect& rect)
     web.dirty.bottom = std::max(web.dirty.bottom, rect.bottom);
 }
 
-// Draws into the canvas only what changed since it was last drawn.
-void Present()
+// Draws one rectangle of the framebuffer into the canvas, and keeps what it
+// now shows.
+void PresentRect(int left, int top, int right, int bottom)
 {
-    if (RectEmpty(web.dirty)) return;
     const uint8_t* framebuffer = GraphFramebuffer();
-    for (int y = web.dirty.top; y <= web.dirty.bottom; y++) {
-        for (int x = web.dirty.left; x <= web.dirty.right; x++) {
-            const uint8_t* rgb = GraphPaletteRgb[framebuffer[y * GraphWidth + x] & 15];
-            uint8_t* out = &web.rgba[(y * GraphWidth + x) * 4];
+    uint8_t* out = web.rgba;
+    for (int y = top; y <= bottom; y++) {
+        const uint8_t* row = framebuffer + y * GraphWidth;
+        std::memcpy(web.shown + y * GraphWidth + left, row + left, right - left + 1);
+        for (int x = left; x <= right; x++) {
+            const uint8_t* rgb = GraphPaletteRgb[row[x] & 15];
             out[0] = rgb[0];
             out[1] = rgb[1];
             out[2] = rgb[2];
             out[3] = 255;
+            out += 4;
         }
     }
-    WebPutImage(web.rgba, web.dirty.left, web.dirty.top, web.dirty.right - web.dirty.left + 1,
-                web.dirty.bottom - web.dirty.top + 1);
+    WebPutImage(web.rgba, left, top, right - left + 1, bottom - top + 1);
+}
+
+// The first and the last column between from and to where the two rows
+// differ; false when they do not. Compared eight pixels at a time: the
+// changed rectangle is often wide and mostly unchanged.
+bool RowChanges(const uint8_t* row, const uint8_t* shown, int from, int to, int& first, int& last)
+{
+    auto word = [](const uint8_t* at) {
+        uint64_t value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    };
+    int x = from;
+    while (x + 8 <= to + 1 && word(row + x) == word(shown + x)) x += 8;
+    while (x <= to && row[x] == shown[x]) x++;
+    if (x > to) return false;
+    first = x;
+    int end = to;
+    while (end - 7 > first && word(row + end - 7) == word(shown + end - 7)) end -= 8;
+    while (row[end] == shown[end]) end--;
+    last = end;
+    return true;
+}
+
+// Draws into the canvas only what changed since it was last drawn. The
+// changed rectangle often joins two small changes far apart (the pointer and
+// the code box it names): the rows that differ from what the canvas shows
+// are drawn, each run of them as one rectangle just as wide as its changes.
+void Present()
+{
+    if (RectEmpty(web.dirty)) return;
+    const uint8_t* framebuffer = GraphFramebuffer();
+    int runTop = -1, runLeft = 0, runRight = 0;
+    for (int y = web.dirty.top; y <= web.dirty.bottom + 1; y++) {
+        int left = 0, right = 0;
+        bool changed =
+            y <= web.dirty.bottom && RowChanges(framebuffer + y * GraphWidth, web.shown + y * GraphWidth,
+                                                web.dirty.left, web.dirty.right, left, right);
+        if (changed && runTop < 0) {
+            runTop = y;
+            runLeft = left;
+            runRight = right;
+        } else if (changed) {
+            runLeft = std::min(runLeft, left);
+            runRight = std::max(runRight, right);
+        } else if (runTop >= 0) {
+            PresentRect(runLeft, runTop, runRight, y - 1);
+            runTop = -1;
+        }
+    }
+    WebShowImages();
     web.dirty = {0, 0, -1, -1};
-}
-
-// --- Mouse ---
-
-// A point of the page (CSS pixels) on the logical screen, and the screen
-// pixels a CSS pixel makes.
-void PageToLogical(double clientX, double clientY, int& x, int& y, double& pixelsPerCss)
-{
-    double box[4];
-    WebCanvasBox(box);
-    pixelsPerCss = box[2] > 0 ? GraphWidth / box[2] : 1.0;
-    double pixelsPerCssY = box[3] > 0 ? GraphHeight / box[3] : 1.0;
-    x = static_cast<int>(std::floor((clientX - box[0]) * pixelsPerCss));
-    y = static_cast<int>(std::floor((clientY - box[1]) * pixelsPerCssY));
-}
-
-bool OnScreen(int x, int y)
-{
-    return x >= 0 && y >= 0 && x < GraphWidth && y < GraphHeight;
 }
 
 void Queue(const InputEvent& event)
@@ -140,76 +193,7 @@ void Queue(const InputEvent& event)
     WebWake();
 }
 
-int ButtonBit(unsigned short button)
-{
-    switch (button) {
-    case 0: return 1;  // left
-    case 2: return 2;  // right
-    case 1: return 4;  // middle
-    default: return 0;
-    }
-}
-
-void NotePagePosition(const EmscriptenMouseEvent* event)
-{
-    web.motionSeen = true;
-    web.lastClientX = event->clientX;
-    web.lastClientY = event->clientY;
-}
-
-// Motion over the canvas, and anywhere on the page while a button pressed on
-// the canvas is down (as a window keeps the pointer during a drag).
-EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void*)
-{
-    if (!web.windowOpen) return EM_FALSE;
-    int x, y;
-    double pixelsPerCss;
-    PageToLogical(event->clientX, event->clientY, x, y, pixelsPerCss);
-    if (!OnScreen(x, y) && web.buttons == 0) return EM_FALSE;
-    // Motion in CSS pixels, as screen pixels. The motion is measured between
-    // the positions of the events: browsers report no movement for motion
-    // that a program makes.
-    InputEvent motion = {};
-    motion.kind = InputEventKind::Motion;
-    motion.x = x;
-    motion.y = y;
-    if (web.motionSeen) {
-        motion.dx = (event->clientX - web.lastClientX) * pixelsPerCss;
-        motion.dy = (event->clientY - web.lastClientY) * pixelsPerCss;
-    } else {
-        // The first motion starts where the driver starts: (0, 0).
-        motion.dx = x;
-        motion.dy = y;
-    }
-    NotePagePosition(event);
-    Queue(motion);
-    return EM_FALSE;
-}
-
-EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void*)
-{
-    if (!web.windowOpen) return EM_FALSE;
-    int bit = ButtonBit(event->button);
-    bool pressed = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
-    // Presses come from the canvas only, releases from the whole page: a
-    // release elsewhere counts only for a button pressed on the canvas.
-    if (bit == 0 || (!pressed && (web.buttons & bit) == 0)) return EM_FALSE;
-    int x, y;
-    double pixelsPerCss;
-    PageToLogical(event->clientX, event->clientY, x, y, pixelsPerCss);
-    NotePagePosition(event);
-    if (pressed) {
-        web.buttons |= bit;
-        WebFocusCanvas();
-    } else {
-        web.buttons &= ~bit;
-    }
-    Queue({.kind = InputEventKind::Button, .x = x, .y = y, .button = bit, .pressed = pressed});
-    // No text selection, no scrolling by the middle button.
-    return pressed ? EM_TRUE : EM_FALSE;
-}
-
-// --- Keyboard ---
+// --- Keys ---
 
 struct KeyName {
     const char* name;  // the browser's name of the key
@@ -234,82 +218,87 @@ constexpr KeyName KeyNames[] = {
     {"Pause", InputKey::Pause},    {"Cancel", InputKey::Cancel},
 };
 
-EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
+// Keys that keep their meaning in the browser: Tab moves the focus on, F5
+// reloads the page, F11 is full screen, F12 the developer tools; Pause alone
+// does nothing in the program.
+bool BrowserKey(InputKey key)
 {
-    if (!web.windowOpen || event->metaKey) return EM_FALSE;
-    const char* name = event->key;
-    InputEvent key = {};
-    key.kind = InputEventKind::Key;
-    key.ctrl = event->ctrlKey;
-    key.alt = event->altKey;
-    for (const KeyName& known : KeyNames) {
-        if (std::strcmp(known.name, name) == 0) key.key = known.key;
-    }
-    // Ctrl with a letter gives its control code; Pause and Cancel only
-    // break with Ctrl.
-    if (name[0] != '\0' && name[1] == '\0' && std::isalpha(static_cast<unsigned char>(name[0]))) {
-        key.key = InputKey::Letter;
-        key.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
-    }
-    bool controlLetter = key.key == InputKey::Letter && key.ctrl && !key.alt;
-    bool breakKey = key.key == InputKey::Cancel || (key.ctrl && key.key == InputKey::Pause);
-    if (controlLetter || breakKey ||
-        (key.key != InputKey::Other && key.key != InputKey::Letter && key.key != InputKey::Pause)) {
-        Queue(key);
-        return EM_TRUE;
-    }
-    if (key.ctrl && !key.alt) return EM_FALSE;
-    // A key that types one character has that character as its name.
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(name);
-    size_t size = std::strlen(name), at = 0;
-    InputEvent text = {};
-    text.kind = InputEventKind::Text;
-    if (!Utf8Next(bytes, size, at, text.character) || at != size || Cp437Byte(text.character) == 0)
-        return EM_FALSE;
-    Queue(text);
-    return EM_TRUE;
-}
-
-// --- Events ---
-
-// Every poll takes in the events the browser has delivered. A counter read
-// of a pass (or a key wait) that finds no input since the previous one draws
-// what is left to show and waits for the next event, so a loop that polls
-// with nobody at the mouse sleeps instead of spinning. While input comes, the
-// browser still gets a turn once a frame.
-void TakeInput(BackendPollKind kind)
-{
-    AddDirty(GraphTakeChangedRect());
-    bool passPoll = InputPassPoll(kind);
-    InputTakeQueued();
-    if (!passPoll) return;
-
-    if (InputTakeSeen()) {
-        web.idleWaits = 0;
-        if (emscripten_get_now() - web.lastYield >= FrameMilliseconds) {
-            Present();
-            emscripten_sleep(0);
-            web.lastYield = emscripten_get_now();
-            InputTakeQueued();
-        }
-        return;
-    }
-    Present();
-    // A held button acts again on every pass (a held "Effacer" repeats), so
-    // while one is down the passes go on.
-    bool quiet = web.idleWaits >= ShortIdleWaits && InputButtons() == 0;
-    int timeout = quiet ? -1 : IdleWaitMilliseconds;
-    // An event that came while the program ran is already queued: no wait.
-    bool woken = InputQueued() || WebWaitForEvent(timeout) != 0;
-    web.lastYield = emscripten_get_now();
-    if (woken)
-        web.idleWaits = 0;
-    else if (web.idleWaits < ShortIdleWaits)
-        web.idleWaits++;
-    InputTakeQueued();
+    return key == InputKey::Tab || key == InputKey::F5 || key == InputKey::F11 || key == InputKey::F12 ||
+           key == InputKey::Pause;
 }
 
 }  // namespace
+
+// --- The page's input (host/web/input.js) ---
+
+// Where the page puts a key's name or typed text, as UTF-8, for the calls
+// below.
+extern "C" EMSCRIPTEN_KEEPALIVE char* WebPageText()
+{
+    return web.pageText;
+}
+
+// The pointer moved to (x, y) of the screen (outside it during a drag), by
+// (dx, dy) screen pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPointerMotion(int x, int y, double dx, double dy)
+{
+    if (!web.windowOpen) return;
+    Queue({.kind = InputEventKind::Motion, .x = x, .y = y, .dx = dx, .dy = dy});
+}
+
+// A button (bit 0 left, 1 right, 2 middle) went down or up at (x, y).
+extern "C" EMSCRIPTEN_KEEPALIVE void WebPointerButton(int x, int y, int bit, int pressed)
+{
+    if (!web.windowOpen) return;
+    Queue({.kind = InputEventKind::Button, .x = x, .y = y, .button = bit, .pressed = pressed != 0});
+}
+
+// A key went down, named as the browser names it (in WebPageText). The
+// program takes only the keys it reads: the keys that type a character of
+// code page 437, Enter, Backspace, Escape, the cursor and editing keys, the
+// function keys but F5, F11 and F12, and Ctrl+Break. Every other key and
+// every Ctrl, Alt or Meta chord (Ctrl+R, Ctrl+L, Ctrl+W, Ctrl+T, Ctrl++...)
+// keeps its meaning in the browser, but the characters that AltGr types
+// (Ctrl+Alt on some systems). 1 when taken: the page then keeps the
+// browser's own action off.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyDown(int ctrl, int alt, int meta)
+{
+    if (!web.windowOpen || meta) return 0;
+    web.pageText[PageTextSize - 1] = '\0';
+    const char* name = web.pageText;
+    InputEvent key = {.kind = InputEventKind::Key, .ctrl = ctrl != 0, .alt = alt != 0};
+    for (const KeyName& known : KeyNames) {
+        if (std::strcmp(known.name, name) == 0) key.key = known.key;
+    }
+    if (key.key == InputKey::Cancel || (ctrl && key.key == InputKey::Pause)) {
+        Queue(key);  // Ctrl+Break
+        return 1;
+    }
+    bool altGr = ctrl && alt;
+    if ((ctrl || alt) && !altGr) return 0;
+    if (key.key != InputKey::Other) {
+        if (altGr || BrowserKey(key.key)) return 0;
+        Queue(key);
+        return 1;
+    }
+    // A key that types one character has that character as its name.
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(name);
+    size_t size = std::strlen(name), at = 0;
+    InputEvent text = {.kind = InputEventKind::Text};
+    if (!Utf8Next(bytes, size, at, text.character) || at != size || Cp437Byte(text.character) == 0) return 0;
+    Queue(text);
+    return 1;
+}
+
+// Text typed where no key names the characters (a phone's keyboard, an
+// input method), in WebPageText: each character that code page 437 has.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebTextTyped()
+{
+    if (!web.windowOpen) return;
+    web.pageText[PageTextSize - 1] = '\0';
+    InputQueueText(web.pageText);
+    WebWake();
+}
 
 // The host directory of the DOS current directory, where the page puts the
 // files the user imports.
@@ -330,6 +319,61 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebCurrentDosDirectory()
 
 namespace {
 
+// --- Events ---
+
+// Tells the page when the program starts and stops waiting for a key.
+void NoteKeyWait(bool waiting)
+{
+    if (waiting == web.keyWaitShown) return;
+    web.keyWaitShown = waiting;
+    WebWaitingForKey(waiting ? 1 : 0);
+}
+
+// Every poll takes in the events the page has queued. A counter read of a
+// pass (or a key wait) that finds no input since the previous one shows what
+// is left to show and, once the program has settled, waits for the next
+// event, so a loop that polls with nobody at the mouse sleeps instead of
+// spinning. While input comes, the browser still gets a turn once a frame.
+void TakeInput(BackendPollKind kind)
+{
+    AddDirty(GraphTakeChangedRect());
+    bool passPoll = InputPassPoll(kind);
+    InputTakeQueued();
+    if (!passPoll) return;
+    NoteKeyWait(kind == BackendPollKind::KeyWait);
+    bool drew = web.drewSincePass;
+    web.drewSincePass = false;
+
+    bool seen = InputTakeSeen();
+    bool held = InputButtons() != 0;
+    if (seen || (drew && !held && web.passesAtOnce < PassesAtOnce)) {
+        if (seen) {
+            web.idleWaits = 0;
+            web.passesAtOnce = 0;
+        } else {
+            web.passesAtOnce++;
+        }
+        if (emscripten_get_now() - web.lastYield >= FrameMilliseconds) {
+            Present();
+            emscripten_sleep(0);
+            web.lastYield = emscripten_get_now();
+            InputTakeQueued();
+        }
+        return;
+    }
+    Present();
+    bool settled = !held && (!drew || web.idleWaits >= ShortIdleWaits);
+    if (settled) WebSettled();
+    // An event that came while the program ran is already queued: no wait.
+    bool woken = InputQueued() || WebWaitForEvent(settled ? -1 : IdleWaitMilliseconds) != 0;
+    web.lastYield = emscripten_get_now();
+    if (woken)
+        web.idleWaits = 0;
+    else if (web.idleWaits < ShortIdleWaits)
+        web.idleWaits++;
+    InputTakeQueued();
+}
+
 bool DisplayAvailable()
 {
     return WebCanvasExists() != 0;
@@ -340,11 +384,9 @@ bool OpenWindow()
     if (web.windowOpen) return true;
     if (!WebOpenCanvas()) return false;
     web.windowOpen = true;
+    // The canvas starts black, colour 0.
+    std::memset(web.shown, 0, sizeof web.shown);
     web.dirty = {0, 0, GraphWidth - 1, GraphHeight - 1};
-    emscripten_set_mousedown_callback(CanvasSelector, nullptr, EM_TRUE, OnMouseButton);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouseButton);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, OnMouseMove);
-    emscripten_set_keydown_callback(CanvasSelector, nullptr, EM_TRUE, OnKeyDown);
     return true;
 }
 
@@ -352,6 +394,7 @@ void CloseWindow()
 {
     if (!web.windowOpen) return;
     web.windowOpen = false;
+    NoteKeyWait(false);
     InputReset();
     WebBlankCanvas();
 }
@@ -366,6 +409,11 @@ void Poll(BackendPollKind kind)
 void FileSaved(const std::string& hostPath, const std::string& dosName)
 {
     WebFileSaved(hostPath.c_str(), dosName.c_str());
+}
+
+void RefreshDirectory(const std::string& hostDirectory)
+{
+    WebRefreshDirectory(hostDirectory.c_str());
 }
 
 void ConsoleLine(const std::string& text)
@@ -385,4 +433,5 @@ void Exit(int code)
 
 }  // namespace
 
-const Backend WebBackend = {DisplayAvailable, OpenWindow, CloseWindow, Poll, FileSaved, ConsoleLine, Exit};
+const Backend WebBackend = {DisplayAvailable, OpenWindow,       CloseWindow, Poll,
+                            FileSaved,        RefreshDirectory, ConsoleLine, Exit};

@@ -12,7 +12,11 @@
 //               program and its glue; the rest is the browser's own work,
 //               showing the canvas after each change among it
 //   blank_moving_pct   the same moves over a page with nothing but an empty
-//               canvas: the browser's share that any page pays
+//               canvas of the same size: the browser's share that any page
+//               pays
+//   moving_ratio       moving_pct / blank_moving_pct
+// The moving figures are medians of three runs of each, the page's and the
+// empty one's taken in turn, so that both see the same machine.
 //
 //   node tests/web/web_bench.js PAGE
 // Prints one "name value" line a figure.
@@ -95,17 +99,22 @@ async function movePointer(page, box) {
     const idle = await busyPercent(page, () => sleep(5000));
     console.log('idle_pct ' + idle.task.toFixed(2));
 
-    const moving = await busyPercent(page, () => movePointer(page, box));
-    console.log('moving_pct ' + moving.task.toFixed(2));
-    console.log('moving_script_pct ' + moving.script.toFixed(2));
-    await context.close();
-
     const blankContext = await browser.newContext({ viewport: { width: 1024, height: 768 } });
     const blank = await blankContext.newPage();
     await blank.setContent('<body style="margin:0"><canvas width="800" height="600"></canvas></body>');
     await sleep(2000);
-    const blankMoving = await busyPercent(blank, () => movePointer(blank, { left: 0, top: 0 }));
-    console.log('blank_moving_pct ' + blankMoving.task.toFixed(2));
+    const moving = [];
+    const blankMoving = [];
+    for (let run = 0; run < 3; run++) {
+      moving.push(await busyPercent(page, () => movePointer(page, box)));
+      blankMoving.push(await busyPercent(blank, () => movePointer(blank, { left: 0, top: 0 })));
+    }
+    const median = (runs, key) => runs.map(run => run[key]).sort((a, b) => a - b)[1];
+    console.log('moving_pct ' + median(moving, 'task').toFixed(2));
+    console.log('moving_script_pct ' + median(moving, 'script').toFixed(2));
+    console.log('blank_moving_pct ' + median(blankMoving, 'task').toFixed(2));
+    console.log('moving_ratio ' + (median(moving, 'task') / median(blankMoving, 'task')).toFixed(2));
+    await context.close();
     await blankContext.close();
   } finally {
     await browser.close();

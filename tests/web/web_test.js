@@ -1,35 +1,66 @@
 // tests/web/web_test.js - the web page in a real browser: Debian's chromium,
-// headless, driven by playwright-core. Imports a font through the page's
-// button, loads it with "Charger", edits a glyph, saves it under a new name,
-// and checks at every step that the canvas equals, pixel for pixel, the
-// framebuffer of the program run headless through the same input; the
-// download must be the expected file byte for byte, "Quitter" must end the
-// program with a link to start again, and after the page is loaded again the
-// saved file must still be listed. Also opens the page from a static server
-// at twice the size.
+// headless, driven by playwright-core. Wherever the canvas is looked at, it
+// must equal, pixel for pixel, the framebuffer of the program run headless
+// through the same input (glyphmill_web_frames).
 //
 //   node tests/web/web_test.js PAGE FRAMES FONTTOOL
 //
-// PAGE is build-web/glyphmill.html (scripts/web.sh), FRAMES the native
-// build's glyphmill_web_frames (tests/web/web_frames.cpp), FONTTOOL its
-// glyphmill_fonttool. Prints one line a check and "N passed, 0 failed".
+// PAGE is build-web/glyphmill.html (scripts/web.sh; its site is beside it, in
+// site/), FRAMES the native build's glyphmill_web_frames
+// (tests/web/web_frames.cpp), FONTTOOL its glyphmill_fonttool. Prints one
+// line a check and "N passed, 0 failed". The checks, one function each:
+//
+//   editing      from file://: an empty drive, an import through the button
+//                and a drop, "Charger", a glyph edited and saved; the
+//                download carries the file's own name and its bytes; the
+//                status line names what happened; "Quitter", "Relancer", and
+//                the drive still there
+//   drivePanel   the drive panel: its list, a download under the name the
+//                user gave, a save over a long-named file, the question
+//                before an import replaces a file (refused, then accepted),
+//                a deletion with its question
+//   tabs         over http, three tabs of one origin importing and saving,
+//                interleaved (one of them hearing nothing from the others),
+//                a drive of an earlier page taken over, and a fourth tab
+//                that lists every file
+//   noStorage    IndexedDB gone before start: a drive in memory, the line
+//                that says so, a download; the question before the tab
+//                closes with unsaved edits
+//   keys         the browser's keys keep their action, the program's keys
+//                do not; Tab leaves the screen, which shows its focus ring;
+//                a click brings the focus back
+//   pixels       at device pixel ratios 1.25, 1.5 and 2 every screen pixel a
+//                uniform square of whole device pixels and the pointer on
+//                the right pixel; centred at 1920x1080; a resize and a
+//                change of ratio followed
+//   touch        a phone: taps, a finger drag that paints, a long press and
+//                a two-finger tap that clear, swipes that do not scroll the
+//                page, the save dialog finished from the soft keyboard
+//   site         the installable site over http, then offline, reloaded
+//   writeBack    "Ouvrir un fichier..." and "Sauver" through a file of the
+//                origin-private file system, asking for write permission once
 'use strict';
 
 const childProcess = require('child_process');
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 const { chromium } = require('playwright-core');
+const {
+  Failure, check, palette, screenBox, pointAt, drive, framesMaker, canvasIndices, waitForFrame,
+  waitForFirstFrame, waitForStatus, serve, pngSize, readPng,
+} = require('./web_lib');
 
 const [pagePath, framesTool, fontTool] = process.argv.slice(2).map(p => p && path.resolve(p));
 if (!fontTool) {
   console.error('usage: node web_test.js PAGE FRAMES FONTTOOL');
   process.exit(2);
 }
+const sitePath = path.join(path.dirname(pagePath), 'site');
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const maxPageBytes = 1500000;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'gmweb'));
+const frames = framesMaker(framesTool, work);
 let passed = 0;
 
 function pass(what) {
@@ -37,166 +68,108 @@ function pass(what) {
   console.log('web: ok - ' + what);
 }
 
-class Failure extends Error {}
-function check(condition, what) {
-  if (!condition) throw new Failure(what);
+// A font file made by the tools: fonttool make LAYOUT SEED.
+function makeFont(name, layout, seed) {
+  const file = path.join(work, name);
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  childProcess.execFileSync(fontTool, ['make', layout, String(seed), file]);
+  return file;
 }
 
-// The screen's place in the page: where screen pixel (x, y) is, in CSS pixels.
-async function screenBox(page) {
-  return page.evaluate(() => {
-    const rect = document.getElementById('screen').getBoundingClientRect();
-    return { left: rect.left, top: rect.top, scale: rect.width / 800 };
-  });
+// Off the glyphs, the buttons and the dialogs' texts.
+const rest = [790, 450];
+const charger = ['click', 320, 565];
+const annuler = ['click', 250, 565];
+const sauver = ['click', 480, 565];
+const quitter = ['click', 660, 565];
+const okButton = ['click', 750, 565];
+// The open dialog's first entries, one a row.
+const slot = n => ['click', 70, 154 + 12 * (n - 1)];
+
+// Steps of one page, kept for the headless run of the same input.
+function session(page, name) {
+  const steps = [];
+  return {
+    steps,
+    async step(label, files, more, what) {
+      await drive(page, more);
+      steps.push(...more);
+      await waitForFrame(page, name + '-' + label, frames.expected(name + '-' + label, files, steps), work);
+      if (what) pass(what);
+    },
+  };
 }
 
-async function pointAt(page, x, y) {
-  const box = await screenBox(page);
-  return [box.left + (x + 0.5) * box.scale, box.top + (y + 0.5) * box.scale];
+async function newPage(browser, options, init) {
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, acceptDownloads: true,
+                                             ...options });
+  const page = await context.newPage();
+  page.errors = [];
+  page.on('pageerror', error => page.errors.push(error.message));
+  if (init) await page.addInitScript(init);
+  return { context, page };
 }
 
-// The same steps for the page and for glyphmill_web_frames: [x, y] is a move,
-// ['click', x, y] a move and a click of the left button (['rclick', x, y] of
-// the right one), ['key', name, code]
-// a key (the browser's name, the program's character code).
-async function drive(page, steps) {
-  for (const step of steps) {
-    if (step[0] === 'click' || step[0] === 'rclick') {
-      const button = step[0] === 'click' ? 'left' : 'right';
-      await page.mouse.move(...(await pointAt(page, step[1], step[2])));
-      await page.mouse.down({ button });
-      await page.mouse.up({ button });
-    } else if (step[0] === 'key') {
-      await page.keyboard.press(step[1]);
-    } else {
-      await page.mouse.move(...(await pointAt(page, step[0], step[1])));
-    }
-  }
+function noErrors(page, where) {
+  check(page.errors.length === 0, `errors in the page (${where}): ` + page.errors.join('; '));
 }
 
-function frameArguments(steps) {
-  return steps.flatMap(step => (step[0] === 'key' ? ['key', step[2]] : step).map(String));
+// Whether the tab would ask before closing now.
+function asksBeforeLeaving(page) {
+  return page.evaluate(() => !window.dispatchEvent(new Event('beforeunload', { cancelable: true })));
 }
 
-// The framebuffer of the program run headless through the steps, drive C:
-// holding these files ({DOS-visible name: source file}).
-function expectedFrame(name, files, steps) {
-  const root = fs.mkdtempSync(path.join(work, 'root-'));
-  for (const [file, source] of Object.entries(files)) fs.copyFileSync(source, path.join(root, file));
-  const out = path.join(work, 'expected-' + name);
-  childProcess.execFileSync(framesTool, [root, out, ...frameArguments(steps)], { stdio: 'inherit' });
-  return fs.readFileSync(out + '.raw');
+async function downloadOf(page, action) {
+  const download = page.waitForEvent('download');
+  await action();
+  const file = await download;
+  const saved = path.join(work, 'download-' + Date.now() + '-' + file.suggestedFilename());
+  await file.saveAs(saved);
+  return { name: file.suggestedFilename(), bytes: fs.readFileSync(saved) };
 }
 
-// The canvas as palette indices (255 for a colour outside the palette).
-async function canvasIndices(page) {
-  const base64 = await page.evaluate(() => {
-    const palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
-    const index = new Map(palette.map((rgb, i) => [rgb, i]));
-    const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 800, 600).data;
-    const out = new Uint8Array(800 * 600);
-    for (let i = 0; i < out.length; i++) {
-      const rgb = (data[4 * i] << 16) | (data[4 * i + 1] << 8) | data[4 * i + 2];
-      out[i] = index.has(rgb) ? index.get(rgb) : 255;
-    }
-    let text = '';
-    for (let i = 0; i < out.length; i += 8192) text += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
-    return btoa(text);
-  });
-  return Buffer.from(base64, 'base64');
+async function panelNames(page) {
+  return page.$$eval('#drive-files .name', names => names.map(name => name.textContent));
 }
 
-function differingPixels(a, b) {
-  let count = 0;
-  for (let i = 0; i < a.length; i++) count += a[i] !== b[i];
-  return count;
+function panelButton(page, name, label) {
+  return page.locator('#drive-files li', { has: page.locator('.name', { hasText: name }) })
+    .getByRole('button', { name: label + ' ' + name, exact: true });
 }
 
-// Waits until the canvas shows the frame; keeps pictures when it never does.
-async function waitForFrame(page, name, expected) {
-  const deadline = Date.now() + 10000;
-  let seen = null;
-  while (Date.now() < deadline) {
-    seen = await canvasIndices(page);
-    if (seen.equals(expected)) return;
-    await new Promise(resolve => setTimeout(resolve, 50));
-  }
-  await page.locator('#screen').screenshot({ path: path.join(work, 'failed-' + name + '.png') });
-  throw new Failure(`the canvas never showed the headless frame "${name}": ${differingPixels(seen, expected)} ` +
-                    `pixels differ (pictures in ${work}: failed-${name}.png, expected-${name}.png)`);
-}
+// --- editing ---
 
-async function waitForFirstFrame(page) {
-  await page.waitForFunction(() => window.Module && Module.glyphmillFirstFrame, null, { timeout: 15000 });
-}
-
-// A static server of the page's folder on the loopback address.
-function serve(directory) {
-  return new Promise(resolve => {
-    const server = http.createServer((request, response) => {
-      const file = path.join(directory, path.basename(new URL(request.url, 'http://x').pathname));
-      fs.readFile(file, (error, data) => {
-        if (error) {
-          response.writeHead(404);
-          response.end();
-          return;
-        }
-        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-        response.end(data);
-      });
-    });
-    server.listen(0, '127.0.0.1', () => resolve(server));
-  });
-}
-
-async function run(browser) {
+async function editing(browser) {
   const size = fs.statSync(pagePath).size;
   check(size <= maxPageBytes, `the page is ${size} bytes, more than ${maxPageBytes}`);
   pass(`the page is one file of ${size} bytes`);
 
-  const font = path.join(work, 'console.fnt');
+  const font = makeFont('console.fnt', 'wide8', 11);
   const expectedFont = path.join(work, 'expected.fnt');
-  childProcess.execFileSync(fontTool, ['make', 'wide8', '11', font]);
   // Glyph 65 with the cell in column 3, row 4 set, as the editor saves it.
   childProcess.execFileSync(fontTool, ['edit', font, expectedFont, '65', '3,4']);
 
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, acceptDownloads: true });
-  const page = await context.newPage();
-  const errors = [];
+  const { context, page } = await newPage(browser);
   const consoleLines = [];
-  page.on('pageerror', error => errors.push(error.message));
   page.on('console', message => consoleLines.push(message.text()));
   await page.goto('file://' + pagePath);
   await waitForFirstFrame(page);
   const box = await screenBox(page);
   check(box.scale === 1, `the screen is drawn at ${box.scale} CSS pixels a pixel in a 1024x768 window, not 1`);
-
-  // Every step so far, for the headless run of the same input.
-  const steps = [];
-  const rest = [790, 450];  // off the glyphs, the buttons and the dialogs' texts
-  async function step(name, files, more, what) {
-    await drive(page, more);
-    steps.push(...more);
-    await waitForFrame(page, name, expectedFrame(name, files, steps));
-    pass(what);
-  }
+  const s = session(page, 'edit');
 
   // At the first visit C:\ is empty.
-  const before = { };
-  await step('start', before, [rest], 'first visit: the overview of an empty font, pixel for pixel');
-  await step('empty-drive', before, [['click', 320, 565], rest], '"Charger" on the first visit: C:\\ lists nothing');
-  await step('cancelled', before, [['click', 250, 565], rest], '"Annuler": back to the overview');
+  await s.step('start', {}, [rest], 'first visit: the overview of an empty font, pixel for pixel');
+  await s.step('empty-drive', {}, [charger, rest], '"Charger" on the first visit: C:\\ lists nothing');
+  await s.step('cancelled', {}, [annuler, rest], '"Annuler": back to the overview');
 
   await page.setInputFiles('#import', font);
-  await page.waitForFunction(() => document.getElementById('status').textContent.includes('import'));
-  const status = await page.textContent('#status');
+  const status = await waitForStatus(page, 'import');
   check(status === '1 fichier import\u00e9 dans C:\\.', `the page says "${status}" after the import`);
   pass('imported console.fnt through input#import: "' + status + '"');
 
   // A file dropped on the page; its long name shows as a DOS alias.
-  const dropped = path.join(work, 'Ma fonte.fnt');
-  childProcess.execFileSync(fontTool, ['make', 'narrow6', '22', dropped]);
+  const dropped = makeFont('Ma fonte.fnt', 'narrow6', 22);
   const transfer = await page.evaluateHandle(bytes => {
     const data = new DataTransfer();
     data.items.add(new File([new Uint8Array(bytes)], 'Ma fonte.fnt'));
@@ -204,46 +177,49 @@ async function run(browser) {
   }, Array.from(fs.readFileSync(dropped)));
   await page.evaluate(() => (document.getElementById('status').textContent = ''));
   await page.dispatchEvent('#screen', 'drop', { dataTransfer: transfer });
-  await page.waitForFunction(() => document.getElementById('status').textContent.includes('import'));
-  const droppedStatus = await page.textContent('#status');
+  const droppedStatus = await waitForStatus(page, 'import');
   check(droppedStatus === status, `the page says "${droppedStatus}" after the drop`);
   const imported = { 'console.fnt': font, 'Ma fonte.fnt': dropped };
   pass('dropped "Ma fonte.fnt" on the page: "' + droppedStatus + '"');
 
-  await step('listing', imported, [['click', 320, 565], rest], '"Charger": the open dialog lists CONSOLE.FNT and MAFONT~1.FNT');
-  await step('loaded', imported, [['click', 70, 154], rest], 'CONSOLE.FNT clicked: its overview, pixel for pixel');
-  await step('editor', imported, [['click', 37, 162], rest], 'glyph 65 clicked: the editor');
-  await step('cell', imported, [['click', 338, 244], rest], 'cell 3,4 set');
+  await s.step('listing', imported, [charger, rest], '"Charger": the open dialog lists CONSOLE.FNT and MAFONT~1.FNT');
+  await s.step('loaded', imported, [slot(1), rest], 'CONSOLE.FNT clicked: its overview, pixel for pixel');
+  const loaded = await waitForStatus(page, 'charg');
+  check(loaded === 'C:\\CONSOLE.FNT charg\u00e9e.', `after the load the status line says "${loaded}"`);
+  const live = await page.getAttribute('#status', 'aria-live');
+  check(live === 'polite', `the status line is aria-live="${live}"`);
+  pass('the status line (aria-live) says "' + loaded + '"');
+  check(!(await asksBeforeLeaving(page)), 'the tab asks before closing with nothing edited');
+  await s.step('editor', imported, [['click', 37, 162], rest], 'glyph 65 clicked: the editor');
+  await s.step('cell', imported, [['click', 338, 244], rest], 'cell 3,4 set');
   // The right button clears a cell, and the browser's own menu stays away.
   await page.evaluate(() => {
     window.menus = [];
     window.addEventListener('contextmenu', event => window.menus.push(event.defaultPrevented));
   });
-  await step('cleared', imported, [['rclick', 338, 244], rest], 'the right button clears cell 3,4');
+  await s.step('cleared', imported, [['rclick', 338, 244], rest], 'the right button clears cell 3,4');
   const menus = await page.evaluate(() => window.menus);
   check(menus.length > 0 && menus.every(prevented => prevented),
         `the browser's menu was asked for ${menus.length} times, kept away ${menus.filter(p => p).length}`);
   pass('the browser\'s menu is kept off the screen on a right click');
-  await step('set-again', imported, [['click', 338, 244], rest], 'cell 3,4 set again');
-  await step('edited', imported, [['click', 750, 565], rest], '"O.K.": glyph 65 marked as modified');
-  await step('save-dialog', imported, [['click', 480, 565], rest], '"Sauver": the save dialog proposes C:\\CONSOLE');
-  await step('typed', imported, [['key', 'x', 120]], 'a letter typed: C:\\CONSOLEX');
+  await s.step('set-again', imported, [['click', 338, 244], rest], 'cell 3,4 set again');
+  check(!(await asksBeforeLeaving(page)), 'the tab asks before closing while the edit is not stored yet');
+  await s.step('edited', imported, [okButton, rest], '"O.K.": glyph 65 marked as modified');
+  check(await asksBeforeLeaving(page), 'the tab does not ask before closing with an unsaved glyph');
+  pass('with glyph 65 modified and not saved, leaving the tab asks first (beforeunload)');
+  await s.step('save-dialog', imported, [sauver, rest], '"Sauver": the save dialog proposes C:\\CONSOLE');
+  await s.step('typed', imported, [['key', 'x', 120]], 'a letter typed: C:\\CONSOLEX');
 
-  const download = page.waitForEvent('download');
-  await step('saved', imported, [['key', 'Enter', 13]], 'Enter: saved, back to the overview');
-  const saved = await download;
-  check(saved.suggestedFilename() === 'CONSOLEX.FNT',
-        `the download is named ${saved.suggestedFilename()}, not CONSOLEX.FNT`);
-  const downloaded = path.join(work, 'downloaded.fnt');
-  await saved.saveAs(downloaded);
-  check(fs.readFileSync(downloaded).equals(fs.readFileSync(expectedFont)),
-        'the downloaded CONSOLEX.FNT differs from the expected file');
-  pass('the save offered CONSOLEX.FNT as a download, byte for byte the expected file');
+  const saved = await downloadOf(page, () => s.step('saved', imported, [['key', 'Enter', 13]],
+                                                      'Enter: saved, back to the overview'));
+  check(saved.name === 'CONSOLEX.fnt', `the download is named ${saved.name}, not CONSOLEX.fnt`);
+  check(saved.bytes.equals(fs.readFileSync(expectedFont)), 'the downloaded CONSOLEX.fnt differs from the expected file');
+  pass('the save offered CONSOLEX.fnt as a download, byte for byte the expected file');
+  check(!(await asksBeforeLeaving(page)), 'the tab still asks before closing once the font is saved');
+  pass('once saved, leaving the tab asks nothing');
 
-  await page.evaluate(() => Module.glyphmillDriveSynced());
-  await drive(page, [['click', 660, 565]]);
-  await page.waitForFunction(() => document.getElementById('status').textContent.includes('termin'));
-  const ended = await page.textContent('#status');
+  await drive(page, [quitter]);
+  const ended = await waitForStatus(page, 'termin');
   check(ended.startsWith('Glyphmill est termin\u00e9.'), `after "Quitter" the page says "${ended}"`);
   check(consoleLines.includes('HP48 Glyphmill : les d\u00e9veloppeurs de Glyphmill'),
         'the credit lines did not reach the console');
@@ -252,37 +228,601 @@ async function run(browser) {
   // Started again: the drive kept the saved file.
   await page.click('#status a');
   await waitForFirstFrame(page);
-  steps.length = 0;
-  const afterSave = { 'console.fnt': font, 'CONSOLEX.FNT': expectedFont, 'Ma fonte.fnt': dropped };
-  await step('reloaded', afterSave, [rest, ['click', 320, 565], rest],
-             'started again: the open dialog lists the saved CONSOLEX.FNT beside the imported fonts');
-  check(errors.length === 0, 'errors in the page: ' + errors.join('; '));
+  const afterSave = { 'console.fnt': font, 'CONSOLEX.fnt': expectedFont, 'Ma fonte.fnt': dropped };
+  await session(page, 'edit-again').step('reloaded', afterSave, [rest, charger, rest],
+                                         'started again: the open dialog lists the saved CONSOLEX.FNT beside the imported fonts');
+  noErrors(page, 'editing');
   pass('no error in the page');
+  await drivePanel(page, afterSave);
   await context.close();
+}
 
-  // From a static server, in a window large enough for twice the size.
+// --- drivePanel (on the page the editing left, its open dialog drawn) ---
+
+async function drivePanel(page, files) {
+  const names = await panelNames(page);
+  check(JSON.stringify(names) === JSON.stringify(['CONSOLEX.fnt', 'Ma fonte.fnt', 'console.fnt']),
+        'the drive panel lists ' + JSON.stringify(names));
+  pass('the drive panel lists the files under the names they were given: ' + names.join(', '));
+
+  const fromPanel = await downloadOf(page, () => panelButton(page, 'Ma fonte.fnt', 'T\u00e9l\u00e9charger').click());
+  check(fromPanel.name === 'Ma fonte.fnt' && fromPanel.bytes.equals(fs.readFileSync(files['Ma fonte.fnt'])),
+        `the panel's download is ${fromPanel.name} of ${fromPanel.bytes.length} bytes`);
+  pass('"T\u00e9l\u00e9charger" in the panel: "Ma fonte.fnt", byte for byte');
+
+  // A save over the long-named file: the download keeps its name.
+  const s = session(page, 'panel');
+  s.steps.push(rest, charger, rest);
+  const saved = await downloadOf(page, async () => {
+    await s.step('loaded-long', files, [slot(3), rest]);
+    await s.step('saved-long', files, [sauver, rest, ['key', 'Enter', 13]]);
+  });
+  check(saved.name === 'Ma fonte.fnt', `the save of MAFONT~1.FNT is offered as ${saved.name}`);
+  pass('MAFONT~1.FNT loaded and saved: the download is named "Ma fonte.fnt", not its DOS alias');
+
+  // Importing over a name that is there asks first.
+  const other = makeFont('other/Ma fonte.fnt', 'wide8', 33);
+  const savedBytes = saved.bytes;
+  const questions = [];
+  page.once('dialog', dialog => {
+    questions.push(dialog.message());
+    dialog.dismiss();
+  });
+  await page.setInputFiles('#import', other);
+  const refused = await waitForStatus(page, 'Rien');
+  check(questions[0] === 'Remplacer \u00ab\u00a0Ma fonte.fnt\u00a0\u00bb ?', `the import asked "${questions[0]}"`);
+  const kept = await downloadOf(page, () => panelButton(page, 'Ma fonte.fnt', 'T\u00e9l\u00e9charger').click());
+  check(kept.bytes.equals(savedBytes), 'the refused import replaced the file');
+  pass(`an import over "Ma fonte.fnt" asks "${questions[0]}"; refused, the file stays ("${refused}")`);
+  page.once('dialog', dialog => dialog.accept());
+  await page.evaluate(() => (document.getElementById('status').textContent = ''));
+  await page.setInputFiles('#import', other);
+  await waitForStatus(page, 'import\u00e9');
+  const replaced = await downloadOf(page, () => panelButton(page, 'Ma fonte.fnt', 'T\u00e9l\u00e9charger').click());
+  check(replaced.bytes.equals(fs.readFileSync(other)), 'the accepted import did not replace the file');
+  pass('accepted, the import replaces it');
+
+  // Deleting asks first.
+  page.once('dialog', dialog => {
+    questions.push(dialog.message());
+    dialog.accept();
+  });
+  await panelButton(page, 'Ma fonte.fnt', 'Supprimer').click();
+  const deleted = await waitForStatus(page, 'supprim');
+  check(questions[1] === 'Supprimer \u00ab\u00a0Ma fonte.fnt\u00a0\u00bb ?', `the deletion asked "${questions[1]}"`);
+  const left = await panelNames(page);
+  check(JSON.stringify(left) === JSON.stringify(['CONSOLEX.fnt', 'console.fnt']), 'after the deletion the panel lists ' + left);
+  await page.reload();
+  await waitForFirstFrame(page);
+  const remaining = { 'console.fnt': files['console.fnt'], 'CONSOLEX.fnt': files['CONSOLEX.fnt'] };
+  await session(page, 'panel-again').step('deleted', remaining, [rest, charger, rest]);
+  pass(`"Supprimer" asks "${questions[1]}"; the file is gone from the panel and from "Charger" ("${deleted}")`);
+  noErrors(page, 'drive panel');
+}
+
+// --- tabs ---
+
+async function tabs(browser) {
   const server = await serve(path.dirname(pagePath));
+  const url = server.url + path.basename(pagePath);
   try {
-    const large = await browser.newContext({ viewport: { width: 1700, height: 1400 } });
-    const served = await large.newPage();
-    await served.goto(`http://127.0.0.1:${server.address().port}/${path.basename(pagePath)}`);
-    await waitForFirstFrame(served);
-    const scaled = await screenBox(served);
-    check(scaled.scale === 2, `in a 1700x1400 window the screen is drawn at ${scaled.scale}, not 2`);
-    await drive(served, [[400, 123]]);
-    await waitForFrame(served, 'served', expectedFrame('served', {}, [[400, 123]]));
-    pass('from a static server at twice the size: the pointer lands on the same pixel');
-    await large.close();
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, acceptDownloads: true });
+    // The drive of an earlier page, as it kept it: one database named after
+    // the directory, a record a file.
+    const earlier = makeFont('ANCIEN.FNT', 'wide8', 44);
+    const setup = await context.newPage();
+    await setup.goto(server.url + 'nothing-here');
+    await setup.evaluate(bytes => new Promise((resolve, reject) => {
+      const request = indexedDB.open('/glyphmill', 21);
+      request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const transaction = request.result.transaction('FILE_DATA', 'readwrite');
+        const store = transaction.objectStore('FILE_DATA');
+        store.put({ timestamp: new Date(), mode: 0o40777 }, '/glyphmill');
+        store.put({ timestamp: new Date(), mode: 0o100666, contents: new Uint8Array(bytes) }, '/glyphmill/ANCIEN.FNT');
+        transaction.oncomplete = () => resolve();
+      };
+    }), Array.from(fs.readFileSync(earlier)));
+    await setup.close();
+
+    const tabs = {};
+    for (const name of ['a', 'b', 'c']) {
+      const page = await context.newPage();
+      page.errors = [];
+      page.on('pageerror', error => page.errors.push(error.message));
+      // Tab a hears nothing from the others: what it lists, it reads itself.
+      if (name === 'a') await page.addInitScript(() => delete window.BroadcastChannel);
+      await page.goto(url);
+      await waitForFirstFrame(page);
+      tabs[name] = page;
+    }
+    const files = { 'ANCIEN.FNT': earlier };
+    async function importInto(name, file) {
+      const page = tabs[name];
+      await page.evaluate(() => (document.getElementById('status').textContent = ''));
+      await page.setInputFiles('#import', makeFont(file, 'wide8', file.length));
+      await waitForStatus(page, 'import\u00e9');
+      files[file] = path.join(work, file);
+    }
+    async function saveIn(name) {
+      const page = tabs[name];
+      await page.evaluate(() => (document.getElementById('status').textContent = ''));
+      await drive(page, [sauver, rest, ['key', name, 0], ['key', 'Enter', 13]]);
+      await waitForStatus(page, 'enregistr');
+      files['NOUVEAU' + name.toUpperCase() + '.fnt'] = earlier;
+    }
+    await importInto('a', 'a1.fnt');
+    await importInto('b', 'b1.fnt');
+    await saveIn('c');
+    await saveIn('a');
+    await importInto('c', 'c1.fnt');
+    await saveIn('b');
+    await importInto('b', 'b2.fnt');
+    pass('three tabs of one origin: 4 imports and 3 saves, interleaved');
+
+    const steps = [rest, sauver, rest, ['key', 'a', 97], ['key', 'Enter', 13], rest, charger, rest];
+    await drive(tabs.a, [rest, charger, rest]);
+    await waitForFrame(tabs.a, 'tab-a', frames.expected('tab-a', files, steps), work);
+    pass('"Charger" in the tab that hears nothing lists what the other tabs saved and imported a moment ago');
+    const everything = Object.keys(files).sort();
+    await tabs.c.waitForFunction(count => document.querySelectorAll('#drive-files li').length === count,
+                                 everything.length);
+    const inC = await panelNames(tabs.c);
+    check(JSON.stringify(inC) === JSON.stringify(everything), 'the third tab\'s panel lists ' + inC);
+    pass('the other tabs hear of every change: the third tab\'s panel lists all ' + everything.length + ' files');
+
+    const fourth = await context.newPage();
+    fourth.errors = [];
+    fourth.on('pageerror', error => fourth.errors.push(error.message));
+    await fourth.goto(url);
+    await waitForFirstFrame(fourth);
+    await session(fourth, 'tab-d').step('listing', files, [rest, charger, rest]);
+    const inD = await panelNames(fourth);
+    check(JSON.stringify(inD) === JSON.stringify(everything), 'the fourth tab\'s panel lists ' + inD);
+    pass('a fourth tab lists every file: ' + everything.join(', ') + ' (ANCIEN.FNT from the earlier page\'s drive)');
+    for (const page of [...Object.values(tabs), fourth]) noErrors(page, 'tabs');
+    await context.close();
   } finally {
     server.close();
   }
+}
+
+// --- noStorage ---
+
+async function noStorage(browser) {
+  const { context, page } = await newPage(browser, {}, () => delete window.indexedDB);
+  await page.goto('file://' + pagePath);
+  await waitForFirstFrame(page);
+  check(await page.evaluate(() => typeof indexedDB === 'undefined'), 'IndexedDB is still there');
+  const line = await page.textContent('#storage');
+  check(await page.isVisible('#storage') && line.includes('ne garde aucun fichier'),
+        `without IndexedDB the line under the screen says "${line}"`);
+  pass('IndexedDB deleted before start: the program runs, and one line says "' + line.split(' :')[0] + '"');
+
+  const font = makeFont('memory/plain.fnt', 'wide8', 55);
+  const expectedFont = path.join(work, 'memory-expected.fnt');
+  childProcess.execFileSync(fontTool, ['edit', font, expectedFont, '65', '3,4']);
+  await page.setInputFiles('#import', font);
+  await waitForStatus(page, 'import\u00e9');
+  const s = session(page, 'memory');
+  const files = { 'plain.fnt': font };
+  await s.step('listing', files, [rest, charger, rest]);
+  await s.step('edited', files, [slot(1), rest, ['click', 37, 162], rest, ['click', 338, 244], rest, okButton, rest]);
+  pass('the drive in memory: the import is listed and loads');
+  const saved = await downloadOf(page, () => s.step('saved', files, [sauver, rest, ['key', 'Enter', 13]]));
+  check(saved.name === 'plain.fnt' && saved.bytes.equals(fs.readFileSync(expectedFont)),
+        `the save's download is ${saved.name}, ${saved.bytes.length} bytes`);
+  pass('the save still comes out as a download, byte for byte');
+
+  await s.step('edited-again', files, [['click', 37, 162], rest, ['click', 297, 244], rest, okButton, rest]);
+  const asked = [];
+  page.on('dialog', dialog => {
+    asked.push(dialog.type());
+    dialog.accept();
+  });
+  noErrors(page, 'no storage');
+  await page.close({ runBeforeUnload: true });
+  await page.waitForEvent('close');
+  check(asked.length === 1 && asked[0] === 'beforeunload', `closing the edited tab asked ${JSON.stringify(asked)}`);
+  pass('closing the tab with an unsaved glyph asks first (beforeunload), and closes once accepted');
+  await context.close();
+}
+
+// --- keys ---
+
+async function keys(browser) {
+  const { context, page } = await newPage(browser);
+  await page.goto('file://' + pagePath);
+  await waitForFirstFrame(page);
+  // Whether the page keeps the browser's action off the key (the program
+  // takes it).
+  const table = [
+    ['F5', {}, false], ['F11', {}, false], ['F12', {}, false], ['Tab', {}, false],
+    ['r', { ctrlKey: true }, false], ['l', { ctrlKey: true }, false], ['w', { ctrlKey: true }, false],
+    ['t', { ctrlKey: true }, false], ['+', { ctrlKey: true }, false], ['ArrowLeft', { altKey: true }, false],
+    ['c', { metaKey: true }, false], ['\u20ac', {}, false],
+    ['a', {}, true], ['\u00e9', {}, true], ['Enter', {}, true], ['Backspace', {}, true], ['Escape', {}, true],
+    ['ArrowUp', {}, true], ['F1', {}, true], ['@', { ctrlKey: true, altKey: true }, true],
+  ];
+  const results = await page.evaluate(rows => rows.map(([key, modifiers]) =>
+    !document.getElementById('screen').dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true,
+                                                                                    ...modifiers }))), table);
+  const wrong = table.filter((row, i) => results[i] !== row[2]).map(row => JSON.stringify(row));
+  check(wrong.length === 0, 'keys taken or left wrongly: ' + wrong.join(' '));
+  pass('F5, F11, F12, Tab, Ctrl+R/L/W/T/+ and other chords keep the browser\'s action; ' +
+       'letters, Enter, Backspace, Escape, the cursor keys and AltGr characters go to the program');
+
+  const focused = () => page.evaluate(() => document.activeElement && document.activeElement.id);
+  check((await focused()) === 'screen', 'the screen does not have the focus at the start');
+  await page.keyboard.press('Tab');
+  const next = await focused();
+  check(next !== 'screen' && next !== 'keys', `Tab left the focus on "${next}"`);
+  await page.keyboard.press('Shift+Tab');
+  const ring = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const style = getComputedStyle(canvas);
+    return { focused: document.activeElement === canvas, visible: canvas.matches(':focus-visible'),
+             outline: style.outlineStyle + ' ' + style.outlineWidth };
+  });
+  check(ring.focused && ring.visible && ring.outline.startsWith('solid') && !ring.outline.endsWith(' 0px'),
+        'back on the screen by Shift+Tab: ' + JSON.stringify(ring));
+  pass(`Tab moves the focus out of the screen (to "${next}"); back on it, it shows a focus ring (${ring.outline})`);
+  await page.keyboard.press('Tab');
+  await page.mouse.click(...(await pointAt(page, 790, 450)));
+  check((await focused()) === 'screen', 'a click on the screen did not give it the focus back');
+  pass('a click gives the screen the focus back');
+  noErrors(page, 'keys');
+  await context.close();
+}
+
+// --- pixels ---
+
+// Every screen pixel of the canvas is a factor x factor square of device
+// pixels of its own colour, on the device pixel grid.
+async function checkSquares(page, name, cdp) {
+  const box = await page.evaluate(() => {
+    const rect = document.getElementById('screen').getBoundingClientRect();
+    return { left: rect.left, top: rect.top, width: rect.width, ratio: window.devicePixelRatio,
+             viewport: window.innerWidth };
+  });
+  const left = box.left * box.ratio;
+  const top = box.top * box.ratio;
+  const factor = (box.width * box.ratio) / 800;
+  check(Math.abs(left - Math.round(left)) < 0.05 && Math.abs(top - Math.round(top)) < 0.05 &&
+        Math.abs(factor - Math.round(factor)) < 0.01 && Math.round(factor) >= 1,
+        `${name}: the screen is at (${left}, ${top}) device pixels, ${factor} a pixel`);
+  // Under a ratio set through the DevTools protocol, the screenshot comes
+  // from it too.
+  const shot = readPng(cdp ? Buffer.from((await cdp.send('Page.captureScreenshot', { format: 'png' })).data, 'base64')
+                           : await page.screenshot());
+  check(shot.width === Math.round(box.viewport * box.ratio), `${name}: a screenshot of ${shot.width} device pixels across`);
+  const indices = await canvasIndices(page);
+  const k = Math.round(factor);
+  const x0 = Math.round(left);
+  const y0 = Math.round(top);
+  let wrong = 0;
+  for (let y = 0; y < 600; y++) {
+    for (let x = 0; x < 800; x++) {
+      const rgb = palette[indices[y * 800 + x]];
+      for (let dy = 0; dy < k; dy++)
+        for (let dx = 0; dx < k; dx++) wrong += shot.rgb(x0 + x * k + dx, y0 + y * k + dy) !== rgb;
+    }
+  }
+  check(wrong === 0, `${name}: ${wrong} device pixels of the screenshot stray from their screen pixel's colour`);
+  return k;
+}
+
+async function pixels(browser) {
+  for (const ratio of [1.25, 1.5, 2]) {
+    const { context, page } = await newPage(browser, { viewport: { width: 1280, height: 900 }, deviceScaleFactor: ratio });
+    await page.goto('file://' + pagePath);
+    await waitForFirstFrame(page);
+    const name = 'ratio-' + ratio;
+    await session(page, name).step('pointer', {}, [[401, 123]]);
+    const k = await checkSquares(page, name);
+    pass(`at device pixel ratio ${ratio}: every screen pixel a uniform ${k}x${k} square of device pixels, ` +
+         'and the pointer on pixel (401, 123)');
+    noErrors(page, name);
+    await context.close();
+  }
+
+  // The page's queries of the device pixel ratio, kept with their listeners:
+  // the browser reports a change of ratio through them, which emulating one
+  // does not do.
+  const { context, page } = await newPage(browser, { viewport: { width: 1920, height: 1080 } }, () => {
+    const matchMedia = window.matchMedia.bind(window);
+    window.mediaQueries = [];
+    window.matchMedia = query => {
+      const list = matchMedia(query);
+      const seen = { query, listeners: [] };
+      window.mediaQueries.push(seen);
+      const listen = list.addEventListener.bind(list);
+      list.addEventListener = (type, listener, options) => {
+        if (type === 'change') seen.listeners.push(listener);
+        listen(type, listener, options);
+      };
+      return list;
+    };
+  });
+  await page.goto('file://' + pagePath);
+  await waitForFirstFrame(page);
+  const box = await screenBox(page);
+  const centre = [box.left + box.width / 2, box.top + box.height / 2];
+  check(box.scale === 1 && Math.abs(centre[0] - 960) <= 0.5 && Math.abs(centre[1] - 540) <= 0.5,
+        `at 1920x1080 the screen's centre is at (${centre}), ${box.scale} CSS pixels a pixel`);
+  await checkSquares(page, '1920x1080');
+  pass('at 1920x1080 the screen is centred both ways, at one device pixel a pixel');
+  await page.setViewportSize({ width: 1700, height: 1400 });
+  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 1600);
+  await session(page, 'resized').step('pointer', {}, [[400, 123]]);
+  pass('resized to 1700x1400: drawn at twice the size, the pointer on the same pixel');
+  // A change of ratio alone (a zoom, another screen) fires no resize, only
+  // the change of the query of the ratio.
+  await page.setViewportSize({ width: 1024, height: 768 });
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1024, height: 768, deviceScaleFactor: 1.5, mobile: false });
+  const queries = await page.evaluate(() => {
+    const watched = window.mediaQueries.filter(seen => seen.listeners.length > 0);
+    const last = watched[watched.length - 1];
+    last.listeners.forEach(listener => listener(new Event('change')));
+    return [last.query, window.mediaQueries[window.mediaQueries.length - 1].query];
+  });
+  check(queries[0] === '(resolution: 1dppx)' && queries[1] === '(resolution: 1.5dppx)',
+        'the page watches the ratio through ' + JSON.stringify(queries));
+  await page.waitForFunction(() => Math.abs(document.getElementById('screen').getBoundingClientRect().width - 1600 / 3) < 0.1);
+  await checkSquares(page, 'ratio-change', cdp);
+  pass('the device pixel ratio changes to 1.5 (matchMedia "(resolution: 1dppx)"), the window as it was: ' +
+       'the screen follows, one device pixel a pixel, and the new ratio is watched');
+  noErrors(page, 'pixels');
+  await context.close();
+}
+
+// --- touch ---
+
+async function touch(browser) {
+  const { context, page } = await newPage(browser, {
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  await page.goto('file://' + pagePath);
+  await waitForFirstFrame(page);
+  const box = await screenBox(page);
+  check(Math.abs(box.width * 3 - 800) < 0.1, `on a 390-pixel phone at ratio 3 the screen is ${box.width} CSS pixels wide`);
+  pass('on a phone (390x844 CSS pixels, ratio 3) the screen is scaled down to one device pixel a pixel');
+  const cdp = await context.newCDPSession(page);
+  const finger = async (type, points) => {
+    const touchPoints = [];
+    for (const [x, y] of points) {
+      const [px, py] = await pointAt(page, x, y);
+      touchPoints.push({ x: px, y: py });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  };
+  const tap = async (x, y) => page.touchscreen.tap(...(await pointAt(page, x, y)));
+  const steps = [];
+  const expect = async (label, more) => {
+    steps.push(...more);
+    await waitForFrame(page, 'touch-' + label, frames.expected('touch-' + label, {}, steps), work);
+  };
+
+  await tap(37, 162);
+  await expect('editor', [['click', 37, 162]]);
+  pass('a tap on glyph 65 opens the editor');
+  // A finger drag from cell 2,2 over cell 3,2 to cell 5,2: the left button
+  // held from where it came down.
+  const a = [276, 161];
+  const c = [399, 161];
+  await finger('touchStart', [a]);
+  await finger('touchMove', [[a[0] + 30, a[1]]]);
+  await expect('drag-start', [a, ['hold', ...a]]);
+  await finger('touchMove', [c]);
+  await expect('drag-on', [['hold', ...c]]);
+  await finger('touchEnd', []);
+  await expect('drag-end', [c]);
+  pass('a finger drag paints like the left button held: cells 2,2 and 5,2 set');
+  // A long press on cell 2,2 clears it, as the right button does.
+  await finger('touchStart', [a]);
+  await expect('long-press', [a, ['rclick', ...a]]);
+  await finger('touchEnd', []);
+  pass('a long press acts as the right button: cell 2,2 cleared');
+  await finger('touchStart', [c, [500, 300]]);
+  await finger('touchEnd', []);
+  await expect('two-fingers', [c, ['rclick', ...c]]);
+  pass('a tap of two fingers acts as the right button: cell 5,2 cleared');
+
+  // Swipes over the screen never move the page; elsewhere they scroll it.
+  await page.evaluate(() => (document.body.style.minHeight = '3000px'));
+  const swipe = async (from, to) => {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: from[0], y: from[1] }] });
+    for (let i = 1; i <= 8; i++) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [
+        { x: from[0] + ((to[0] - from[0]) * i) / 8, y: from[1] + ((to[1] - from[1]) * i) / 8 }] });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    return page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport.scale]);
+  };
+  const onScreen = await swipe(await pointAt(page, 620, 500), await pointAt(page, 620, 150));
+  const across = await swipe(await pointAt(page, 790, 480), await pointAt(page, 10, 480));
+  check(JSON.stringify(onScreen) === '[0,0,1]' && JSON.stringify(across) === '[0,0,1]',
+        `swipes over the screen moved the page: ${onScreen}, ${across}`);
+  const help = await page.locator('#help').boundingBox();
+  const elsewhere = await swipe([help.x + 20, help.y + 200], [help.x + 20, help.y]);
+  check(elsewhere[1] > 0, 'a swipe off the screen does not scroll the page: the check would prove nothing');
+  pass('swipes up and across the screen neither scroll nor zoom the page (touch-action: none); off it they scroll');
+  await page.evaluate(() => {
+    document.body.style.minHeight = '';
+    window.scrollTo(0, 0);
+  });
+  await expect('after-swipes', [[620, 500], ['hold', 620, 500], ['hold', 620, 150], [620, 150],
+                                [790, 480], ['hold', 790, 480], ['hold', 10, 480], [10, 480]]);
+
+  // The save dialog from the soft keyboard.
+  await tap(750, 565);
+  await tap(480, 565);
+  await expect('save-dialog', [['click', 750, 565], ['click', 480, 565]]);
+  const keysFocused = () => page.evaluate(() => document.activeElement && document.activeElement.id);
+  await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'keys');
+  pass('the save dialog waits for its name: the hidden input has the focus, so that a phone shows its keyboard');
+  // A phone's Backspace deletes what the input holds; its letters come as text.
+  for (let i = 0; i < 7; i++) {
+    await page.evaluate(() => {
+      const keys = document.getElementById('keys');
+      keys.value = '';
+      keys.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward', bubbles: true }));
+    });
+  }
+  await page.keyboard.insertText('tel');
+  await page.keyboard.press('Backspace');
+  await page.keyboard.insertText('l\u00e9');
+  const typed = [];
+  for (let i = 0; i < 7; i++) typed.push(['key', 'Backspace', 8]);
+  typed.push(...[116, 101, 108, 8, 108, 130].map(code => ['key', '', code]));
+  await expect('typed', typed);
+  const saved = await downloadOf(page, async () => {
+    await page.keyboard.press('Enter');
+    await expect('saved', [['key', 'Enter', 13]]);
+  });
+  check(saved.name === 'TEL.fnt', `the save's download is named ${saved.name}, not TEL.fnt`);
+  await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'screen');
+  pass(`the name typed on the soft keyboard (letters, an accent, Backspace, Enter): saved as ${saved.name}; ` +
+       'the keyboard goes away');
+  check((await keysFocused()) === 'screen', 'the focus did not come back to the screen');
+  noErrors(page, 'touch');
+  await context.close();
+}
+
+// --- site ---
+
+async function site(browser) {
+  for (const name of ['index.html', 'manifest.webmanifest', 'sw.js', 'icon-192.png', 'icon-512.png'])
+    check(fs.existsSync(path.join(sitePath, name)), `the site has no ${name}`);
+  const manifest = JSON.parse(fs.readFileSync(path.join(sitePath, 'manifest.webmanifest'), 'utf8'));
+  const sizes = manifest.icons.map(icon => {
+    const size = pngSize(fs.readFileSync(path.join(sitePath, icon.src)));
+    check(icon.sizes === size.width + 'x' + size.height, `${icon.src} is ${size.width}x${size.height}, not ${icon.sizes}`);
+    return icon.sizes;
+  });
+  const colours = palette.map(rgb => '#' + rgb.toString(16).padStart(6, '0'));
+  check(manifest.name === 'HP48 Glyphmill' && manifest.display === 'standalone' &&
+        sizes.includes('192x192') && sizes.includes('512x512') &&
+        colours.includes(manifest.theme_color.toLowerCase()) && colours.includes(manifest.background_color.toLowerCase()),
+        'the manifest: ' + JSON.stringify(manifest));
+  pass(`the site's manifest: "${manifest.name}", standalone, icons ${sizes.join(' and ')}, ` +
+       `colours ${manifest.theme_color} and ${manifest.background_color} of the palette`);
+
+  const server = await serve(sitePath);
+  const { context, page } = await newPage(browser);
+  try {
+    await page.goto(server.url);
+    await waitForFirstFrame(page);
+    const link = await page.getAttribute('link[rel="manifest"]', 'href');
+    check(link === 'manifest.webmanifest', 'the site\'s page links no manifest');
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(async () => {
+      const names = await caches.keys();
+      for (const name of names) {
+        const cache = await caches.open(name);
+        if ((await cache.keys()).length >= 5) return true;
+      }
+      return false;
+    });
+    pass('served once over http, the service worker keeps the page, its manifest and icons');
+  } finally {
+    server.close();
+  }
+  const asked = server.requests;
+  await context.setOffline(true);
+  await page.reload();
+  await waitForFirstFrame(page);
+  check(server.requests === asked, `offline, the reload still asked the server ${server.requests - asked} times`);
+  await session(page, 'offline').step('start', {}, [rest]);
+  pass('offline, and the server gone: the site reloads and runs');
+  noErrors(page, 'site');
+  await context.close();
+}
+
+// --- writeBack ---
+
+async function writeBack(browser) {
+  const font = makeFont('own/Ma fonte.fnt', 'wide8', 66);
+  const once = path.join(work, 'own-once.fnt');
+  const twice = path.join(work, 'own-twice.fnt');
+  childProcess.execFileSync(fontTool, ['edit', font, once, '65', '3,4']);
+  childProcess.execFileSync(fontTool, ['edit', once, twice, '65', '3,4', '4,4']);
+  const server = await serve(path.dirname(pagePath));
+  // The picker gives a file of the origin-private file system; its handle
+  // asks for write permission as a picked file's would, until granted.
+  const { context, page } = await newPage(browser, {}, () => {
+    if (typeof FileSystemHandle === 'undefined') return;
+    let granted = false;
+    window.permissionRequests = 0;
+    FileSystemHandle.prototype.queryPermission = async function () {
+      return granted ? 'granted' : 'prompt';
+    };
+    FileSystemHandle.prototype.requestPermission = async function () {
+      window.permissionRequests++;
+      granted = true;
+      return 'granted';
+    };
+    window.showOpenFilePicker = async () => {
+      const root = await navigator.storage.getDirectory();
+      return [await root.getFileHandle('Ma fonte.fnt')];
+    };
+  });
+  try {
+    await page.goto(server.url + path.basename(pagePath));
+    await waitForFirstFrame(page);
+    await page.evaluate(async bytes => {
+      const root = await navigator.storage.getDirectory();
+      const writable = await (await root.getFileHandle('Ma fonte.fnt', { create: true })).createWritable();
+      await writable.write(new Uint8Array(bytes));
+      await writable.close();
+    }, Array.from(fs.readFileSync(font)));
+    const own = () => page.evaluate(async () => {
+      const root = await navigator.storage.getDirectory();
+      const file = await (await root.getFileHandle('Ma fonte.fnt')).getFile();
+      return Array.from(new Uint8Array(await file.arrayBuffer()));
+    });
+    await page.click('#open-file');
+    const opened = await waitForStatus(page, 'ouvert');
+    pass('"Ouvrir un fichier\u2026": ' + opened);
+    const files = { 'Ma fonte.fnt': font };
+    const s = session(page, 'own');
+    const downloads = [];
+    page.on('download', download => downloads.push(download.suggestedFilename()));
+    await s.step('loaded', files, [rest, charger, rest, slot(1), rest]);
+    await page.evaluate(() => (document.getElementById('status').textContent = ''));
+    await s.step('saved', files, [['click', 37, 162], rest, ['click', 338, 244], rest, okButton, rest, sauver, rest,
+                                  ['key', 'Enter', 13]]);
+    const written = await waitForStatus(page, 'votre fichier');
+    check(Buffer.from(await own()).equals(fs.readFileSync(once)), 'the user\'s file does not hold the save');
+    await page.evaluate(() => (document.getElementById('status').textContent = ''));
+    await s.step('saved-again', files, [['click', 37, 162], rest, ['click', 379, 244], rest, okButton, rest, sauver, rest,
+                                        ['key', 'Enter', 13]]);
+    await waitForStatus(page, 'votre fichier');
+    check(Buffer.from(await own()).equals(fs.readFileSync(twice)), 'the user\'s file does not hold the second save');
+    const requests = await page.evaluate(() => window.permissionRequests);
+    check(requests === 1, `write permission was asked for ${requests} times`);
+    check(downloads.length === 0, 'a save written back was also offered as a download: ' + downloads);
+    pass(`"Sauver" twice writes the user's own file back through its handle, byte for byte, asking for ` +
+         `write permission once and downloading nothing ("${written}")`);
+    noErrors(page, 'write back');
+  } finally {
+    server.close();
+  }
+  await context.close();
 }
 
 (async () => {
   const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
   let failed = false;
   try {
-    await run(browser);
+    const only = process.env.GLYPHMILL_WEB_ONLY;
+    const checks = { editing, tabs, noStorage, keys, pixels, touch, site, writeBack };
+    for (const [name, run] of Object.entries(checks)) {
+      if (!only || only.split(',').includes(name)) await run(browser);
+    }
   } catch (error) {
     failed = true;
     console.error('web: FAIL: ' + (error instanceof Failure ? error.message : error.stack));
