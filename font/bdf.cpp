@@ -191,25 +191,33 @@ bool DecodeBdf(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
                     pending.hasBox = true;
                 } else if (word == "BITMAP") {
                     if (!pending.hasBox) return Fail(error, line, "BITMAP before BBX");
+                    // The box's bottom row is its y offset above the baseline;
+                    // the font's top line is FONT_ASCENT above it.
                     long long top = hasAscent ? ascent : fontBox[3] + fontBox[1];
-                    long long dx = pending.box[2] - fontBox[2];
-                    long long dy = top - (pending.box[3] + pending.box[1]);
-                    size_t digits = 2 * ((static_cast<size_t>(pending.box[0]) + 7) / 8);
-                    for (long long y = 0; y < pending.box[1]; ++y) {
+                    int32_t width = static_cast<int32_t>(pending.box[0]);
+                    int32_t height = static_cast<int32_t>(pending.box[1]);
+                    size_t digits = 2 * SourceRowBytes(width);
+                    // Each row is a line of at least that many digits: a box
+                    // the rest of the file cannot hold is never allocated.
+                    if (static_cast<unsigned long long>(height) * (digits + 1) > size - reader.at + 1)
+                        return Truncated(error, size, "in a bitmap");
+                    SourceGlyph& glyph = pending.glyph;
+                    SourceSetBox(glyph, pending.box[2], top - (pending.box[3] + pending.box[1]), width, height);
+                    uint8_t lastMask = width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - width % 8));
+                    for (int32_t y = 0; y < height; ++y) {
                         if (!NextLine(reader, line)) return Truncated(error, size, "in a bitmap");
                         std::string_view row = line.text;
                         while (!row.empty() && IsSpace(row.back())) row.remove_suffix(1);
                         if (row.size() < digits) return Fail(error, line, "bitmap row too short");
+                        uint8_t* out = glyph.rows.data() + static_cast<size_t>(y) * (digits / 2);
                         for (size_t i = 0; i < row.size(); ++i) {
                             int value = HexValue(row[i]);
                             if (value < 0) return Fail(error, line, "not a hex digit in a bitmap row");
-                            if (value == 0) continue;
-                            for (int bit = 0; bit < 4; ++bit) {
-                                long long x = static_cast<long long>(4 * i) + bit;
-                                if (x < pending.box[0] && (value & (8 >> bit)))
-                                    SourceSetPixel(pending.glyph, dx + x, dy + y);
-                            }
+                            if (i >= digits) continue;  // digits past the box are looked at, not kept
+                            out[i / 2] = static_cast<uint8_t>(out[i / 2] | (i % 2 == 0 ? value << 4 : value));
                         }
+                        if (digits > 0) out[digits / 2 - 1] &= lastMask;
+                        for (size_t i = 0; i < digits / 2 && glyph.empty; ++i) glyph.empty = out[i] == 0;
                     }
                 } else if (word == "ENDCHAR") {
                     done = true;
