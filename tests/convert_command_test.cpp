@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -224,16 +225,44 @@ Pixels DecodePcfHere(const std::string& bytes)
     return pixels;
 }
 
+// The 8 x 8 window over the codes' glyphs that keeps the most set pixels,
+// found here by trying every place from the smaller of 0 and the first set
+// row (column) to the larger of 0 and the last one less 7; ties to the
+// smallest row, then column.
+void BestWindow(const Pixels& expected, uint32_t (*key)(int), int& left, int& top)
+{
+    std::vector<std::pair<int, int>> all;
+    for (int code = 0; code < 256; ++code) {
+        auto found = expected.glyphs.find(key(code));
+        if (found != expected.glyphs.end()) all.insert(all.end(), found->second.begin(), found->second.end());
+    }
+    left = top = 0;
+    if (all.empty()) return;
+    int minX = all[0].first, maxX = minX, minY = all[0].second, maxY = minY;
+    for (auto [x, y] : all)
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    size_t best = 0;
+    bool first = true;
+    for (int t = std::min(0, minY); t <= std::max(0, maxY - 7); ++t)
+        for (int l = std::min(0, minX); l <= std::max(0, maxX - 7); ++l) {
+            size_t kept = 0;
+            for (auto [x, y] : all) kept += x >= l && x < l + 8 && y >= t && y < t + 8;
+            if (first || kept > best) best = kept, left = l, top = t, first = false;
+        }
+}
+
 // The .fnt the program wrote equals the expected glyphs: for each code the
-// pixels of glyph key(code) inside the top-left 8 x 8 (none when missing).
+// pixels of glyph key(code) inside the window at (left, top) (none when
+// missing); cut counts the glyphs with pixels outside it, outside the pixels.
 void ExpectFont(const std::string& fntPath, const Pixels& expected, uint32_t (*key)(int), int& missing,
-                int& cut)
+                int& cut, int left = 0, int top = 0, int* outside = nullptr)
 {
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(fntPath, bytes));
     FontPixels font;
     ASSERT_EQ(DecodeFontFile(bytes, font), DecodeResult::Loaded);
     missing = cut = 0;
+    if (outside != nullptr) *outside = 0;
     int wrong = 0;
     for (int code = 0; code < 256; ++code) {
         bool cells[8][8] = {};
@@ -243,10 +272,12 @@ void ExpectFont(const std::string& fntPath, const Pixels& expected, uint32_t (*k
         } else {
             bool lost = false;
             for (auto [x, y] : found->second) {
-                if (x >= 0 && x < 8 && y >= 0 && y < 8)
-                    cells[x][y] = true;
-                else
+                if (x >= left && x < left + 8 && y >= top && y < top + 8) {
+                    cells[x - left][y - top] = true;
+                } else {
                     lost = true;
+                    if (outside != nullptr) ++*outside;
+                }
             }
             cut += lost;
         }
@@ -256,6 +287,14 @@ void ExpectFont(const std::string& fntPath, const Pixels& expected, uint32_t (*k
                     ADD_FAILURE() << "code " << code << " column " << x + 1 << " row " << y + 1;
     }
     EXPECT_EQ(wrong, 0);
+}
+
+std::string WindowWarning(const std::string& file, int left, int top, int outside, int glyphs)
+{
+    std::string at = std::to_string(left) + "," + std::to_string(top);
+    return "glyphmill-font: " + file + ": warning: glyphs bigger than 8 x 8: the window at " + at + " (--offset " +
+           at + ") leaves " + std::to_string(outside) + " set pixels of " + std::to_string(glyphs) +
+           " glyphs outside it\n";
 }
 
 uint32_t SameNumber(int code)
@@ -310,8 +349,9 @@ TEST_F(CommandTest, DebianConsoleFontsGlyphByGlyph)
     }
 }
 
-// X.org's misc fixed fonts through FreeType: 6 x 10 is 10 rows high, so its
-// descenders are cut, and the program says how many.
+// X.org's misc fixed fonts through FreeType: 6 x 10 is 10 rows high, so the
+// window goes where it keeps the most set pixels (found here by trying every
+// place), and the program says which and what it leaves out.
 TEST_F(CommandTest, XorgPcfFontsGlyphByGlyph)
 {
     for (const char* file : {"6x10.pcf.gz", "5x8.pcf.gz"}) {
@@ -320,12 +360,16 @@ TEST_F(CommandTest, XorgPcfFontsGlyphByGlyph)
         if (!Exists(path)) GTEST_SKIP() << "xfonts-base is not installed";
         RunResult run = Font({"convert", path, "out.fnt"});
         ASSERT_EQ(run.status, 0) << run.err;
-        int missing, cut;
-        ExpectFont("out.fnt", DecodePcfHere(Gunzipped(path)), Hp48CodePoint, missing, cut);
+        Pixels pixels = DecodePcfHere(Gunzipped(path));
+        int left, top;
+        BestWindow(pixels, Hp48CodePoint, left, top);
+        int missing, cut, outside;
+        ExpectFont("out.fnt", pixels, Hp48CodePoint, missing, cut, left, top, &outside);
         std::string expected;
-        if (cut > 0) expected += Warning(path, cut, "glyphs bigger than 8 x 8 cut to their top-left 8 x 8");
+        if (outside > 0) expected += WindowWarning(path, left, top, outside, cut);
         if (missing > 0) expected += Warning(path, missing, "codes have no glyph and stay empty");
         EXPECT_EQ(run.err, expected);
+        if (std::string(file) == "5x8.pcf.gz") EXPECT_EQ(outside, 0);
     }
 }
 
@@ -439,6 +483,10 @@ TEST_F(CommandTest, FailuresLeaveNothingAtOut)
     for (int g = 0; g < 256; ++g)
         tall += std::string(8, '\0') + std::string(8, '\xFF');  // ink only in rows 9..16
     ASSERT_TRUE(WriteWholeFile("tall.psf", tall));
+    // A Braille font: every glyph stands for a character outside the set.
+    std::string braille = std::string("\x36\x04\x02\x08", 4) + std::string(2048, '\x18');
+    for (int g = 0; g < 256; ++g) braille += std::string{static_cast<char>(g), '\x28', '\xFF', '\xFF'};
+    ASSERT_TRUE(WriteWholeFile("braille.psf", braille));
     struct Case {
         std::vector<std::string> args;
         const char* message;  // the whole line
@@ -453,13 +501,13 @@ TEST_F(CommandTest, FailuresLeaveNothingAtOut)
          "glyphmill-font: odd.fnt: HP48 binary object: unknown width 5 (a font is 8, 6 or 192 pixels wide)"},
         {{"convert", "words.txt", "OUT.bdf"},
          "glyphmill-font: words.txt: not a font (no format that this program or FreeType knows)"},
-        {{"convert", "tall.psf", "OUT.fnt"},
-         "glyphmill-font: tall.psf: PSF1: no glyphs in an 8 x 8 cell: every glyph's pixels lie outside its "
-         "top-left 8 x 8"},
+        {{"convert", "braille.psf", "OUT.fnt"},
+         "glyphmill-font: braille.psf: PSF1: none of its glyphs stands for a character of the hp48 set (its "
+         "characters run from U+2800 to U+28FF): --charset raw takes them by number"},
         {{"convert", "in.fnt", "no/such/dir/OUT.fnt"},
          "glyphmill-font: no/such/dir/OUT.fnt: cannot write: No such file or directory"},
-        {{"render", "in.fnt", "\xE2\x82\xAC", "OUT.png"},
-         "glyphmill-font: TEXT: no code for U+20AC in the hp48 set"},
+        {{"render", "in.fnt", "\xE2\x82", "OUT.png"}, "glyphmill-font: TEXT: not UTF-8"},
+        {{"convert", "in.fnt", ".", "--to", "fnt"}, "glyphmill-font: .: cannot write: Is a directory"},
         {{"render", "short.fnt", "abc", "OUT.png"},
          "glyphmill-font: short.fnt: HP48 binary object: truncated at byte 1000 (the 8-pixel-wide layout "
          "needs 2066 bytes)"},
@@ -487,9 +535,24 @@ TEST_F(CommandTest, FailuresLeaveNothingAtOut)
     // Nothing but the files made here is in the directory: no scratch file.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(".")) files += entry.is_regular_file();
-    EXPECT_EQ(files, 6);
+    EXPECT_EQ(files, 7);
     // An empty PSF font is a font, but has no glyph set: converted, no warning.
     EXPECT_EQ(Font({"convert", "blank.psf", "blank.fnt"}).status, 0);
+    // A font whose set pixels all lie below its top 8 rows is cut to the
+    // rows that hold them; info tells the Braille font's characters.
+    RunResult run = Font({"convert", "tall.psf", "tall.fnt"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    FontPixels pixels;
+    ASSERT_EQ(DecodeFontFile(ReadFileBytes("tall.fnt"), pixels), DecodeResult::Loaded);
+    EXPECT_EQ(pixels.rows[65][0], 0xFF);
+    run = Font({"info", "braille.psf"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("note: none of its glyphs stands for a character of the hp48 set (its characters run "
+                           "from U+2800 to U+28FF): --charset raw takes them by number\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(Font({"convert", "braille.psf", "braille.fnt", "--charset", "raw"}).status, 0);
 }
 
 // Usage errors: status 2, the reason, then the usage lines; --help and
@@ -505,18 +568,37 @@ TEST_F(CommandTest, UsageErrors)
         {{}, "no command"},
         {{"frobnicate"}, "unknown command frobnicate"},
         {{"convert", "in.fnt"}, "convert takes IN and OUT"},
+        {{"convert", "in.fnt", "a.fnt", "b.fnt"}, "convert takes IN and OUT"},
         {{"convert", "in.fnt", "OUT.fnt", "--layout", "7"}, "unknown layout 7 (8, 6 or 192)"},
         {{"convert", "in.fnt", "OUT.fnt", "--charset", "ebcdic"},
-         "unknown character set ebcdic (hp48, raw, latin1 or cp437)"},
+         "unknown character set ebcdic (hp48, raw, latin1, cp437 or cp850)"},
+        {{"convert", "in.fnt", "OUT.fnt", "--from-charset=ebcdic"},
+         "unknown character set ebcdic for --from-charset (cp437, cp850, latin1, hp48 or raw)"},
         {{"convert", "in.fnt", "OUT.fnt", "--to"}, "--to needs a value"},
+        {{"convert", "in.fnt", "OUT.fnt", "--to="}, "--to needs a value"},
+        {{"render", "in.fnt", "abc", "OUT.png", "--lcd=yes"}, "--lcd takes no value"},
         {{"convert", "in.fnt", "OUT.fnt", "--to", "ttf"}, "unknown format ttf for --to"},
         {{"convert", "in.fnt", "OUT.doc"},
-         "OUT.doc: no output format: name it with --to, or end OUT in .fnt, .txt, .bdf, .psf or .png"},
+         "OUT.doc: no output format: name it with --to, or end OUT in .fnt, .txt, .bdf, .psf, .png or .hex"},
+        {{"convert", "in.fnt", "-"}, "-: standard output needs its format named with --to"},
         {{"convert", "in.fnt", "OUT.png", "--scale", "0"}, "bad --scale 0 (1 to 64)"},
         {{"convert", "in.fnt", "OUT.png", "--size", "huge"}, "bad --size huge (1 to 1000)"},
+        {{"convert", "in.fnt", "OUT.fnt", "--offset", "3"},
+         "bad --offset 3 (X,Y: two whole numbers, -100000 to 100000)"},
+        {{"convert", "in.fnt", "OUT.fnt", "--codes", "32-126,300"},
+         "bad --codes 32-126,300 (codes 0 to 255 and ranges such as 32-126, with commas between)"},
+        {{"convert", "in.fnt", "OUT.fnt", "--codes=9-3"},
+         "bad --codes 9-3 (codes 0 to 255 and ranges such as 32-126, with commas between)"},
         {{"render", "in.fnt", "abc"}, "render takes FONT, TEXT and OUT.png"},
         {{"info"}, "info takes one FILE"},
-        {{"convert", "in.fnt", "OUT.fnt", "--frob", "1"}, "unknown option --frob"},
+        {{"convert", "in.fnt", "OUT.fnt", "--frob", "1"},
+         "unknown option '--frob'\nglyphmill-font: did you mean '--from-charset'? 'glyphmill-font --help' lists "
+         "the options"},
+        {{"convert", "in.fnt", "OUT.fnt", "--sise=8"},
+         "unknown option '--sise'\nglyphmill-font: did you mean '--size'? 'glyphmill-font --help' lists the "
+         "options"},
+        {{"info", "in.fnt", "-x"},
+         "unknown option '-x'\nglyphmill-font: 'glyphmill-font --help' lists the options"},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.reason);
