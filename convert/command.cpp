@@ -429,7 +429,8 @@ int Convert(const CommandLine& line)
     case OutputFormat::Hp48Text: data = EncodeHp48Text(font.glyphs, line.layout, lost); break;
     case OutputFormat::Psf: data = EncodePsf2(font.glyphs, unicode); break;
     case OutputFormat::Bdf:
-        data = EncodeBdf(font.glyphs, keys, line.charset != Charset::Raw, BaseName(out != "-" ? out : in));
+        data = EncodeBdf(font.glyphs, keys, line.charset != Charset::Raw,
+                         out != "-" ? BaseName(out) : in != "-" ? BaseName(in) : "");
         break;
     case OutputFormat::Hex: data = EncodeHex(font.glyphs, keys); break;
     case OutputFormat::Png:

@@ -17,38 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/convert_run.h"
 #include "tests/harness/harness.h"
 #include "tools/fontfile.h"
 
 namespace {
-
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quoted(const std::string& word)
-{
-    std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-// Runs glyphmill-font in the current directory.
-RunResult Font(const std::vector<std::string>& args)
-{
-    std::string command = Quoted(GLYPHMILL_FONT_PROGRAM);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
-    command += " >run.out 2>run.err";
-    RunResult run;
-    int status = std::system(command.c_str());
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    ReadWholeFile("run.out", run.out);
-    ReadWholeFile("run.err", run.err);
-    std::remove("run.out");
-    std::remove("run.err");
-    return run;
-}
 
 bool Exists(const std::string& path)
 {
