@@ -154,7 +154,8 @@ bool LoadFont(const CommandLine& line, const std::string& path, Loaded& loaded, 
     }
     std::vector<uint8_t> fillBytes;
     bool fillRead = false;
-    if (!ReadOne(line.fill, ReadOptionsOf(line, true), loaded.fill, fillRead, fillBytes, status)) return false;
+    if (!ReadOne(line.fill, ReadOptionsOf(line, true), loaded.fill, fillRead, fillBytes, status))
+        return false;
     loaded.hasFill = true;
     for (int code = 0; code < 256; ++code) {
         if (line.leftOut[code] || !IsEmpty(font.glyphs.glyphs[code]) || !loaded.fill.hasGlyph[code]) continue;
@@ -187,8 +188,8 @@ std::string NoGlyphReason(const InputFont& font, Charset charset)
     if (font.choice.used == Charset::Raw)
         return "none of its glyphs numbered 0 to 255 has a set pixel (--from-charset gives the numbers "
                "characters)";
-    std::string range = CodePointName(font.choice.lowestCharacter) + " to " +
-                        CodePointName(font.choice.highestCharacter);
+    std::string range =
+        CodePointName(font.choice.lowestCharacter) + " to " + CodePointName(font.choice.highestCharacter);
     return std::string("none of its glyphs stands for a character of the ") + CharsetName(charset) +
            " set (its characters run from " + range + "): --charset raw takes them by number";
 }
@@ -214,7 +215,8 @@ void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to
         std::string why;
         switch (option) {
         case OptionId::Layout:
-            if (to != OutputFormat::Fnt && to != OutputFormat::Hp48Text) why = std::string(FormatName(to)) + " output";
+            if (to != OutputFormat::Fnt && to != OutputFormat::Hp48Text)
+                why = std::string(FormatName(to)) + " output";
             break;
         case OptionId::Scale:
             if (line.command == Command::Convert && to != OutputFormat::Png)
@@ -226,7 +228,8 @@ void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to
             break;
         case OptionId::FromCharset:
             if (!sourceLike([](const InputFont& f) { return f.isSource && f.choice.numbersAsCharacters; }))
-                why = line.charset == Charset::Raw ? "--charset raw" : font.format + " (it has its own characters)";
+                why = line.charset == Charset::Raw ? "--charset raw"
+                                                   : font.format + " (it has its own characters)";
             break;
         case OptionId::Offset:
             if (!font.isSource) why = font.format + " (its glyphs are 8 x 8 already)";
@@ -237,7 +240,8 @@ void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to
             bool used = byCharacters || line.command == Command::Render ||
                         (line.command == Command::Convert && tables) ||
                         (line.command == Command::Info && Given(line, OptionId::Verbose));
-            if (!used) why = font.format + " and " + (line.command == Command::Info ? "info" : FormatName(to));
+            if (!used)
+                why = font.format + " and " + (line.command == Command::Info ? "info" : FormatName(to));
             break;
         }
         default: break;
@@ -348,14 +352,15 @@ int Info(const CommandLine& line)
         if (font.choice.used == Charset::Raw && line.charset != Charset::Raw)
             std::printf("characters: raw (the file has no Unicode information)\n");
         else if (font.choice.numbersAsCharacters)
-            std::printf("characters: %s, the file's glyph numbers read as %s\n", CharsetName(font.choice.used),
-                        CharsetName(line.fromCharset));
+            std::printf("characters: %s, the file's glyph numbers read as %s\n",
+                        CharsetName(font.choice.used), CharsetName(line.fromCharset));
         else
             std::printf("characters: %s\n", CharsetName(font.choice.used));
         if (!reason.empty()) std::printf("note: %s\n", reason.c_str());
         std::printf("codes without a glyph: %d\n", Missing(line, loaded));
         const Placement& window = font.window;
-        std::printf("8 x 8 window: %s%s", WindowText(window).c_str(), Given(line, OptionId::Offset) ? ", given" : "");
+        std::printf("8 x 8 window: %s%s", WindowText(window).c_str(),
+                    Given(line, OptionId::Offset) ? ", given" : "");
         if (window.outside == 0)
             std::printf(" (every set pixel inside)\n");
         else
@@ -394,11 +399,14 @@ int Convert(const CommandLine& line)
 {
     const std::string& in = line.operands[0];
     const std::string& out = line.operands[1];
-    OutputFormat to = line.to != OutputFormat::None ? line.to : out == "-" ? OutputFormat::None : FormatOfName(out);
+    OutputFormat to = line.to != OutputFormat::None ? line.to
+                      : out == "-"                  ? OutputFormat::None
+                                                    : FormatOfName(out);
     if (to == OutputFormat::None)
         return UsageError(out == "-" ? "-: standard output needs its format named with --to"
-                                     : out + ": no output format: name it with --to, or end OUT in .fnt, .txt, "
-                                             ".bdf, .psf, .png or .hex");
+                                     : out +
+                                           ": no output format: name it with --to, or end OUT in .fnt, .txt, "
+                                           ".bdf, .psf, .png or .hex");
     Loaded loaded;
     std::vector<uint8_t> bytes;
     bool bytesRead = false;
@@ -430,11 +438,14 @@ int Convert(const CommandLine& line)
     case OutputFormat::Psf: data = EncodePsf2(font.glyphs, unicode); break;
     case OutputFormat::Bdf:
         data = EncodeBdf(font.glyphs, keys, line.charset != Charset::Raw,
-                         out != "-" ? BaseName(out) : in != "-" ? BaseName(in) : "");
+                         out != "-"  ? BaseName(out)
+                         : in != "-" ? BaseName(in)
+                                     : "");
         break;
     case OutputFormat::Hex: data = EncodeHex(font.glyphs, keys); break;
     case OutputFormat::Png:
-        if (!EncodePng(EncodeSheet(font.glyphs, line.scale), data)) return Fail(Shown(out, true), "cannot encode the PNG");
+        if (!EncodePng(EncodeSheet(font.glyphs, line.scale), data))
+            return Fail(Shown(out, true), "cannot encode the PNG");
         break;
     case OutputFormat::None: break;
     }
@@ -483,8 +494,8 @@ int Render(const CommandLine& line)
         Warn(Shown(fontPath, false), "no glyph for " + CodePointList(lacking) + ": " +
                                          (lacking.size() == 1 ? "an empty cell" : "empty cells"));
     if (layout.leftOut > 0)
-        Warn("TEXT", std::to_string(layout.leftOut) + " characters past the screen's " + std::to_string(LcdRows) +
-                         " rows left out");
+        Warn("TEXT", std::to_string(layout.leftOut) + " characters past the screen's " +
+                         std::to_string(LcdRows) + " rows left out");
     std::string data;
     if (!EncodePng(PaintText(loaded.font.glyphs, layout, width, height, line.scale), data))
         return Fail(Shown(out, true), "cannot encode the PNG");

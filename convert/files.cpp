@@ -140,7 +140,8 @@ bool Rewrite(const std::string& path, const std::string& bytes, std::string& wha
     int error = 0;
     if (!ReadAll(fd, earlier, MaxInputBytes, error)) {
         close(fd);
-        what = error == 0 ? "cannot write: over 256 MiB to keep while it is rewritten in place" : Cause(error);
+        what =
+            error == 0 ? "cannot write: over 256 MiB to keep while it is rewritten in place" : Cause(error);
         return false;
     }
     bool ok = WriteFromStart(fd, bytes.data(), bytes.size(), error);
@@ -211,7 +212,8 @@ bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes, std::string
     int error = 0;
     bool ok = ReadAll(fd, bytes, MaxInputBytes, error);
     if (fd != STDIN_FILENO) close(fd);
-    if (!ok) what = error == 0 ? "over 256 MiB: not a font" : std::string("unreadable: ") + std::strerror(error);
+    if (!ok)
+        what = error == 0 ? "over 256 MiB: not a font" : std::string("unreadable: ") + std::strerror(error);
     return ok;
 }
 
@@ -228,7 +230,8 @@ bool WriteOutput(const std::string& path, const std::string& bytes, std::string&
     if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
         char* real = realpath(path.c_str(), nullptr);
         if (real == nullptr) {
-            what = errno == ENOENT ? "cannot write: a symbolic link to a file that does not exist" : Cause(errno);
+            what = errno == ENOENT ? "cannot write: a symbolic link to a file that does not exist"
+                                   : Cause(errno);
             return false;
         }
         target = real;

@@ -30,16 +30,16 @@ struct InputFont {
     bool gzipped = false;
     bool isHp48 = false;  // a .fnt in either form: codes are the calculator's own
     Hp48Info hp48;
-    bool isSheet = false;        // a PNG sheet: codes by place
-    bool isSource = false;       // any other format: glyphs chosen and cut to the window
+    bool isSheet = false;   // a PNG sheet: codes by place
+    bool isSource = false;  // any other format: glyphs chosen and cut to the window
     bool throughFreeType = false;
     long long sourceGlyphs = 0;  // glyphs in the file, for the other formats
     bool sourceUnicode = false;
-    SourceChoice choice;  // how the codes got their glyphs, for the other formats
-    Placement window;     // and the window they were cut to
+    SourceChoice choice;          // how the codes got their glyphs, for the other formats
+    Placement window;             // and the window they were cut to
     bool windowNotFound = false;  // the glyphs spread too far apart to search for the window
-    bool hasGlyph[256];   // the code found a glyph in the file (always, for HP48 fonts and sheets)
-    int64_t glyphNumber[256];  // its number there: the code itself, or the other format's glyph number
+    bool hasGlyph[256];           // the code found a glyph in the file (always, for HP48 fonts and sheets)
+    int64_t glyphNumber[256];     // its number there: the code itself, or the other format's glyph number
 };
 
 // Recognises the format by the first bytes ("HPHP48-" or "HPHP49-", "%%HP:"

@@ -38,7 +38,8 @@ constexpr OptionSpec Options[] = {
     {OptionId::Size, "--size", 0, "PX", Everywhere,
      "outlines are rendered at PX pixels an em, and the bitmap strike nearest PX\n"
      "is read (8 by default)"},
-    {OptionId::Scale, "--scale", 0, "N", InConvert | InRender, "each pixel of a PNG is N x N pixels (1 to 64)"},
+    {OptionId::Scale, "--scale", 0, "N", InConvert | InRender,
+     "each pixel of a PNG is N x N pixels (1 to 64)"},
     {OptionId::Offset, "--offset", 0, "X,Y", Everywhere,
      "cut larger glyphs to the 8 x 8 window at X,Y: X pixels right of the pen's\n"
      "origin, Y down from the font's top line (by default the window that keeps\n"
@@ -99,8 +100,10 @@ bool ParseCharset(const std::string& value, bool allowCp850, Charset& charset)
         const char* name;
         Charset charset;
     };
-    constexpr Name Names[] = {{"hp48", Charset::Hp48},   {"raw", Charset::Raw},
-                              {"latin1", Charset::Latin1}, {"cp437", Charset::Cp437},
+    constexpr Name Names[] = {{"hp48", Charset::Hp48},
+                              {"raw", Charset::Raw},
+                              {"latin1", Charset::Latin1},
+                              {"cp437", Charset::Cp437},
                               {"cp850", Charset::Cp850}};
     for (const Name& name : Names)
         if (value == name.name && (allowCp850 || name.charset != Charset::Cp850)) {
@@ -163,7 +166,8 @@ std::string TakeValue(OptionId id, const std::string& value, CommandLine& line)
         return "";
     case OptionId::FromCharset:
         if (!ParseCharset(value, true, line.fromCharset))
-            return "unknown character set " + value + " for --from-charset (cp437, cp850, latin1, hp48 or raw)";
+            return "unknown character set " + value +
+                   " for --from-charset (cp437, cp850, latin1, hp48 or raw)";
         return "";
     case OptionId::Size:
         if (!ParseNumber(value, 1, 1000, line.sizePixels)) return "bad --size " + value + " (1 to 1000)";
@@ -181,11 +185,10 @@ std::string TakeValue(OptionId id, const std::string& value, CommandLine& line)
     }
     case OptionId::Codes:
         if (!ParseCodes(value, line.leftOut))
-            return "bad --codes " + value + " (codes 0 to 255 and ranges such as 32-126, with commas between)";
+            return "bad --codes " + value +
+                   " (codes 0 to 255 and ranges such as 32-126, with commas between)";
         return "";
-    case OptionId::Fill:
-        line.fill = value;
-        return "";
+    case OptionId::Fill: line.fill = value; return "";
     default: return name + " takes no value";
     }
 }
@@ -216,7 +219,8 @@ std::string Hint(const std::string& word)
         for (const OptionSpec& spec : Options) {
             std::string known = spec.name + 2;
             // A near miss of the whole name or of its start ("--frob" for "--from-").
-            size_t distance = std::min(Distance(name, known), Distance(name, known.substr(0, name.size())) + 1);
+            size_t distance =
+                std::min(Distance(name, known), Distance(name, known.substr(0, name.size())) + 1);
             if (name.size() >= 2 && distance < bestDistance) {
                 bestDistance = distance;
                 best = spec.name;
@@ -393,21 +397,24 @@ std::string HelpText(Command command)
                "standard input, OUT for standard output. Each command's --help tells more.\n";
         break;
     case Command::Info:
-        text = "usage: glyphmill-font info FILE [OPTION...]\n"
-               "The format of FILE (recognised by its content), its size, how the 256 codes\n"
-               "found glyphs in it and the 8 x 8 window they were cut to; for a .fnt also its\n"
-               "header and what the editor does with it.\n";
+        text =
+            "usage: glyphmill-font info FILE [OPTION...]\n"
+            "The format of FILE (recognised by its content), its size, how the 256 codes\n"
+            "found glyphs in it and the 8 x 8 window they were cut to; for a .fnt also its\n"
+            "header and what the editor does with it.\n";
         break;
     case Command::Convert:
-        text = "usage: glyphmill-font convert IN OUT [OPTION...]\n"
-               "Reads IN, whatever its format, and writes the 256 codes to OUT. A regular OUT\n"
-               "is replaced whole or not at all; a link, a file of several names, a device,\n"
-               "a FIFO or a socket is written into and stays what it is.\n";
+        text =
+            "usage: glyphmill-font convert IN OUT [OPTION...]\n"
+            "Reads IN, whatever its format, and writes the 256 codes to OUT. A regular OUT\n"
+            "is replaced whole or not at all; a link, a file of several names, a device,\n"
+            "a FIFO or a socket is written into and stays what it is.\n";
         break;
     case Command::Render:
-        text = "usage: glyphmill-font render FONT TEXT OUT.png [OPTION...]\n"
-               "Writes TEXT (UTF-8) in the font as a PNG picture, black on white, a character\n"
-               "an 8 x 8 cell; a line break starts a new line.\n";
+        text =
+            "usage: glyphmill-font render FONT TEXT OUT.png [OPTION...]\n"
+            "Writes TEXT (UTF-8) in the font as a PNG picture, black on white, a character\n"
+            "an 8 x 8 cell; a line break starts a new line.\n";
         break;
     }
     text += "\noptions:\n";
@@ -421,7 +428,8 @@ std::string HelpText(Command command)
         if (command == Command::None && spec.commands != Everywhere) {
             std::string only;
             for (Command known : {Command::Info, Command::Convert, Command::Render})
-                if (spec.commands & CommandBit(known)) only += std::string(only.empty() ? "" : ", ") + CommandName(known);
+                if (spec.commands & CommandBit(known))
+                    only += std::string(only.empty() ? "" : ", ") + CommandName(known);
             help = "(" + only + ") " + help;
         }
         // The description starts in column 24, each of its lines indented alike.

@@ -12,7 +12,21 @@
 enum class Command { None, Info, Convert, Render };
 enum class OutputFormat { None, Fnt, Hp48Text, Bdf, Psf, Png, Hex };
 
-enum class OptionId { To, Layout, Charset, FromCharset, Size, Scale, Offset, Codes, Fill, Lcd, Verbose, Help, Version };
+enum class OptionId {
+    To,
+    Layout,
+    Charset,
+    FromCharset,
+    Size,
+    Scale,
+    Offset,
+    Codes,
+    Fill,
+    Lcd,
+    Verbose,
+    Help,
+    Version
+};
 constexpr int OptionCount = static_cast<int>(OptionId::Version) + 1;
 
 struct CommandLine {

@@ -202,7 +202,8 @@ bool DecodeBdf(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
                     if (static_cast<unsigned long long>(height) * (digits + 1) > size - reader.at + 1)
                         return Truncated(error, size, "in a bitmap");
                     SourceGlyph& glyph = pending.glyph;
-                    SourceSetBox(glyph, pending.box[2], top - (pending.box[3] + pending.box[1]), width, height);
+                    SourceSetBox(glyph, pending.box[2], top - (pending.box[3] + pending.box[1]), width,
+                                 height);
                     uint8_t lastMask = width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - width % 8));
                     for (int32_t y = 0; y < height; ++y) {
                         if (!NextLine(reader, line)) return Truncated(error, size, "in a bitmap");

@@ -46,11 +46,13 @@ bool DecodeHex(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
     size_t lineNumber = 0;
     for (size_t at = 0; at < size;) {
         const void* newline = std::memchr(data + at, '\n', size - at);
-        size_t end = newline != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(newline) - data) : size;
+        size_t end =
+            newline != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(newline) - data) : size;
         size_t next = newline != nullptr ? end + 1 : size;
         ++lineNumber;
         size_t last = end;
-        while (last > at && (data[last - 1] == '\r' || data[last - 1] == ' ' || data[last - 1] == '\t')) --last;
+        while (last > at && (data[last - 1] == '\r' || data[last - 1] == ' ' || data[last - 1] == '\t'))
+            --last;
         if (last == at) {
             at = next;
             continue;
@@ -77,7 +79,8 @@ bool DecodeHex(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
         SourceSetBox(glyph, 0, 0, width, Rows);
         for (size_t k = 0; k < digits; k += 2) {
             int high = HexValue(data[i + k]), low = HexValue(data[i + k + 1]);
-            if (high < 0 || low < 0) return Fail(error, "not a hex digit", i + k + (high < 0 ? 0 : 1), lineNumber);
+            if (high < 0 || low < 0)
+                return Fail(error, "not a hex digit", i + k + (high < 0 ? 0 : 1), lineNumber);
             glyph.rows[k / 2] = static_cast<uint8_t>(high << 4 | low);
             glyph.empty = glyph.empty && high == 0 && low == 0;
         }

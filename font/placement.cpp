@@ -100,7 +100,8 @@ bool FindWindow(const SourceFont& font, const int32_t glyphOf[256], Placement& p
     int64_t firstX = std::min<int64_t>(0, all.minX), lastX = std::max<int64_t>(0, all.maxX - (Cell - 1));
     int64_t firstY = std::min<int64_t>(0, all.minY), lastY = std::max<int64_t>(0, all.maxY - (Cell - 1));
     int64_t width = lastX + Cell - firstX, height = lastY + Cell - firstY;
-    if (width > PlacementMaxArea || height > PlacementMaxArea || width * height > PlacementMaxArea) return false;
+    if (width > PlacementMaxArea || height > PlacementMaxArea || width * height > PlacementMaxArea)
+        return false;
 
     // sums[(y + 1) * (width + 1) + x + 1]: the set pixels above and left of
     // (x, y), that pixel included; first the counts alone.
@@ -115,7 +116,8 @@ bool FindWindow(const SourceFont& font, const int32_t glyphOf[256], Placement& p
         // (the glyph's box may not).
         for (int32_t y = 0; y < glyph.height; ++y) {
             const uint8_t* row = glyph.rows.data() + static_cast<size_t>(y) * rowBytes;
-            int64_t line = (glyph.top + y - firstY + 1) * static_cast<int64_t>(stride) + glyph.left - firstX + 1;
+            int64_t line =
+                (glyph.top + y - firstY + 1) * static_cast<int64_t>(stride) + glyph.left - firstX + 1;
             for (size_t i = 0; i < rowBytes; ++i)
                 for (uint8_t b = row[i]; b != 0; b = static_cast<uint8_t>(b & (b - 1)))
                     ++sums[static_cast<size_t>(line + static_cast<int64_t>(8 * i) + 7 - __builtin_ctz(b))];
@@ -123,8 +125,8 @@ bool FindWindow(const SourceFont& font, const int32_t glyphOf[256], Placement& p
     }
     for (size_t y = 1; y <= static_cast<size_t>(height); ++y)
         for (size_t x = 1; x < stride; ++x)
-            sums[y * stride + x] += sums[(y - 1) * stride + x] + sums[y * stride + x - 1] -
-                                    sums[(y - 1) * stride + x - 1];
+            sums[y * stride + x] +=
+                sums[(y - 1) * stride + x] + sums[y * stride + x - 1] - sums[(y - 1) * stride + x - 1];
     long long best = -1;
     for (int64_t top = firstY; top <= lastY; ++top)
         for (int64_t left = firstX; left <= lastX; ++left) {
@@ -154,7 +156,8 @@ void CutWindow(const SourceFont& font, const int32_t glyphOf[256], int64_t left,
             if (y < 0 || y >= glyph.height) continue;
             for (int64_t wx = 0; wx < Cell; ++wx) {
                 int64_t x = left + wx - glyph.left;
-                if (x >= 0 && x < glyph.width && SourcePixel(glyph, static_cast<int32_t>(x), static_cast<int32_t>(y)))
+                if (x >= 0 && x < glyph.width &&
+                    SourcePixel(glyph, static_cast<int32_t>(x), static_cast<int32_t>(y)))
                     cell.cells[wx][wy] = 1;
             }
         }

@@ -36,8 +36,8 @@ bool SourcePixel(const SourceGlyph& glyph, int32_t x, int32_t y)
 SourceChoice ChooseSourceGlyphs(const SourceFont& source, const ChoiceOptions& options)
 {
     SourceChoice choice;
-    bool byCharacter = options.charset != Charset::Raw &&
-                       (source.hasUnicode || options.fromCharset != Charset::Raw);
+    bool byCharacter =
+        options.charset != Charset::Raw && (source.hasUnicode || options.fromCharset != Charset::Raw);
     choice.used = byCharacter ? options.charset : Charset::Raw;
     choice.numbersAsCharacters = byCharacter && !source.hasUnicode;
     // (key, glyph) pairs in order, so that the first glyph of a key comes first.

@@ -52,7 +52,7 @@ struct ChoiceOptions {
 };
 
 struct SourceChoice {
-    Charset used = Charset::Raw;  // Raw: codes took glyphs by number
+    Charset used = Charset::Raw;       // Raw: codes took glyphs by number
     bool numbersAsCharacters = false;  // the glyph numbers were read as characters of fromCharset
     int32_t glyphOf[256];              // the code's glyph (an index into the font's glyphs), or -1
     int missing = 0;                   // codes written that found no glyph

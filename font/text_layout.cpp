@@ -46,7 +46,8 @@ bool LayOutText(const std::string& utf8, Charset charset, int wrapColumns, int m
             continue;
         }
         TextCell cell{column++, row, CharsetCode(charset, codePoint)};
-        if (cell.code < 0 && std::find(layout.unknown.begin(), layout.unknown.end(), codePoint) == layout.unknown.end())
+        if (cell.code < 0 &&
+            std::find(layout.unknown.begin(), layout.unknown.end(), codePoint) == layout.unknown.end())
             layout.unknown.push_back(codePoint);
         layout.cells.push_back(cell);
         layout.columns = std::max(layout.columns, column);
@@ -60,6 +61,7 @@ GreyPicture PaintText(const FontGlyphs& font, const TextLayout& layout, int widt
     GreyPicture picture = SheetBlank(width * scale, height * scale);
     for (const TextCell& cell : layout.cells)
         if (cell.code >= 0)
-            SheetPaintGlyph(picture, font.glyphs[cell.code], cell.column * 8 * scale, cell.row * 8 * scale, scale);
+            SheetPaintGlyph(picture, font.glyphs[cell.code], cell.column * 8 * scale, cell.row * 8 * scale,
+                            scale);
     return picture;
 }

@@ -315,7 +315,8 @@ SourceFont Sketch(const std::vector<SketchGlyph>& glyphs)
                      static_cast<int32_t>(sketch.rows.size()));
         for (size_t y = 0; y < sketch.rows.size(); ++y)
             for (size_t x = 0; x < sketch.rows[y].size(); ++x)
-                if (sketch.rows[y][x] == '#') SourceSetPixel(glyph, static_cast<int32_t>(x), static_cast<int32_t>(y));
+                if (sketch.rows[y][x] == '#')
+                    SourceSetPixel(glyph, static_cast<int32_t>(x), static_cast<int32_t>(y));
         font.glyphs.push_back(glyph);
     }
     return font;
@@ -344,9 +345,22 @@ TEST_F(FormatsTest, WindowKeepsTheMostSetPixels)
         {"8 x 16, ink in rows 4 to 11", {{65, 0, 0, tall}}, false, 0, 0, 0, 4, 0},
         {"ink at both ends: the top band wins the tie", {{65, 0, 0, twoBands}}, false, 0, 0, 0, 0, 32},
         {"within the 8 x 8, margins all round", {{65, 0, 0, inner}}, false, 0, 0, 0, 0, 0},
-        {"a glyph above the top line, a wider one below it", {{65, 3, -2, {"#"}}, {66, 0, 9, {"##"}}}, false, 0,
-         0, 0, 2, 1},
-        {"wide: the window goes right", {{65, 6, 0, {"########"}}, {66, 12, 1, {"##"}}}, false, 0, 0, 6, 0, 0},
+        {"a glyph above the top line, a wider one below it",
+         {{65, 3, -2, {"#"}}, {66, 0, 9, {"##"}}},
+         false,
+         0,
+         0,
+         0,
+         2,
+         1},
+        {"wide: the window goes right",
+         {{65, 6, 0, {"########"}}, {66, 12, 1, {"##"}}},
+         false,
+         0,
+         0,
+         6,
+         0,
+         0},
         {"by hand", {{65, 0, 0, tall}}, true, 0, 8, 0, 8, 8},
         {"by hand, left of the origin", {{65, 0, 0, inner}}, true, -5, 0, -5, 0, 2},
     };
@@ -373,7 +387,8 @@ TEST_F(FormatsTest, WindowKeepsTheMostSetPixels)
                     long long gx = row.left + x - glyph.left, gy = row.top + y - glyph.top;
                     bool set = gy >= 0 && gy < static_cast<long long>(glyph.rows.size()) && gx >= 0 &&
                                gx < static_cast<long long>(glyph.rows[0].size()) && glyph.rows[gy][gx] == '#';
-                    ASSERT_EQ(font.glyphs[glyph.code].cells[x][y], set ? 1 : 0) << glyph.code << " " << x << "," << y;
+                    ASSERT_EQ(font.glyphs[glyph.code].cells[x][y], set ? 1 : 0)
+                        << glyph.code << " " << x << "," << y;
                 }
     }
     // Glyphs too far apart for the search: refused, unless the window is given.

@@ -29,7 +29,7 @@ bool IsRoot()
 
 struct stat Lstat(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
     return info;
 }
@@ -71,26 +71,39 @@ TEST_F(OutTest, EveryKindOfOutStaysWhatItIs)
         std::vector<std::string> files;  // every file the directory then holds
     };
     const Case cases[] = {
-        {"a new file", false, "OUT", [] {}, "", "",
+        {"a new file",
+         false,
+         "OUT",
+         [] {},
+         "",
+         "",
          [&] {
              mode_t mask = umask(0);
              umask(mask);
              EXPECT_EQ(Lstat("OUT").st_mode & 07777, 0666 & ~mask);
          },
          {"OUT"}},
-        {"a regular file keeps its mode", false, "OUT",
+        {"a regular file keeps its mode",
+         false,
+         "OUT",
          [] {
              ASSERT_TRUE(WriteWholeFile("OUT", "earlier"));
              chmod("OUT", 0604);
          },
-         "", "", [] { EXPECT_EQ(Lstat("OUT").st_mode & 07777, 0604u); }, {"OUT"}},
-        {"a regular file of another user keeps its owner, group and mode", true, "OUT",
+         "",
+         "",
+         [] { EXPECT_EQ(Lstat("OUT").st_mode & 07777, 0604u); },
+         {"OUT"}},
+        {"a regular file of another user keeps its owner, group and mode",
+         true,
+         "OUT",
          [] {
              ASSERT_TRUE(WriteWholeFile("OUT", "earlier"));
              ASSERT_EQ(chown("OUT", 1234, 5678), 0);
              chmod("OUT", 0600);
          },
-         "", "",
+         "",
+         "",
          [] {
              struct stat info = Lstat("OUT");
              EXPECT_EQ(info.st_uid, 1234u);
@@ -98,13 +111,16 @@ TEST_F(OutTest, EveryKindOfOutStaysWhatItIs)
              EXPECT_EQ(info.st_mode & 07777, 0600u);
          },
          {"OUT"}},
-        {"a symbolic link: its target is written, the link stays", false, "OUT",
+        {"a symbolic link: its target is written, the link stays",
+         false,
+         "OUT",
          [] {
              std::filesystem::create_directory("sub");
              ASSERT_TRUE(WriteWholeFile("sub/target", "earlier"));
              std::filesystem::create_symlink("sub/target", "OUT");
          },
-         "", "",
+         "",
+         "",
          [&] {
              EXPECT_TRUE(S_ISLNK(Lstat("OUT").st_mode));
              EXPECT_EQ(std::filesystem::read_symlink("OUT").string(), "sub/target");
@@ -114,35 +130,47 @@ TEST_F(OutTest, EveryKindOfOutStaysWhatItIs)
              EXPECT_EQ(inSub, 1u) << "nothing beside the target";
          },
          {"OUT", "sub"}},
-        {"a file of two names: both see the font", false, "OUT",
+        {"a file of two names: both see the font",
+         false,
+         "OUT",
          [] {
              ASSERT_TRUE(WriteWholeFile("other", "earlier"));
              ASSERT_EQ(link("other", "OUT"), 0);
          },
-         "", "",
+         "",
+         "",
          [&] {
              EXPECT_EQ(ReadFileBytes("other"), font);
              EXPECT_EQ(Lstat("other").st_ino, Lstat("OUT").st_ino);
              EXPECT_EQ(Lstat("OUT").st_nlink, 2u);
          },
          {"OUT", "other"}},
-        {"a FIFO is written into", false, "OUT", [] { ASSERT_EQ(mkfifo("OUT", 0600), 0); }, "cat OUT >got & ",
+        {"a FIFO is written into",
+         false,
+         "OUT",
+         [] { ASSERT_EQ(mkfifo("OUT", 0600), 0); },
+         "cat OUT >got & ",
          "; wait",
          [&] {
              EXPECT_TRUE(S_ISFIFO(Lstat("OUT").st_mode));
              EXPECT_EQ(ReadFileBytes("got"), font);
          },
          {"OUT", "got"}},
-        {"a character device is written into, never replaced", true, "OUT",
+        {"a character device is written into, never replaced",
+         true,
+         "OUT",
          [] { ASSERT_EQ(mknod("OUT", S_IFCHR | 0666, makedev(1, 3)), 0); },  // the null device
-         "", "",
+         "",
+         "",
          [] {
              struct stat info = Lstat("OUT");
              EXPECT_TRUE(S_ISCHR(info.st_mode));
              EXPECT_EQ(info.st_rdev, makedev(1, 3));
          },
          {"OUT"}},
-        {"a socket is connected to and written into", false, "OUT",
+        {"a socket is connected to and written into",
+         false,
+         "OUT",
          [&] {
              listener = socket(AF_UNIX, SOCK_STREAM, 0);
              sockaddr_un address{};
@@ -151,7 +179,8 @@ TEST_F(OutTest, EveryKindOfOutStaysWhatItIs)
              ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
              ASSERT_EQ(listen(listener, 1), 0);
          },
-         "", "",
+         "",
+         "",
          [&] {
              // The program has written and gone; its bytes wait in the connection.
              int connection = accept(listener, nullptr, nullptr);
@@ -159,15 +188,22 @@ TEST_F(OutTest, EveryKindOfOutStaysWhatItIs)
              std::string got;
              char buffer[4096];
              ssize_t n;
-             while ((n = read(connection, buffer, sizeof buffer)) > 0) got.append(buffer, static_cast<size_t>(n));
+             while ((n = read(connection, buffer, sizeof buffer)) > 0)
+                 got.append(buffer, static_cast<size_t>(n));
              close(connection);
              close(listener);
              EXPECT_EQ(got, font);
              EXPECT_TRUE(S_ISSOCK(Lstat("OUT").st_mode));
          },
          {"OUT"}},
-        {"a name of 255 bytes", false, longName, [] {}, "", "",
-         [&] { EXPECT_EQ(ReadFileBytes(longName), font); }, {longName}},
+        {"a name of 255 bytes",
+         false,
+         longName,
+         [] {},
+         "",
+         "",
+         [&] { EXPECT_EQ(ReadFileBytes(longName), font); },
+         {longName}},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
@@ -178,7 +214,7 @@ TEST_F(OutTest, EveryKindOfOutStaysWhatItIs)
         RunResult run = Font({"convert", "in.fnt", row.out, "--to", "fnt"}, row.before, row.after);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
-        struct stat info{};
+        struct stat info {};
         if (lstat(row.out.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
             EXPECT_EQ(ReadFileBytes(row.out), font);
         }
@@ -205,7 +241,8 @@ TEST_F(OutTest, DashIsStandardInputAndOutput)
     EXPECT_EQ(run.out.rfind("STARTFONT 2.1\nFONT -glyphmill-glyphmill-medium-r-normal--8-80", 0), 0u);
     run = Font({"info", "-"}, "printf 'hello' | ");
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "glyphmill-font: standard input: not a font (no format that this program or FreeType knows)\n");
+    EXPECT_EQ(run.err,
+              "glyphmill-font: standard input: not a font (no format that this program or FreeType knows)\n");
     run = Font({"convert", "-", "out.fnt", "--fill", "-"}, "cat in.fnt | ");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "glyphmill-font: standard input: read only once: IN and --fill cannot both be -\n");
@@ -224,15 +261,23 @@ TEST_F(OutTest, FailedWritesLeaveOutAsItWas)
         const char* message;
     };
     const Case cases[] = {
-        {"a regular file, replaced", [] { ASSERT_TRUE(WriteWholeFile("OUT", "earlier")); }, limit, {"OUT"},
+        {"a regular file, replaced",
+         [] { ASSERT_TRUE(WriteWholeFile("OUT", "earlier")); },
+         limit,
+         {"OUT"},
          "glyphmill-font: OUT: cannot write: File too large"},
         {"a file of two names, rewritten in place and put back",
          [] {
              ASSERT_TRUE(WriteWholeFile("OUT", "earlier"));
              ASSERT_EQ(link("OUT", "other"), 0);
          },
-         limit, {"OUT", "other"}, "glyphmill-font: OUT: cannot write: File too large"},
-        {"a symbolic link to nothing", [] { std::filesystem::create_symlink("nowhere", "OUT"); }, "", {"OUT"},
+         limit,
+         {"OUT", "other"},
+         "glyphmill-font: OUT: cannot write: File too large"},
+        {"a symbolic link to nothing",
+         [] { std::filesystem::create_symlink("nowhere", "OUT"); },
+         "",
+         {"OUT"},
          "glyphmill-font: OUT: cannot write: a symbolic link to a file that does not exist"},
     };
     for (const Case& row : cases) {
