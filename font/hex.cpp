@@ -11,6 +11,10 @@
 namespace {
 
 constexpr int Rows = 16;
+// The font's top line lies above row 4, where Unifont's capitals start: rows
+// 0 to 3 are above it, as accents are. An 8 x 8 glyph written in rows 4 to 11
+// then reads back where it was.
+constexpr int TopLine = 4;
 constexpr uint32_t MaxCodePoint = 0x10FFFF;
 
 int HexValue(uint8_t c)
@@ -76,7 +80,7 @@ bool DecodeHex(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
         glyph.number = codePoint;
         glyph.codePoints.push_back(codePoint);
         int32_t width = static_cast<int32_t>(digits / 4);
-        SourceSetBox(glyph, 0, 0, width, Rows);
+        SourceSetBox(glyph, 0, -TopLine, width, Rows);
         for (size_t k = 0; k < digits; k += 2) {
             int high = HexValue(data[i + k]), low = HexValue(data[i + k + 1]);
             if (high < 0 || low < 0)
@@ -112,9 +116,9 @@ std::string EncodeHex(const FontGlyphs& font, const int32_t keys[256])
         const Glyph& glyph = font.glyphs[order[i].second];
         for (int y = 0; y < Rows; ++y) {
             uint8_t row = 0;
-            if (y >= 4 && y < 12)
+            if (y >= TopLine && y < TopLine + 8)
                 for (int x = 0; x < 8; ++x)
-                    if (glyph.cells[x][y - 4] != 0) row = static_cast<uint8_t>(row | (0x80 >> x));
+                    if (glyph.cells[x][y - TopLine] != 0) row = static_cast<uint8_t>(row | (0x80 >> x));
             out += Digits[row >> 4];
             out += Digits[row & 0xF];
         }

@@ -13,7 +13,9 @@
 bool IsHex(const uint8_t* data, size_t size);
 
 // Glyphs 8, 16, 24 or 32 pixels wide and 16 high; each stands for its code
-// point and has it as its number. Blank lines are skipped.
+// point and has it as its number. The font's top line lies above row 4
+// (where Unifont's capitals start), rows 0 to 3 above it. Blank lines are
+// skipped.
 bool DecodeHex(const uint8_t* data, size_t size, SourceFont& font, FormatError& error);
 
 // One line a code, for code point keys[code], in increasing order of code

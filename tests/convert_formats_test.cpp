@@ -192,7 +192,7 @@ TEST_F(FormatsTest, OtherFormatsRoundTrip)
         placed = Place(source, charset, back);
         EXPECT_EQ(placed.choice.missing, 0);
         EXPECT_EQ(placed.window.left, 0);
-        EXPECT_EQ(placed.window.top, 4);
+        EXPECT_EQ(placed.window.top, 0);
         EXPECT_EQ(Differences(font, back), "") << ".hex";
     }
     for (int scale : {1, 3}) {
@@ -472,7 +472,7 @@ TEST_F(FormatsTest, HexBothWays)
     EXPECT_EQ(source.glyphs[3].codePoints, std::vector<uint32_t>{0x1F600});
     FontGlyphs font{};
     Placed placed = Place(source, Charset::Hp48, font);
-    EXPECT_EQ(placed.window.top, 4);
+    EXPECT_EQ(placed.window.top, 0);  // the font's top line lies above row 4
     EXPECT_EQ(placed.window.outside, 0);
     for (int code : {65, 135})
         for (int x = 0; x < 8; ++x)
@@ -486,6 +486,21 @@ TEST_F(FormatsTest, HexBothWays)
     EXPECT_NE(written.find("\n03C0:" + rows8 + "\n"), std::string::npos);
     EXPECT_EQ(written.rfind("0000:", 0), 0u);
     EXPECT_EQ(written.size(), 256u * (5 + 32 + 1));
+    // A font that leaves its bottom rows empty comes back where it was; an
+    // 8 x 16 glyph whose set pixels fit in 8 rows lands whole.
+    FontGlyphs high{};
+    for (int y = 1; y < 5; ++y) high.glyphs[66].cells[y][y] = 1;
+    std::string highHex = EncodeHex(high, keys);
+    ASSERT_TRUE(DecodeHex(Bytes(highHex), highHex.size(), source, error));
+    FontGlyphs back{};
+    EXPECT_EQ(Place(source, Charset::Hp48, back).window.top, 0);
+    EXPECT_EQ(Differences(high, back), "");
+    std::string low = "0042:" + std::string(12, '0') + "FF818181818181FF" + std::string(4, '0') + "\n";
+    ASSERT_TRUE(DecodeHex(Bytes(low), low.size(), source, error));
+    placed = Place(source, Charset::Hp48, back);
+    EXPECT_EQ(placed.window.top, 2);
+    EXPECT_EQ(placed.window.outside, 0);
+    EXPECT_EQ(std::memcmp(&back.glyphs[66], &font.glyphs[65], sizeof(Glyph)), 0) << "B is the same box as A";
     // In code point order: the calculator's symbols after FFh.
     EXPECT_LT(written.find("\n00FF:"), written.find("\n03C0:"));
     EXPECT_LT(written.find("\n2026:"), written.find("\n25B6:"));
