@@ -29,24 +29,27 @@ std::string Shown(const std::string& path, bool output)
     return path != "-" ? path : output ? "standard output" : "standard input";
 }
 
+// Each message is one line, whatever the names in it hold.
 int Fail(const std::string& file, const std::string& what)
 {
-    std::fprintf(stderr, "glyphmill-font: %s: %s\n", file.c_str(), what.c_str());
+    std::fprintf(stderr, "glyphmill-font: %s: %s\n", PrintableLine(file).c_str(),
+                 PrintableLine(what).c_str());
     return Failure;
 }
 
 void Warn(const std::string& file, const std::string& what)
 {
     if (file.empty())
-        std::fprintf(stderr, "glyphmill-font: warning: %s\n", what.c_str());
+        std::fprintf(stderr, "glyphmill-font: warning: %s\n", PrintableLine(what).c_str());
     else
-        std::fprintf(stderr, "glyphmill-font: %s: warning: %s\n", file.c_str(), what.c_str());
+        std::fprintf(stderr, "glyphmill-font: %s: warning: %s\n", PrintableLine(file).c_str(),
+                     PrintableLine(what).c_str());
 }
 
 int UsageError(const std::string& what, const std::string& hint = "")
 {
-    std::fprintf(stderr, "glyphmill-font: %s\n", what.c_str());
-    if (!hint.empty()) std::fprintf(stderr, "glyphmill-font: %s\n", hint.c_str());
+    std::fprintf(stderr, "glyphmill-font: %s\n", PrintableLine(what).c_str());
+    if (!hint.empty()) std::fprintf(stderr, "glyphmill-font: %s\n", PrintableLine(hint).c_str());
     std::fprintf(stderr, "%s", UsageText().c_str());
     return Failure;
 }
@@ -305,7 +308,7 @@ void PrintCodes(const CommandLine& line, const Loaded& loaded, const std::string
             }
         }
         const InputFont& from = loaded.fromFill[code] ? loaded.fill : font;
-        const std::string& file = Shown(loaded.fromFill[code] ? line.fill : path, false);
+        std::string file = PrintableLine(Shown(loaded.fromFill[code] ? line.fill : path, false));
         if (line.leftOut[code])
             text += ", left out by --codes";
         else if (!from.hasGlyph[code])

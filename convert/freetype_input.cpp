@@ -15,13 +15,13 @@ namespace {
 // Renders one glyph into its box: its left edge bitmap_left pixels right of
 // the pen's origin, its top row bitmap_top pixels above the baseline, which
 // lies the ascent below the font's top line.
-bool LoadGlyph(FT_Face face, FT_UInt index, int ascent, SourceGlyph& glyph)
+bool LoadGlyph(FT_Face face, FT_UInt index, int ascent, SourceFont& font, SourceGlyph& glyph)
 {
     if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
         return false;
     FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bitmap = slot->bitmap;
-    SourceSetBox(glyph, slot->bitmap_left, ascent - static_cast<int64_t>(slot->bitmap_top),
+    SourceSetBox(font, glyph, slot->bitmap_left, ascent - static_cast<int64_t>(slot->bitmap_top),
                  static_cast<int32_t>(bitmap.width), static_cast<int32_t>(bitmap.rows));
     for (unsigned y = 0; y < bitmap.rows; ++y) {
         const unsigned char* row = bitmap.buffer + static_cast<long>(y) * bitmap.pitch;
@@ -29,7 +29,7 @@ bool LoadGlyph(FT_Face face, FT_UInt index, int ascent, SourceGlyph& glyph)
             bool set = bitmap.pixel_mode == FT_PIXEL_MODE_MONO   ? (row[x / 8] & (0x80 >> (x % 8))) != 0
                        : bitmap.pixel_mode == FT_PIXEL_MODE_GRAY ? row[x] >= 128
                                                                  : false;
-            if (set) SourceSetPixel(glyph, static_cast<int32_t>(x), static_cast<int32_t>(y));
+            if (set) SourceSetPixel(font, glyph, static_cast<int32_t>(x), static_cast<int32_t>(y));
         }
     }
     return true;
@@ -130,7 +130,7 @@ bool ReadWithFreeType(const uint8_t* data, size_t size, const ReadOptions& optio
             SourceGlyph glyph;
             glyph.number = index;
             glyph.codePoints.push_back(codePoint);
-            if (LoadGlyph(face, index, ascent, glyph)) font.glyphs.push_back(std::move(glyph));
+            if (LoadGlyph(face, index, ascent, font, glyph)) font.glyphs.push_back(std::move(glyph));
         }
     } else {
         // Raw: glyph number c is character code c of the font's own encoding,
@@ -143,7 +143,7 @@ bool ReadWithFreeType(const uint8_t* data, size_t size, const ReadOptions& optio
             if (index == 0 && !(face->charmap == nullptr && code == 0)) continue;
             SourceGlyph glyph;
             glyph.number = code;
-            if (LoadGlyph(face, index, ascent, glyph)) font.glyphs.push_back(std::move(glyph));
+            if (LoadGlyph(face, index, ascent, font, glyph)) font.glyphs.push_back(std::move(glyph));
         }
     }
     FT_Done_Face(face);

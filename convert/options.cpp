@@ -214,8 +214,9 @@ std::string Hint(const std::string& word)
 {
     std::string best;
     size_t bestDistance = 3;
-    if (word.size() > 2 && word.compare(0, 2, "--") == 0) {
-        std::string name = word.substr(2, word.size() > 40 ? 40 : std::string::npos);
+    // No option's name is longer than 12 letters: a longer word is no near miss.
+    if (word.size() > 2 && word.size() <= 16 && word.compare(0, 2, "--") == 0) {
+        std::string name = word.substr(2);
         for (const OptionSpec& spec : Options) {
             std::string known = spec.name + 2;
             // A near miss of the whole name or of its start ("--frob" for "--from-").
@@ -298,8 +299,9 @@ bool ParseCommandLine(const std::vector<std::string>& words, CommandLine& line, 
     std::vector<std::string> plain;  // the command word and the operands
     bool optionsEnded = false;
     bool failed = false;
-    auto fail = [&](const std::string& message, const std::string& hint) {
-        if (!failed) error = {message, hint};
+    // Only the first mistake is told (its hint is worked out then).
+    auto fail = [&](const std::string& message, const std::string& hintOf) {
+        if (!failed) error = {PrintableLine(message), PrintableLine(hintOf.empty() ? "" : Hint(hintOf))};
         failed = true;
     };
     for (size_t i = 0; i < words.size(); ++i) {
@@ -319,7 +321,7 @@ bool ParseCommandLine(const std::vector<std::string>& words, CommandLine& line, 
                 for (const OptionSpec& spec : Options)
                     if (spec.shortName != 0 && spec.shortName == word[k]) found = &spec;
                 if (found == nullptr) {
-                    fail("unknown option '-" + word.substr(k, 1) + "'", Hint(word));
+                    fail("unknown option '-" + word.substr(k, 1) + "'", word);
                     break;
                 }
                 line.given[static_cast<int>(found->id)] = true;
@@ -332,7 +334,7 @@ bool ParseCommandLine(const std::vector<std::string>& words, CommandLine& line, 
         for (const OptionSpec& spec : Options)
             if (name == spec.name) found = &spec;
         if (found == nullptr) {
-            fail("unknown option '" + name + "'", Hint(name));
+            fail("unknown option '" + name + "'", name);
             continue;
         }
         line.given[static_cast<int>(found->id)] = true;
@@ -370,6 +372,18 @@ bool ParseCommandLine(const std::vector<std::string>& words, CommandLine& line, 
         return false;
     }
     return CheckOperands(line, error);
+}
+
+std::string PrintableLine(const std::string& text)
+{
+    constexpr size_t MaxBytes = 300;
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint8_t c = static_cast<uint8_t>(text[i]);
+        if (out.size() >= MaxBytes && (c & 0xC0) != 0x80) return out + "...";
+        out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    }
+    return out;
 }
 
 std::string UsageText()

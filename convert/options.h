@@ -64,6 +64,11 @@ const char* CommandName(Command command);
 const char* FormatName(OutputFormat format);  // "fnt", "hp48-text", ...
 const char* CharsetName(Charset charset);     // "hp48", "raw", ...
 
+// Text from the command line or a file name made fit for one line of a
+// message: control characters become '?', and past 300 bytes it is cut
+// (at a character's start) and ends "...".
+std::string PrintableLine(const std::string& text);
+
 // The usage lines printed after a usage error.
 std::string UsageText();
 // The help: of the command, or the whole program's for Command::None.

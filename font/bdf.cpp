@@ -202,7 +202,7 @@ bool DecodeBdf(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
                     if (static_cast<unsigned long long>(height) * (digits + 1) > size - reader.at + 1)
                         return Truncated(error, size, "in a bitmap");
                     SourceGlyph& glyph = pending.glyph;
-                    SourceSetBox(glyph, pending.box[2], top - (pending.box[3] + pending.box[1]), width,
+                    SourceSetBox(font, glyph, pending.box[2], top - (pending.box[3] + pending.box[1]), width,
                                  height);
                     uint8_t lastMask = width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - width % 8));
                     for (int32_t y = 0; y < height; ++y) {
@@ -210,7 +210,7 @@ bool DecodeBdf(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
                         std::string_view row = line.text;
                         while (!row.empty() && IsSpace(row.back())) row.remove_suffix(1);
                         if (row.size() < digits) return Fail(error, line, "bitmap row too short");
-                        uint8_t* out = glyph.rows.data() + static_cast<size_t>(y) * (digits / 2);
+                        uint8_t* out = SourceRows(font, glyph) + static_cast<size_t>(y) * (digits / 2);
                         for (size_t i = 0; i < row.size(); ++i) {
                             int value = HexValue(row[i]);
                             if (value < 0) return Fail(error, line, "not a hex digit in a bitmap row");

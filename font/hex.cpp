@@ -80,12 +80,13 @@ bool DecodeHex(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
         glyph.number = codePoint;
         glyph.codePoints.push_back(codePoint);
         int32_t width = static_cast<int32_t>(digits / 4);
-        SourceSetBox(glyph, 0, -TopLine, width, Rows);
+        SourceSetBox(font, glyph, 0, -TopLine, width, Rows);
+        uint8_t* rows = SourceRows(font, glyph);
         for (size_t k = 0; k < digits; k += 2) {
             int high = HexValue(data[i + k]), low = HexValue(data[i + k + 1]);
             if (high < 0 || low < 0)
                 return Fail(error, "not a hex digit", i + k + (high < 0 ? 0 : 1), lineNumber);
-            glyph.rows[k / 2] = static_cast<uint8_t>(high << 4 | low);
+            rows[k / 2] = static_cast<uint8_t>(high << 4 | low);
             glyph.empty = glyph.empty && high == 0 && low == 0;
         }
         font.width = std::max(font.width, static_cast<int>(width));

@@ -15,14 +15,14 @@ struct Bounds {
 };
 
 // The box around the glyph's set pixels, in the font's coordinates.
-Bounds InkBounds(const SourceGlyph& glyph)
+Bounds InkBounds(const SourceFont& font, const SourceGlyph& glyph)
 {
     Bounds bounds;
     if (glyph.empty) return bounds;
     size_t rowBytes = SourceRowBytes(glyph.width);
     int32_t minX = glyph.width, maxX = -1, minY = -1, maxY = -1;
     for (int32_t y = 0; y < glyph.height; ++y) {
-        const uint8_t* row = glyph.rows.data() + static_cast<size_t>(y) * rowBytes;
+        const uint8_t* row = SourceRows(font, glyph) + static_cast<size_t>(y) * rowBytes;
         for (size_t i = 0; i < rowBytes; ++i) {
             if (row[i] == 0) continue;
             if (minY < 0) minY = y;
@@ -38,26 +38,41 @@ Bounds InkBounds(const SourceGlyph& glyph)
     return bounds;
 }
 
-long long CountSet(const SourceGlyph& glyph)
+long long CountSet(const SourceFont& font, const SourceGlyph& glyph)
 {
     long long count = 0;
-    for (uint8_t b : glyph.rows) count += __builtin_popcount(b);
+    const uint8_t* rows = SourceRows(font, glyph);
+    for (size_t i = 0; i < SourceGlyphBytes(glyph); ++i) count += __builtin_popcount(rows[i]);
     return count;
 }
 
+// The 8 pixels of box row y from box column x on (the first the top bit);
+// pixels outside the box are clear, as are the bits that pad its rows.
+uint8_t RowSlice(const SourceFont& font, const SourceGlyph& glyph, int32_t y, int64_t x)
+{
+    int64_t rowBytes = static_cast<int64_t>(SourceRowBytes(glyph.width));
+    const uint8_t* row = SourceRows(font, glyph) + static_cast<size_t>(y) * static_cast<size_t>(rowBytes);
+    int64_t first = x >> 3;  // rounded down, also for x < 0
+    unsigned shift = static_cast<unsigned>(x & 7);
+    unsigned high = first >= 0 && first < rowBytes ? row[first] : 0;
+    unsigned low = first + 1 >= 0 && first + 1 < rowBytes ? row[first + 1] : 0;
+    return static_cast<uint8_t>(((high << 8 | low) << shift) >> 8);
+}
+
+// The window's row wy (0..7) of the glyph, as RowSlice gives it.
+uint8_t WindowRow(const SourceFont& font, const SourceGlyph& glyph, int64_t left, int64_t top, int wy)
+{
+    int64_t y = top + wy - glyph.top;
+    int64_t x = left - glyph.left;
+    if (y < 0 || y >= glyph.height || x >= glyph.width || x + Cell <= 0) return 0;
+    return RowSlice(font, glyph, static_cast<int32_t>(y), x);
+}
+
 // Set pixels of the glyph inside the window at (left, top).
-long long CountInside(const SourceGlyph& glyph, int64_t left, int64_t top)
+long long CountInside(const SourceFont& font, const SourceGlyph& glyph, int64_t left, int64_t top)
 {
     long long count = 0;
-    for (int64_t wy = 0; wy < Cell; ++wy) {
-        int64_t y = top + wy - glyph.top;
-        if (y < 0 || y >= glyph.height) continue;
-        for (int64_t wx = 0; wx < Cell; ++wx) {
-            int64_t x = left + wx - glyph.left;
-            if (x >= 0 && x < glyph.width)
-                count += SourcePixel(glyph, static_cast<int32_t>(x), static_cast<int32_t>(y));
-        }
-    }
+    for (int wy = 0; wy < Cell; ++wy) count += __builtin_popcount(WindowRow(font, glyph, left, top, wy));
     return count;
 }
 
@@ -72,8 +87,8 @@ Placement MeasureWindow(const SourceFont& font, const int32_t glyphOf[256], int6
         if (glyphOf[code] < 0) continue;
         const SourceGlyph& glyph = font.glyphs[static_cast<size_t>(glyphOf[code])];
         if (glyph.empty) continue;
-        long long all = CountSet(glyph);
-        long long inside = CountInside(glyph, left, top);
+        long long all = CountSet(font, glyph);
+        long long inside = CountInside(font, glyph, left, top);
         placement.kept += inside;
         placement.outside += all - inside;
         placement.glyphsCut += inside < all;
@@ -88,7 +103,7 @@ bool FindWindow(const SourceFont& font, const int32_t glyphOf[256], Placement& p
     bool any = false;
     for (int code = 0; code < 256; ++code) {
         if (glyphOf[code] < 0) continue;
-        Bounds bounds = InkBounds(font.glyphs[static_cast<size_t>(glyphOf[code])]);
+        Bounds bounds = InkBounds(font, font.glyphs[static_cast<size_t>(glyphOf[code])]);
         if (bounds.maxX < bounds.minX) continue;
         if (!any) all = bounds;
         all.minX = std::min(all.minX, bounds.minX), all.maxX = std::max(all.maxX, bounds.maxX);
@@ -99,6 +114,11 @@ bool FindWindow(const SourceFont& font, const int32_t glyphOf[256], Placement& p
     // The window's places, and the pixels that any of them covers.
     int64_t firstX = std::min<int64_t>(0, all.minX), lastX = std::max<int64_t>(0, all.maxX - (Cell - 1));
     int64_t firstY = std::min<int64_t>(0, all.minY), lastY = std::max<int64_t>(0, all.maxY - (Cell - 1));
+    if (firstX == lastX && firstY == lastY) {
+        placement.left = firstX;  // one place only: the set pixels fit in the 8 x 8 at 0,0
+        placement.top = firstY;
+        return true;
+    }
     int64_t width = lastX + Cell - firstX, height = lastY + Cell - firstY;
     if (width > PlacementMaxArea || height > PlacementMaxArea || width * height > PlacementMaxArea)
         return false;
@@ -115,7 +135,7 @@ bool FindWindow(const SourceFont& font, const int32_t glyphOf[256], Placement& p
         // Only set pixels are counted, and they all lie inside the table
         // (the glyph's box may not).
         for (int32_t y = 0; y < glyph.height; ++y) {
-            const uint8_t* row = glyph.rows.data() + static_cast<size_t>(y) * rowBytes;
+            const uint8_t* row = SourceRows(font, glyph) + static_cast<size_t>(y) * rowBytes;
             int64_t line =
                 (glyph.top + y - firstY + 1) * static_cast<int64_t>(stride) + glyph.left - firstX + 1;
             for (size_t i = 0; i < rowBytes; ++i)
@@ -151,15 +171,9 @@ void CutWindow(const SourceFont& font, const int32_t glyphOf[256], int64_t left,
         if (glyphOf[code] < 0) continue;
         const SourceGlyph& glyph = font.glyphs[static_cast<size_t>(glyphOf[code])];
         if (glyph.empty) continue;
-        for (int64_t wy = 0; wy < Cell; ++wy) {
-            int64_t y = top + wy - glyph.top;
-            if (y < 0 || y >= glyph.height) continue;
-            for (int64_t wx = 0; wx < Cell; ++wx) {
-                int64_t x = left + wx - glyph.left;
-                if (x >= 0 && x < glyph.width &&
-                    SourcePixel(glyph, static_cast<int32_t>(x), static_cast<int32_t>(y)))
-                    cell.cells[wx][wy] = 1;
-            }
+        for (int wy = 0; wy < Cell; ++wy) {
+            uint8_t row = WindowRow(font, glyph, left, top, wy);
+            for (int wx = 0; wx < Cell; ++wx) cell.cells[wx][wy] = (row >> (7 - wx)) & 1;
         }
     }
 }

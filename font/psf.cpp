@@ -2,6 +2,7 @@
 // each the leftmost pixel; the optional Unicode table follows the glyphs.
 #include "font/psf.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -45,18 +46,17 @@ void ReadGlyphs(const uint8_t* data, uint32_t count, uint32_t width, uint32_t he
     size_t glyphBytes = rowBytes * height;
     uint8_t lastMask = width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - width % 8));
     font.glyphs.resize(count);
+    font.pixels.assign(data, data + static_cast<size_t>(count) * glyphBytes);
+    for (size_t at = rowBytes - 1; at < font.pixels.size(); at += rowBytes)
+        font.pixels[at] = static_cast<uint8_t>(font.pixels[at] & lastMask);
     for (uint32_t g = 0; g < count; ++g) {
         SourceGlyph& glyph = font.glyphs[g];
         glyph.number = g;
         glyph.width = static_cast<int32_t>(width);
         glyph.height = static_cast<int32_t>(height);
-        const uint8_t* bytes = data + static_cast<size_t>(g) * glyphBytes;
-        glyph.rows.assign(bytes, bytes + glyphBytes);
-        bool set = false;
-        for (size_t at = rowBytes - 1; at < glyphBytes; at += rowBytes)
-            glyph.rows[at] = static_cast<uint8_t>(glyph.rows[at] & lastMask);
-        for (uint8_t b : glyph.rows) set = set || b != 0;
-        glyph.empty = !set;
+        glyph.rowsAt = static_cast<size_t>(g) * glyphBytes;
+        const uint8_t* rows = font.pixels.data() + glyph.rowsAt;
+        glyph.empty = std::all_of(rows, rows + glyphBytes, [](uint8_t b) { return b == 0; });
     }
 }
 

@@ -10,27 +10,45 @@ size_t SourceRowBytes(int32_t width)
     return (static_cast<size_t>(width) + 7) / 8;
 }
 
-void SourceSetBox(SourceGlyph& glyph, int64_t left, int64_t top, int32_t width, int32_t height)
+size_t SourceGlyphBytes(const SourceGlyph& glyph)
+{
+    return SourceRowBytes(glyph.width) * static_cast<size_t>(glyph.height);
+}
+
+const uint8_t* SourceRows(const SourceFont& font, const SourceGlyph& glyph)
+{
+    return font.pixels.data() + glyph.rowsAt;
+}
+
+uint8_t* SourceRows(SourceFont& font, const SourceGlyph& glyph)
+{
+    return font.pixels.data() + glyph.rowsAt;
+}
+
+void SourceSetBox(SourceFont& font, SourceGlyph& glyph, int64_t left, int64_t top, int32_t width,
+                  int32_t height)
 {
     glyph.left = left;
     glyph.top = top;
     glyph.width = width;
     glyph.height = height;
-    glyph.rows.assign(SourceRowBytes(width) * static_cast<size_t>(height), 0);
+    glyph.rowsAt = font.pixels.size();
     glyph.empty = true;
+    font.pixels.resize(font.pixels.size() + SourceGlyphBytes(glyph), 0);
 }
 
-void SourceSetPixel(SourceGlyph& glyph, int32_t x, int32_t y)
+void SourceSetPixel(SourceFont& font, SourceGlyph& glyph, int32_t x, int32_t y)
 {
-    size_t at = static_cast<size_t>(y) * SourceRowBytes(glyph.width) + static_cast<size_t>(x) / 8;
-    glyph.rows[at] = static_cast<uint8_t>(glyph.rows[at] | (0x80 >> (x % 8)));
+    uint8_t& b = SourceRows(
+        font, glyph)[static_cast<size_t>(y) * SourceRowBytes(glyph.width) + static_cast<size_t>(x) / 8];
+    b = static_cast<uint8_t>(b | (0x80 >> (x % 8)));
     glyph.empty = false;
 }
 
-bool SourcePixel(const SourceGlyph& glyph, int32_t x, int32_t y)
+bool SourcePixel(const SourceFont& font, const SourceGlyph& glyph, int32_t x, int32_t y)
 {
     size_t at = static_cast<size_t>(y) * SourceRowBytes(glyph.width) + static_cast<size_t>(x) / 8;
-    return (glyph.rows[at] & (0x80 >> (x % 8))) != 0;
+    return (SourceRows(font, glyph)[at] & (0x80 >> (x % 8))) != 0;
 }
 
 SourceChoice ChooseSourceGlyphs(const SourceFont& source, const ChoiceOptions& options)

@@ -22,8 +22,8 @@ struct SourceGlyph {
     int64_t top = 0;
     int32_t width = 0;  // the box in pixels
     int32_t height = 0;
-    std::vector<uint8_t> rows;  // height rows of SourceRowBytes(width) bytes, the top bit leftmost
-    bool empty = true;          // no set pixel at all
+    size_t rowsAt = 0;  // where its rows start in the font's pixels
+    bool empty = true;  // no set pixel at all
 };
 
 struct SourceFont {
@@ -32,16 +32,24 @@ struct SourceFont {
     int height = 0;
     bool hasUnicode = false;  // the glyphs' codePoints are Unicode characters
     std::vector<SourceGlyph> glyphs;
+    // Every glyph's rows, one glyph after another: height rows of
+    // SourceRowBytes(width) bytes each, the top bit leftmost, the bits past
+    // the width clear. One buffer for all, not one a glyph.
+    std::vector<uint8_t> pixels;
     long long fileGlyphs = -1;  // glyphs in the file when only some are in glyphs
 };
 
 size_t SourceRowBytes(int32_t width);
+size_t SourceGlyphBytes(const SourceGlyph& glyph);
+const uint8_t* SourceRows(const SourceFont& font, const SourceGlyph& glyph);
+uint8_t* SourceRows(SourceFont& font, const SourceGlyph& glyph);
 // Gives the glyph a clear box of width x height pixels whose top-left pixel
-// lies at (left, top).
-void SourceSetBox(SourceGlyph& glyph, int64_t left, int64_t top, int32_t width, int32_t height);
+// lies at (left, top), its rows at the end of the font's pixels.
+void SourceSetBox(SourceFont& font, SourceGlyph& glyph, int64_t left, int64_t top, int32_t width,
+                  int32_t height);
 // Sets pixel (x, y) of the box, counted from its top-left pixel; x < width, y < height.
-void SourceSetPixel(SourceGlyph& glyph, int32_t x, int32_t y);
-bool SourcePixel(const SourceGlyph& glyph, int32_t x, int32_t y);
+void SourceSetPixel(SourceFont& font, SourceGlyph& glyph, int32_t x, int32_t y);
+bool SourcePixel(const SourceFont& font, const SourceGlyph& glyph, int32_t x, int32_t y);
 
 // How the codes find their glyphs.
 struct ChoiceOptions {

@@ -311,12 +311,12 @@ SourceFont Sketch(const std::vector<SketchGlyph>& glyphs)
     for (const SketchGlyph& sketch : glyphs) {
         SourceGlyph glyph;
         glyph.number = sketch.code;
-        SourceSetBox(glyph, sketch.left, sketch.top, static_cast<int32_t>(sketch.rows[0].size()),
+        SourceSetBox(font, glyph, sketch.left, sketch.top, static_cast<int32_t>(sketch.rows[0].size()),
                      static_cast<int32_t>(sketch.rows.size()));
         for (size_t y = 0; y < sketch.rows.size(); ++y)
             for (size_t x = 0; x < sketch.rows[y].size(); ++x)
                 if (sketch.rows[y][x] == '#')
-                    SourceSetPixel(glyph, static_cast<int32_t>(x), static_cast<int32_t>(y));
+                    SourceSetPixel(font, glyph, static_cast<int32_t>(x), static_cast<int32_t>(y));
         font.glyphs.push_back(glyph);
     }
     return font;
@@ -413,11 +413,11 @@ TEST_F(FormatsTest, WindowSearchAgreesWithTryingEveryPlace)
         for (int g = 0; g < glyphs; ++g) {
             SourceGlyph glyph;
             glyph.number = static_cast<int64_t>(random(256));
-            SourceSetBox(glyph, static_cast<int>(random(21)) - 6, static_cast<int>(random(21)) - 6,
+            SourceSetBox(font, glyph, static_cast<int>(random(21)) - 6, static_cast<int>(random(21)) - 6,
                          1 + static_cast<int32_t>(random(14)), 1 + static_cast<int32_t>(random(14)));
             for (int32_t y = 0; y < glyph.height; ++y)
                 for (int32_t x = 0; x < glyph.width; ++x)
-                    if (random(3) == 0) SourceSetPixel(glyph, x, y);
+                    if (random(3) == 0) SourceSetPixel(font, glyph, x, y);
             font.glyphs.push_back(glyph);
         }
         ChoiceOptions options{Charset::Raw};
@@ -432,7 +432,7 @@ TEST_F(FormatsTest, WindowSearchAgreesWithTryingEveryPlace)
             const SourceGlyph& glyph = font.glyphs[choice.glyphOf[code]];
             for (int32_t y = 0; y < glyph.height; ++y)
                 for (int32_t x = 0; x < glyph.width; ++x) {
-                    if (!SourcePixel(glyph, x, y)) continue;
+                    if (!SourcePixel(font, glyph, x, y)) continue;
                     int64_t fx = glyph.left + x, fy = glyph.top + y;
                     minX = any ? std::min(minX, fx) : fx, maxX = any ? std::max(maxX, fx) : fx;
                     minY = any ? std::min(minY, fy) : fy, maxY = any ? std::max(maxY, fy) : fy;
