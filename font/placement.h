@@ -7,9 +7,12 @@
 #include "font/glyph.h"
 #include "font/source_font.h"
 
-// The search looks at most this many pixel positions (the box around every
-// set pixel of the codes written); glyphs spread wider need a window by hand.
+// The search counts the set pixels of every place in a table of at most
+// this many pixel positions (the box around every set pixel of the codes
+// written), or, for glyphs far apart, from at most this many set pixels
+// themselves; glyphs that neither fits need a window by hand.
 constexpr long long PlacementMaxArea = 1LL << 22;
+constexpr size_t PlacementMaxPoints = size_t{1} << 20;
 
 struct Placement {
     int64_t left = 0;  // the window's top-left pixel in the font's coordinates
@@ -25,8 +28,12 @@ struct Placement {
 // window's last row (column) meets the lowest (rightmost) one, so that a font
 // within its top-left 8 x 8 keeps that 8 x 8. Ties go to the smallest row,
 // then the smallest column. False, with the window at 0,0, when the set
-// pixels spread over more than PlacementMaxArea positions.
-bool FindWindow(const SourceFont& font, const int32_t glyphOf[256], Placement& placement);
+// pixels are too many and too far apart (see PlacementMaxArea). Either way
+// of counting gives the same window; Either takes the cheaper, the others
+// are there for tests to compare.
+enum class WindowSearch { Either, Table, Points };
+bool FindWindow(const SourceFont& font, const int32_t glyphOf[256], Placement& placement,
+                WindowSearch search = WindowSearch::Either);
 
 // What the window at (left, top) keeps and leaves out.
 Placement MeasureWindow(const SourceFont& font, const int32_t glyphOf[256], int64_t left, int64_t top);

@@ -3,9 +3,11 @@
 // where the readers decide:
 //
 //   glyphmill_format_corpus DIR     writes DIR/hp48_binary, DIR/hp48_text,
-//                                   DIR/psf, DIR/bdf, DIR/hex, DIR/png_sheet,
-//                                   DIR/font_input and DIR/options (command
-//                                   lines, words ended by NUL), one file a seed
+//                                   DIR/psf, DIR/bdf, DIR/hex, DIR/placement
+//                                   (glyph boxes as placement_fuzz reads
+//                                   them), DIR/png_sheet, DIR/font_input and
+//                                   DIR/options (command lines, words ended by
+//                                   NUL), one file a seed
 #include <zlib.h>
 
 #include <cstdio>
@@ -163,6 +165,15 @@ int main(int argc, char** argv)
                                   std::string(32, '0') + "\n1F600:" + std::string(32, 'F') + "\r\n"});
     WithCuts(hex, "cut", hexText.substr(0, 38 * 2), {3, 5, 6, 37, 40});
 
+    // flags; then each glyph: number, left, top, width - 1, height - 1, rows.
+    std::vector<Seed> placement;
+    std::string tall16 = std::string("\x00", 1) + std::string{'A', 0, 0, 7, 15} + std::string(16, '\x3C');
+    placement.push_back({"tall", tall16 + std::string{'B', 0, 2, 7, 9} + std::string(10, '\x81')});
+    placement.push_back({"apart", std::string("\x01", 1) + std::string{'A', 0, 0, 0, 0, '\x80'} +
+                                      std::string{'B', 5, 5, 0, 0, '\x80'}});
+    placement.push_back(
+        {"wide", std::string("\x06", 1) + std::string{'A', -3, -2, 19, 3} + std::string(9, '\x55')});
+
     std::vector<Seed> options;
     auto words = [](std::initializer_list<const char*> list) {
         std::string out;
@@ -205,8 +216,8 @@ int main(int argc, char** argv)
 
     bool ok = WriteSeeds(dir / "hp48_binary", binary) && WriteSeeds(dir / "hp48_text", text) &&
               WriteSeeds(dir / "psf", psf) && WriteSeeds(dir / "bdf", bdf) && WriteSeeds(dir / "hex", hex) &&
-              WriteSeeds(dir / "png_sheet", png) && WriteSeeds(dir / "font_input", input) &&
-              WriteSeeds(dir / "options", options);
+              WriteSeeds(dir / "placement", placement) && WriteSeeds(dir / "png_sheet", png) &&
+              WriteSeeds(dir / "font_input", input) && WriteSeeds(dir / "options", options);
     if (!ok) std::fprintf(stderr, "glyphmill_format_corpus: cannot write into %s\n", argv[1]);
     return ok ? 0 : 2;
 }

@@ -391,9 +391,19 @@ TEST_F(FormatsTest, WindowKeepsTheMostSetPixels)
                         << glyph.code << " " << x << "," << y;
                 }
     }
-    // Glyphs too far apart for the search: refused, unless the window is given.
-    SourceFont apart = Sketch({{65, 0, 0, {"#"}}, {66, 5000, 5000, {"#"}}});
+    // Glyphs far apart are searched from their set pixels; too many of them
+    // as well, and the search gives up (the window must be given).
+    SourceFont apart = Sketch({{65, 0, 0, {"#"}}, {66, 5000, 5000, {"#", "#"}}});
     Placement window;
+    ASSERT_TRUE(FindWindow(apart, ChooseSourceGlyphs(apart, ChoiceOptions{Charset::Raw}).glyphOf, window));
+    EXPECT_EQ(window.left, 4993);
+    EXPECT_EQ(window.top, 4994);
+    SourceGlyph big;
+    big.number = 67;
+    SourceSetBox(apart, big, 0, 0, 1100, 1000);
+    std::fill(apart.pixels.end() - static_cast<long>(SourceGlyphBytes(big)), apart.pixels.end(), 0xFF);
+    big.empty = false;
+    apart.glyphs.push_back(big);
     EXPECT_FALSE(FindWindow(apart, ChooseSourceGlyphs(apart, ChoiceOptions{Charset::Raw}).glyphOf, window));
 }
 
@@ -423,8 +433,12 @@ TEST_F(FormatsTest, WindowSearchAgreesWithTryingEveryPlace)
         ChoiceOptions options{Charset::Raw};
         for (int code = 0; code < 256; ++code) options.leftOut[code] = random(4) == 0;
         SourceChoice choice = ChooseSourceGlyphs(font, options);
-        Placement found;
+        Placement found, byTable, byPoints;
         ASSERT_TRUE(FindWindow(font, choice.glyphOf, found));
+        ASSERT_TRUE(FindWindow(font, choice.glyphOf, byTable, WindowSearch::Table));
+        ASSERT_TRUE(FindWindow(font, choice.glyphOf, byPoints, WindowSearch::Points));
+        EXPECT_EQ(byTable.left, byPoints.left);
+        EXPECT_EQ(byTable.top, byPoints.top);
         int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
         bool any = false;
         for (int code = 0; code < 256; ++code) {
@@ -453,6 +467,8 @@ TEST_F(FormatsTest, WindowSearchAgreesWithTryingEveryPlace)
             }
         EXPECT_EQ(found.left, bestLeft);
         EXPECT_EQ(found.top, bestTop);
+        EXPECT_EQ(byPoints.left, bestLeft);
+        EXPECT_EQ(byPoints.top, bestTop);
     }
 }
 
