@@ -22,38 +22,52 @@ struct OptionSpec {
     const char* help;
 };
 
+// The help's lines of each option are at most 57 characters (the first 47
+// for an option of some commands only, which the help names first), so that
+// the help fits 80 columns.
 constexpr OptionSpec Options[] = {
     {OptionId::To, "--to", 0, "FORMAT", InConvert,
-     "OUT's format: fnt, hp48-text, bdf, psf, png or hex (by default from OUT's\n"
-     "extension: .fnt, .txt, .bdf, .psf, .png or .hex; needed when OUT is -)"},
+     "OUT's format: fnt, hp48-text, bdf, psf, png\n"
+     "or hex (by default from OUT's extension: .fnt, .txt,\n"
+     ".bdf, .psf, .png or .hex; needed when OUT is -)"},
     {OptionId::Layout, "--layout", 0, "8|6|192", InConvert,
-     "the GROB of fnt and hp48-text output: 8/2048 (the default), 6/2048 or\n"
-     "192/64 (6 and 192 keep 6 columns a glyph)"},
+     "the GROB of fnt and hp48-text output: 8/2048\n"
+     "(the default), 6/2048 or 192/64 (6 and 192 keep 6\n"
+     "columns a glyph)"},
     {OptionId::Charset, "--charset", 0, "SET", Everywhere,
-     "the codes' characters: hp48 (the default), latin1, cp437, cp850, or raw\n"
-     "(code c is the input's glyph number c)"},
+     "the codes' characters: hp48 (the default), latin1,\n"
+     "cp437, cp850, or raw (code c is the input's glyph\n"
+     "number c)"},
     {OptionId::FromCharset, "--from-charset", 0, "SET", Everywhere,
-     "what the glyph numbers of an input without Unicode information stand for:\n"
-     "cp437, cp850, latin1, hp48, or raw (the default: codes take them by number)"},
+     "what the glyph numbers of an input without Unicode\n"
+     "information stand for: cp437, cp850, latin1, hp48, or\n"
+     "raw (the default: codes take them by number)"},
     {OptionId::Size, "--size", 0, "PX", Everywhere,
-     "outlines are rendered at PX pixels an em, and the bitmap strike nearest PX\n"
-     "is read (8 by default)"},
+     "outlines are rendered at PX pixels an em, and the\n"
+     "bitmap strike nearest PX is read (8 by default)"},
     {OptionId::Scale, "--scale", 0, "N", InConvert | InRender,
-     "each pixel of a PNG is N x N pixels (1 to 64)"},
+     "each pixel of a PNG is N x N pixels\n"
+     "(1 to 64)"},
     {OptionId::Offset, "--offset", 0, "X,Y", Everywhere,
-     "cut larger glyphs to the 8 x 8 window at X,Y: X pixels right of the pen's\n"
-     "origin, Y down from the font's top line (by default the window that keeps\n"
-     "the most set pixels)"},
+     "cut larger glyphs to the 8 x 8 window at X,Y: X pixels\n"
+     "right of the pen's origin, Y down from the font's top\n"
+     "line (by default the window that keeps the most set\n"
+     "pixels)"},
     {OptionId::Codes, "--codes", 0, "LIST", Everywhere,
-     "keep only these codes, as 32-126,135,141-143; the others are left empty"},
+     "keep only these codes, as 32-126,135,141-143; the\n"
+     "others are left empty"},
     {OptionId::Fill, "--fill", 0, "FONT", Everywhere,
-     "codes left without a set pixel take their glyph from FONT (any format)"},
+     "codes left without a set pixel take their glyph from\n"
+     "FONT (a font of any format)"},
     {OptionId::Lcd, "--lcd", 0, nullptr, InRender,
-     "draw on the calculator's 131 x 64 screen from its top-left cell, wrapping\n"
-     "at its edge"},
+     "draw on the calculator's 131 x 64 screen\n"
+     "from its top-left cell, wrapping at its edge"},
     {OptionId::Verbose, "--verbose", 'v', nullptr, InInfo,
-     "list each code: its character, where its glyph came from, its set pixels"},
-    {OptionId::Help, "--help", 'h', nullptr, Everywhere, "print this help (after a command, that command's)"},
+     "list each code: its character, where its\n"
+     "glyph came from, its set pixels"},
+    {OptionId::Help, "--help", 'h', nullptr, Everywhere,
+     "print this help (after a command, that\n"
+     "command's)"},
     {OptionId::Version, "--version", 0, nullptr, Everywhere, "print the version"},
 };
 

@@ -961,6 +961,14 @@ TEST_F(CommandTest, CommandLineForms)
         EXPECT_EQ(run.err, "");
         EXPECT_NE(run.out.find("usage: glyphmill-font"), std::string::npos);
     }
+    // Every help fits 80 columns.
+    for (const char* command : {"info", "convert", "render", "--help"}) {
+        std::string text = Font({command, "--help"}).out;
+        for (size_t at = 0, end; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            EXPECT_LE(end - at, 80u) << text.substr(at, end - at);
+        }
+    }
     RunResult help = Font({"convert", "--help"});
     EXPECT_EQ(help.out.rfind("usage: glyphmill-font convert IN OUT", 0), 0u);
     EXPECT_NE(help.out.find("--layout"), std::string::npos);
