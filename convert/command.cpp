@@ -275,20 +275,6 @@ const char* EditorVerdict(const std::vector<uint8_t>& bytes)
     }
 }
 
-void AppendUtf8(std::string& out, uint32_t codePoint)
-{
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
 // info -v: one line a code.
 void PrintCodes(const CommandLine& line, const Loaded& loaded, const std::string& path)
 {

@@ -56,6 +56,17 @@ bool LayOutText(const std::string& utf8, Charset charset, int wrapColumns, int m
     return true;
 }
 
+void AppendUtf8(std::string& text, uint32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        text += static_cast<char>(codePoint);
+        return;
+    }
+    int more = codePoint < 0x800 ? 1 : codePoint < 0x10000 ? 2 : 3;
+    text += static_cast<char>(((0xFF00 >> (more + 1)) & 0xFF) | (codePoint >> (6 * more)));
+    for (int k = more - 1; k >= 0; --k) text += static_cast<char>(0x80 | ((codePoint >> (6 * k)) & 0x3F));
+}
+
 GreyPicture PaintText(const FontGlyphs& font, const TextLayout& layout, int width, int height, int scale)
 {
     GreyPicture picture = SheetBlank(width * scale, height * scale);

@@ -38,6 +38,9 @@ struct TextLayout {
 // below 256). False for text that is not UTF-8.
 bool LayOutText(const std::string& utf8, Charset charset, int wrapColumns, int maxRows, TextLayout& layout);
 
+// Appends the code point to text in UTF-8.
+void AppendUtf8(std::string& text, uint32_t codePoint);
+
 // The laid-out glyphs black on white in a picture of width x height font
 // pixels (large enough for the layout's cells), each font pixel scale x scale.
 GreyPicture PaintText(const FontGlyphs& font, const TextLayout& layout, int width, int height, int scale);

@@ -666,4 +666,61 @@ TEST_F(FormatsTest, FormatByContent)
     EXPECT_EQ(error.message.rfind("gzip data truncated", 0), 0u) << error.message;
 }
 
+// The text layout that render and the web page's preview share: a line
+// break of any kind, wrapping, the screen's last row, characters the set
+// lacks named once, UTF-8 of one to four bytes.
+TEST_F(FormatsTest, TextLayout)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int wrap, rows;
+        const char* cells;  // "code@column,row " for each cell
+        int columns, height;
+        size_t leftOut, unknown;
+    };
+    const Case cases[] = {
+        {"a line", "AB", 0, 0, "65@0,0 66@1,0 ", 2, 1, 0, 0},
+        {"LF, CR LF and CR", "A\nB\r\nC\rD", 0, 0, "65@0,0 66@0,1 67@0,2 68@0,3 ", 1, 4, 0, 0},
+        {"a last break: an empty row", "A\n", 0, 0, "65@0,0 ", 1, 2, 0, 0},
+        {"wrapped after 2", "ABCDE", 2, 0, "65@0,0 66@1,0 67@0,1 68@1,1 69@0,2 ", 2, 3, 0, 0},
+        {"a break right at the edge", "AB\nC", 2, 0, "65@0,0 66@1,0 67@0,1 ", 2, 2, 0, 0},
+        {"two rows at most", "ABCDEFG", 2, 2, "65@0,0 66@1,0 67@0,1 68@1,1 ", 2, 2, 3, 0},
+        {"the euro twice and a snowman", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x98\x83\xCF\x80", 0, 0,
+         "-1@0,0 -1@1,0 -1@2,0 135@3,0 ", 4, 1, 0, 2},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        TextLayout layout;
+        ASSERT_TRUE(LayOutText(row.text, Charset::Hp48, row.wrap, row.rows, layout));
+        std::string cells;
+        for (const TextCell& cell : layout.cells)
+            cells += std::to_string(cell.code) + "@" + std::to_string(cell.column) + "," +
+                     std::to_string(cell.row) + " ";
+        EXPECT_EQ(cells, row.cells);
+        EXPECT_EQ(layout.columns, row.columns);
+        EXPECT_EQ(layout.rows, row.height);
+        EXPECT_EQ(layout.leftOut, row.leftOut);
+        EXPECT_EQ(layout.unknown.size(), row.unknown);
+    }
+    TextLayout layout;
+    EXPECT_FALSE(LayOutText("A\xE2\x82", Charset::Hp48, 0, 0, layout));
+    EXPECT_FALSE(LayOutText("\xFF", Charset::Hp48, 0, 0, layout));
+    std::string text;
+    for (uint32_t codePoint : {0x41u, 0xE9u, 0x3C0u, 0x20ACu, 0x1F600u}) AppendUtf8(text, codePoint);
+    EXPECT_EQ(text, "A\xC3\xA9\xCF\x80\xE2\x82\xAC\xF0\x9F\x98\x80");
+    ASSERT_TRUE(LayOutText(text, Charset::Raw, 0, 0, layout));
+    EXPECT_EQ(layout.unknown, (std::vector<uint32_t>{0x3C0, 0x20AC, 0x1F600}));
+    // Painted: each code's glyph in its cell, scaled.
+    FontGlyphs font{};
+    font.glyphs[65].cells[0][0] = 1;
+    ASSERT_TRUE(LayOutText("\nA", Charset::Hp48, 0, 0, layout));
+    GreyPicture picture = PaintText(font, layout, 8, 16, 2);
+    ASSERT_EQ(picture.width, 16);
+    ASSERT_EQ(picture.height, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(picture.pixels[static_cast<size_t>(y) * 16 + x], x < 2 && y >= 16 && y < 18 ? 0 : 255);
+}
+
 }  // namespace
