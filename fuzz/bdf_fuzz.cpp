@@ -1,5 +1,6 @@
-// fuzz/bdf_fuzz.cpp - the BDF reader in memory. An accepted font's 256 codes
-// written as BDF must read back the same.
+// fuzz/bdf_fuzz.cpp - the BDF reader in memory, and the glyphs placed in
+// their window. An accepted font's 256 codes written as BDF must read back
+// the same.
 #include <string>
 
 #include "format_fuzz_checks.h"
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (source.glyphs.size() > size) FormatFuzzBroken(Target, "more glyphs than bytes");
     static FontGlyphs font, again;
-    ChooseGlyphs(source, Charset::Latin1, font);
+    if (!PlaceAndCheck(Target, source, Charset::Latin1, font, size)) return 0;
     CheckCells(Target, font);
     int32_t encoding[256];
     for (int code = 0; code < 256; ++code) encoding[code] = code;
@@ -27,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SourceFont back;
     if (!DecodeBdf(reinterpret_cast<const uint8_t*>(bdf.data()), bdf.size(), back, error))
         FormatFuzzBroken(Target, "its own BDF refused");
-    ChooseGlyphs(back, Charset::Latin1, again);
+    if (!PlaceAndCheck(Target, back, Charset::Latin1, again, bdf.size(), false))
+        FormatFuzzBroken(Target, "its own BDF unplaced");
     if (!SameGlyphs(font, again)) FormatFuzzBroken(Target, "its own BDF reads back differently");
     return 0;
 }

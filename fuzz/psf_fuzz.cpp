@@ -1,6 +1,6 @@
-// fuzz/psf_fuzz.cpp - the PSF1 and PSF2 reader in memory. An accepted font
-// holds no more glyphs than its bytes allow; its 256 codes written as PSF2
-// must read back the same.
+// fuzz/psf_fuzz.cpp - the PSF1 and PSF2 reader in memory, and the glyphs
+// placed in their window. An accepted font holds no more glyphs than its
+// bytes allow; its 256 codes written as PSF2 must read back the same.
 #include <string>
 
 #include "format_fuzz_checks.h"
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // One set an input, so that each run stays short: by character or by number.
     {
         Charset charset = size % 2 == 0 ? Charset::Hp48 : Charset::Raw;
-        ChooseGlyphs(source, charset, font);
+        if (!PlaceAndCheck(Target, source, charset, font, size)) return 0;
         CheckCells(Target, font);
         int32_t unicode[256];
         for (int code = 0; code < 256; ++code) unicode[code] = CharsetUnicode(charset, code);
@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SourceFont back;
         if (!DecodePsf(reinterpret_cast<const uint8_t*>(psf.data()), psf.size(), back, error))
             FormatFuzzBroken(Target, "its own PSF2 refused");
-        ChooseGlyphs(back, charset, again);
+        if (!PlaceAndCheck(Target, back, charset, again, psf.size(), false))
+            FormatFuzzBroken(Target, "its own PSF2 unplaced");
         if (!SameGlyphs(font, again)) FormatFuzzBroken(Target, "its own PSF2 reads back differently");
     }
     return 0;
