@@ -50,6 +50,8 @@ free_gb=$(df --output=avail -B1G "$base" | tail -n 1 | tr -d ' ')
 # run can end it whole.
 set -m
 work=$(mktemp -d "$base/glyphmill-fresh.XXXXXX")
+# Readable by all, as a root is: apt fetches as the user _apt.
+chmod 755 "$work"
 root=$work/root
 install_root=$work/install-root
 logs=$top/build-logs/fresh-machine
@@ -180,10 +182,14 @@ in_root() {
 }
 
 # What chromium, the sanitizers, Xvfb and apt need of a running system inside
-# a root. The bind mounts are made private, so that nothing mounted below them
-# reaches the host's own /dev.
+# a root. The root is first made a mount point of its own, as / is on any
+# machine (the tests mount a read-only disk in a private mount namespace,
+# which needs / to be one). The bind mounts are made private, so that nothing
+# mounted below them reaches the host's own /dev.
 mount_system() {
   local dir=$1
+  mount --bind "$dir" "$dir"
+  mount --make-private "$dir"
   mount -t proc proc "$dir/proc"
   mount -t sysfs sysfs "$dir/sys"
   mount --bind /dev "$dir/dev"
@@ -219,7 +225,7 @@ host_tools() {
 }
 
 make_root() {
-  local sources=$work/debian.sources options=() line count
+  local sources=$work/debian.list options=() line count
   debian_sources >"$sources"
   if [ ! -s "$sources" ]; then
     # No Release file fetched yet: fetch them and look again.
@@ -289,7 +295,7 @@ clone_head() {
 run_editor() {
   # shellcheck source=scripts/xvfb.sh
   . scripts/xvfb.sh
-  local x=$work/x app_pid window="" window_pid status=0 socket
+  local x=$work/x app_pid window="" window_pid status=0 socket title
   mkdir -p "$x"
   start_xvfb "$x"
   echo "Xvfb on $DISPLAY"
@@ -316,7 +322,8 @@ run_editor() {
     sleep 1
     window=$(xdotool search --onlyvisible --name Glyphmill 2>/dev/null | head -n 1) || true
   done
-  echo "window $window: $(xdotool getwindowname "$window")"
+  title=$(xdotool getwindowname "$window")
+  echo "window $window: $title"
   window_pid=$(xdotool getwindowpid "$window" 2>/dev/null) || window_pid="?"
   if [ "$window_pid" != "$app_pid" ]; then
     echo "the window belongs to process $window_pid, not to $app_pid that scripts/run.sh became" >&2
@@ -330,7 +337,7 @@ run_editor() {
   umount "$root$socket"
   rm -f "$root$socket"
   [ "$status" -eq 0 ] || return 1
-  note "window \"$(xdotool getwindowname "$window" 2>/dev/null || echo Glyphmill)\" ended with status 0 on SIGTERM; the root holds $(disk_of_root) MB"
+  note "window \"$title\", status 0 after SIGTERM; the root holds $(disk_of_root) MB"
 }
 
 run_tests() {
