@@ -87,6 +87,8 @@ end_processes_in_roots() {
 cleanup() {
   local status=$? mount left
   trap - EXIT INT TERM
+  # No job reports ("Terminated") from here on.
+  set +m
   if [ -n "$step_pid" ]; then
     kill -TERM -- "-$step_pid" 2>/dev/null || true
     sleep 1
@@ -145,7 +147,9 @@ step() {
       echo "$me: the step took longer than $(($limit / 60)) minutes and was stopped" >>"$log"
       break
     fi
-    sleep 1
+    # In the background, so that a signal to this script is acted on at once.
+    sleep 1 &
+    wait "$!" || true
   done
   wait "$step_pid" || status=$?
   # Whatever the step left running in its process group ends with it.
