@@ -1,20 +1,20 @@
 // app/app.cpp - start-up, the main loop and shut-down.
-#include "app/app.h"
+#include "glyphmill/app/app.h"
 
 #include <string>
 
-#include "dialogs/dialogs.h"
-#include "editor/editor.h"
-#include "font/font.h"
-#include "host/backend.h"
-#include "host/dos.h"
-#include "host/graphics.h"
-#include "host/keyboard.h"
-#include "host/mouse_driver.h"
-#include "overview/overview.h"
-#include "platform/platform.h"
-#include "ui/mouse.h"
-#include "ui/pointer.h"
+#include "glyphmill/dialogs/dialogs.h"
+#include "glyphmill/editor/editor.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/host/backend.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/host/keyboard.h"
+#include "glyphmill/host/mouse_driver.h"
+#include "glyphmill/overview/overview.h"
+#include "glyphmill/platform/platform.h"
+#include "glyphmill/ui/mouse.h"
+#include "glyphmill/ui/pointer.h"
 
 bool DoneFlag = false;
 
@@ -23,6 +23,32 @@ namespace {
 // Credit lines written to the console at exit: the mouse module first, then the rest.
 const std::string CreditMouse = "Module souris : les d\x82veloppeurs de Glyphmill";
 const std::string CreditProgram = "HP48 Glyphmill : les d\x82veloppeurs de Glyphmill";
+
+// Leaves graphics mode, writes the two credit lines and ends with exit code 0.
+[[noreturn]] void Shutdown()
+{
+    GraphClose();
+    PlatformWriteLine(CreditMouse);
+    PlatformWriteLine(CreditProgram);
+    PlatformExit(0);
+}
+
+// Performs the overview's chosen action: "Nouveau" empties the font,
+// "Charger" and "Sauver" run their dialogs, "Quitter" requests the quit, a
+// glyph opens the editor on FontTable[CurrentChar].
+void PerformOverviewAction(OverviewAction action)
+{
+    switch (action) {
+    case OverviewAction::Nouveau: NewFont(); break;
+    case OverviewAction::Charger: OpenFontDialog(); break;
+    case OverviewAction::Sauver: SaveFontDialog(); break;
+    case OverviewAction::Quitter: RequestQuit(); break;
+    case OverviewAction::Glyph:
+        DrawEditor(FontTable[CurrentChar]);
+        RunEditor(CurrentChar);
+        break;
+    }
+}
 
 }  // namespace
 
@@ -36,20 +62,6 @@ void InitGraphics()
     // The outcome is not tested: a failure shows at the first drawing operation.
     int driver = GraphInstallUserDriver("Vesa16");
     GraphInit(driver, 0, "");
-}
-
-void PerformOverviewAction(OverviewAction action)
-{
-    switch (action) {
-    case OverviewAction::Nouveau: NewFont(); break;
-    case OverviewAction::Charger: OpenFontDialog(); break;
-    case OverviewAction::Sauver: SaveFontDialog(); break;
-    case OverviewAction::Quitter: RequestQuit(); break;
-    case OverviewAction::Glyph:
-        DrawEditor(FontTable[CurrentChar]);
-        RunEditor(CurrentChar);
-        break;
-    }
 }
 
 void RunOverviewOnce()
@@ -90,19 +102,16 @@ void GlyphmillMain()
     GlyphmillMainLoop();
 }
 
-void GlyphmillMainLoop()
+void GlyphmillRunOverviewUntilQuit()
 {
     do {
         DrawOverview();
         RunOverviewOnce();
     } while (!DoneFlag);
-    Shutdown();
 }
 
-void Shutdown()
+void GlyphmillMainLoop()
 {
-    GraphClose();
-    PlatformWriteLine(CreditMouse);
-    PlatformWriteLine(CreditProgram);
-    PlatformExit(0);
+    GlyphmillRunOverviewUntilQuit();
+    Shutdown();
 }

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app.h"
-#include "dialogs/dialogs.h"
-#include "font/font.h"
-#include "host/dos.h"
-#include "overview/overview.h"
-#include "platform/platform.h"
+#include "glyphmill/app/app.h"
+#include "glyphmill/dialogs/dialogs.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/overview/overview.h"
+#include "glyphmill/platform/platform.h"
 
 namespace {
 

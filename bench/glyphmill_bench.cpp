@@ -10,15 +10,15 @@
 #include <map>
 #include <string>
 
-#include "dialogs/dialogs.h"
-#include "font/font.h"
-#include "host/dos.h"
-#include "host/graphics.h"
-#include "host/headless/headless.h"
-#include "overview/overview.h"
-#include "tests/harness/harness.h"
-#include "tools/fontfile.h"
-#include "ui/pointer.h"
+#include "glyphmill/dialogs/dialogs.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/overview/overview.h"
+#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/ui/pointer.h"
 
 namespace {
 

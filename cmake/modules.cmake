@@ -1,45 +1,26 @@
-# How the modules are built. Every module is one library whose include path
-# holds its own folder and, through what it links, those of the modules below
-# it. Includes are written from the repository's root ("font/font.h"), so each
-# module gets a folder of its own in the build tree holding one link to its
-# source folder: a header of a module that is not linked is not found.
+# How the modules are built. Every module is one static library made of the
+# .cpp files of its folder (a program entry, main.cpp, aside). Its public
+# headers live in <folder>/include/glyphmill/<name>/ and are the only ones it
+# exports: what links it includes them as "glyphmill/<name>/header.h", and
+# sees nothing else of it. Private headers stay beside the sources, where only
+# the module's own files find them.
 
-# Gives the target, and what links it, the include folder of module `name`.
-function(glyphmill_module_includes target name)
-  get_target_property(type ${target} TYPE)
-  set(scope PUBLIC)
-  if(type STREQUAL "INTERFACE_LIBRARY")
-    set(scope INTERFACE)
-  endif()
-  set(dir ${CMAKE_BINARY_DIR}/modules/${name})
-  if(NOT EXISTS ${dir}/${name})
-    file(MAKE_DIRECTORY ${dir})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${name} ${dir}/${name} SYMBOLIC)
-  endif()
-  target_include_directories(${target} ${scope} ${dir})
-endfunction()
-
-# glyphmill_module(name below...): the library glyphmill_<name> of every
-# name/*.cpp except a program entry (main.cpp), linking the modules below.
+# glyphmill_module(name [DIR folder] [LINKS module...] [SOURCES extra...])
+# makes glyphmill_<name> from <folder>/*.cpp (the folder is <name> unless
+# given), linking the modules below it that it names.
 function(glyphmill_module name)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${name}/*.cpp)
-  list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${name}/main.cpp)
-  add_library(glyphmill_${name} STATIC ${sources})
-  glyphmill_module_includes(glyphmill_${name} ${name})
-  foreach(below ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DIR" "LINKS;SOURCES")
+  set(dir ${name})
+  if(arg_DIR)
+    set(dir ${arg_DIR})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${dir}/main.cpp ${CMAKE_SOURCE_DIR}/${dir}/web_main.cpp)
+  add_library(glyphmill_${name} STATIC ${sources} ${arg_SOURCES})
+  target_include_directories(glyphmill_${name} PUBLIC ${CMAKE_SOURCE_DIR}/${dir}/include)
+  string(TOUPPER ${name} upper)
+  target_compile_definitions(glyphmill_${name} PUBLIC GLYPHMILL_LINKS_${upper} PRIVATE GLYPHMILL_BUILDING_${upper})
+  foreach(below ${arg_LINKS})
     target_link_libraries(glyphmill_${name} PUBLIC glyphmill_${below})
   endforeach()
-endfunction()
-
-# glyphmill_backend(name): the host services with the backend of host/<name>
-# as one archive, glyphmill_host_<name>.
-function(glyphmill_backend name)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/${name}/*.cpp)
-  add_library(glyphmill_host_${name} STATIC $<TARGET_OBJECTS:glyphmill_host_services> ${sources})
-  glyphmill_module_includes(glyphmill_host_${name} host)
-endfunction()
-
-# Links the executable with one backend (sdl, headless, web).
-function(glyphmill_use_backend target name)
-  set_property(TARGET ${target} PROPERTY GLYPHMILL_BACKEND glyphmill_host_${name})
 endfunction()

@@ -1,6 +1,6 @@
 // convert/command.cpp - glyphmill-font's commands: info, convert and render,
 // their options, messages and the writing of OUT.
-#include "convert/command.h"
+#include "glyphmill/convert/command.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/input.h"
-#include "font/bdf.h"
-#include "font/psf.h"
+#include "glyphmill/convert/input.h"
+#include "glyphmill/formats/bdf.h"
+#include "glyphmill/formats/psf.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "convert/input.h"
+#include "glyphmill/convert/input.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // convert/gzip.cpp - gzip's content through zlib, bounded.
 #include <zlib.h>
 
-#include "convert/input.h"
+#include "glyphmill/convert/input.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // convert/input.cpp - which reader a file's first bytes call for.
-#include "convert/input.h"
+#include "glyphmill/convert/input.h"
 
 #include <cstring>
 
-#include "font/bdf.h"
-#include "font/psf.h"
+#include "glyphmill/formats/bdf.h"
+#include "glyphmill/formats/psf.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // convert/main.cpp - glyphmill-font: HP48 fonts to and from other formats.
-#include "convert/command.h"
+#include "glyphmill/convert/command.h"
 
 int main(int argc, char** argv)
 {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "convert/input.h"
+#include "glyphmill/convert/input.h"
 
 namespace {
 

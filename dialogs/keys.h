@@ -1,8 +1,11 @@
 // dialogs/keys.h - the keyboard rules the two dialogs share.
 #pragma once
+#ifndef GLYPHMILL_BUILDING_DIALOGS
+#error "keys.h is private to the dialogs module"
+#endif
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "glyphmill/platform/platform.h"
 
 // a..z become A..Z; every other code stays as it is.
 inline char UpperCase(uint8_t key)

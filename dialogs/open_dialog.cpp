@@ -1,14 +1,14 @@
 // dialogs/open_dialog.cpp - the open dialog: the sub-directories and font
 // files of the current directory in five columns, and its three buttons.
-#include "dialogs/dialogs.h"
-#include "dialogs/keys.h"
+#include "glyphmill/dialogs/dialogs.h"
+#include "keys.h"
 
-#include "font/font.h"
-#include "host/graphics.h"
-#include "platform/platform.h"
-#include "ui/mouse.h"
-#include "ui/pointer.h"
-#include "ui/screen_kit.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/platform/platform.h"
+#include "glyphmill/ui/mouse.h"
+#include "glyphmill/ui/pointer.h"
+#include "glyphmill/ui/screen_kit.h"
 
 FileEntry FileList[FileListCapacity];
 uint16_t FileCount = 0;

@@ -1,11 +1,11 @@
 // dialogs/save_dialog.cpp - the save dialog: the name is typed on the
 // keyboard, starting from the current file's path without its extension.
-#include "dialogs/dialogs.h"
-#include "dialogs/keys.h"
-#include "font/font.h"
-#include "host/graphics.h"
-#include "platform/platform.h"
-#include "ui/screen_kit.h"
+#include "glyphmill/dialogs/dialogs.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/platform/platform.h"
+#include "glyphmill/ui/screen_kit.h"
+#include "keys.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // editor/editor.cpp - the character editor: one glyph enlarged on an 8x8 grid
 // of 40x40 cells at a pitch of 41 pixels, with five buttons below it.
-#include "editor/editor.h"
+#include "glyphmill/editor/editor.h"
 
 #include <cstdint>
 #include <string>
 
-#include "host/graphics.h"
-#include "ui/mouse.h"
-#include "ui/pointer.h"
-#include "ui/screen_kit.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/ui/mouse.h"
+#include "glyphmill/ui/pointer.h"
+#include "glyphmill/ui/screen_kit.h"
 
 Glyph Clipboard = {};
 

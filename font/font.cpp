@@ -1,17 +1,12 @@
-// font/font.cpp - the font in memory, and the .fnt file reader and writer over
-// the codecs of font/hp48.h.
-//
-// A .fnt file is an HP48 binary object: "HPHP48-R", then a GROB whose
-// nibbles are packed two to a byte, low half first. Bytes 13..17 hold the
-// GROB's height and width fields; its pixel rows start at byte 18. In every
-// row byte bit 0 is the leftmost pixel on the calculator. The reader also
-// takes the calculator's text transfer form of the same GROB.
-#include "font/font.h"
+// font/font.cpp - the font in memory, and the .fnt file reader and writer: thin
+// file wrappers over the HP48 codecs (glyphmill/formats/hp48.h), which know
+// the binary object and the text transfer form.
+#include "glyphmill/font/font.h"
 
 #include <vector>
 
-#include "font/hp48.h"
-#include "platform/platform.h"
+#include "glyphmill/formats/hp48.h"
+#include "glyphmill/platform/platform.h"
 
 Glyph FontTable[256];
 uint8_t ModifiedFlags[256];
@@ -85,18 +80,14 @@ LoadResult LoadFontFile(const std::string& name)
     PlatformCloseFile(handle);
     if (error != 0) return LoadResult::Unreadable;
 
-    // The font is decoded aside and reaches FontTable only when complete. A
-    // file that is not a font GROB in the text form is read as the binary
-    // object, with the binary object's verdict.
+    // The font is decoded aside and reaches FontTable only when complete.
     static FontGlyphs scratch;
     Hp48Info info;
     FormatError formatError;
-    if (DecodeHp48Text(bytes.data(), bytes.size(), scratch, info, formatError) != Hp48Status::Decoded) {
-        switch (DecodeHp48Binary(bytes.data(), bytes.size(), scratch, info, formatError)) {
-        case Hp48Status::Decoded: break;
-        case Hp48Status::UnknownWidth: return LoadResult::UnknownWidth;
-        default: return LoadResult::Unreadable;
-        }
+    switch (DecodeHp48Font(bytes.data(), bytes.size(), scratch, info, formatError)) {
+    case Hp48Status::Decoded: break;
+    case Hp48Status::UnknownWidth: return LoadResult::UnknownWidth;
+    default: return LoadResult::Unreadable;
     }
     NewFont();
     for (int c = 0; c < 256; ++c) FontTable[c] = scratch.glyphs[c];
@@ -108,30 +99,16 @@ SaveResult SaveFontFile(const std::string& name)
     std::string fullName = name + ".fnt";
     if (fullName.size() > MaxNameLength) fullName.resize(MaxNameLength);
 
-    // HPHP48-R; then the GROB: prolog 02B1Eh, size 0100Fh nibbles, height
-    // 00800h, width 00008h, each least significant nibble first.
-    static constexpr uint8_t Header[] = {'H', 'P', 'H', 'P', '4', '8', '-', 'R'};
-    static constexpr uint8_t GrobFields[] = {0x1E, 0x2B, 0xF0, 0x00, 0x01, 0x00, 0x08, 0x80};
-    static constexpr uint8_t WidthTop[] = {0x00, 0x00};
+    static FontGlyphs font;
+    for (int c = 0; c < 256; ++c) font.glyphs[c] = FontTable[c];
+    int cut = 0;
+    std::string bytes = EncodeHp48Binary(font, Hp48Layout::Wide8, cut);
 
+    // The whole file in one write: a save written in place is never left
+    // half old, half new by a write cut short between blocks.
     int handle = 0;
     if (PlatformCreateReplacement(fullName, handle) != 0) return SaveResult::Failed;
-    int error = PlatformWriteBlock(handle, Header, sizeof Header);
-    if (error == 0) error = PlatformWriteBlock(handle, GrobFields, sizeof GrobFields);
-    if (error == 0) error = PlatformWriteBlock(handle, WidthTop, sizeof WidthTop);
-    for (int c = 0; c < 256 && error == 0; ++c) {
-        uint8_t rows[8];
-        for (int y = 1; y <= 8; ++y) {
-            rows[y - 1] = 0;
-            int weight = 1;
-            for (int x = 1; x <= 8; ++x) {
-                if (FontTable[c].cells[x - 1][y - 1] != 0)
-                    rows[y - 1] = static_cast<uint8_t>(rows[y - 1] + weight);
-                weight *= 2;
-            }
-        }
-        error = PlatformWriteBlock(handle, rows, 8);
-    }
+    int error = PlatformWriteBlock(handle, bytes.data(), static_cast<int>(bytes.size()));
     if (error != 0) {
         PlatformAbandonFile(handle);
         return SaveResult::Failed;

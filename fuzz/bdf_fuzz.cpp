@@ -2,8 +2,8 @@
 // written as BDF must read back the same.
 #include <string>
 
-#include "font/bdf.h"
-#include "fuzz/format_fuzz_checks.h"
+#include "format_fuzz_checks.h"
+#include "glyphmill/formats/bdf.h"
 
 namespace {
 constexpr const char* Target = "bdf_fuzz";

@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "host/dos.h"
-#include "host/headless/headless.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/dos.h"
 
 namespace {
 

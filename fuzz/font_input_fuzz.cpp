@@ -3,8 +3,8 @@
 // ours takes. Only one-line refusals and cells of 0 or 1 may come out.
 #include <vector>
 
-#include "convert/input.h"
-#include "fuzz/format_fuzz_checks.h"
+#include "format_fuzz_checks.h"
+#include "glyphmill/convert/input.h"
 
 namespace {
 constexpr const char* Target = "font_input_fuzz";

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "font/glyph.h"
-#include "tools/fontfile.h"
+#include "glyphmill/formats/glyph.h"
+#include "glyphmill/tools/fontfile.h"
 
 [[noreturn]] inline void FormatFuzzBroken(const char* target, const char* what)
 {

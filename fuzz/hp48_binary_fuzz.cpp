@@ -5,9 +5,9 @@
 // padding bits, which the writer leaves clear).
 #include <string>
 
-#include "font/hp48.h"
-#include "fuzz/format_fuzz_checks.h"
-#include "tools/fontfile.h"
+#include "format_fuzz_checks.h"
+#include "glyphmill/formats/hp48.h"
+#include "glyphmill/tools/fontfile.h"
 
 namespace {
 constexpr const char* Target = "hp48_binary_fuzz";

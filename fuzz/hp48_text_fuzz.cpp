@@ -3,9 +3,9 @@
 // text form again must read back the same.
 #include <string>
 
-#include "font/hp48.h"
-#include "fuzz/format_fuzz_checks.h"
-#include "tools/fontfile.h"
+#include "format_fuzz_checks.h"
+#include "glyphmill/formats/hp48.h"
+#include "glyphmill/tools/fontfile.h"
 
 namespace {
 constexpr const char* Target = "hp48_text_fuzz";

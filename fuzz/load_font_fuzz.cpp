@@ -14,10 +14,10 @@
 #include <filesystem>
 #include <string>
 
-#include "font/font.h"
-#include "host/dos.h"
-#include "host/headless/headless.h"
-#include "tools/fontfile.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/tools/fontfile.h"
 
 namespace {
 

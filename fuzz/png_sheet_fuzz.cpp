@@ -3,8 +3,8 @@
 // scale must read back the same.
 #include <string>
 
-#include "convert/input.h"
-#include "fuzz/format_fuzz_checks.h"
+#include "format_fuzz_checks.h"
+#include "glyphmill/convert/input.h"
 
 namespace {
 constexpr const char* Target = "png_sheet_fuzz";

@@ -61,12 +61,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "font/font.h"
-#include "host/dos.h"
-#include "host/headless/headless.h"
-#include "tools/fontfile.h"
-#include "ui/screen_kit.h"
+#include "glyphmill/app/app.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/ui/screen_kit.h"
 
 extern "C" {
 int __real_open(const char* path, int flags, ...);

@@ -3,8 +3,8 @@
 // must read back the same.
 #include <string>
 
-#include "font/psf.h"
-#include "fuzz/format_fuzz_checks.h"
+#include "format_fuzz_checks.h"
+#include "glyphmill/formats/psf.h"
 
 namespace {
 constexpr const char* Target = "psf_fuzz";

@@ -10,9 +10,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "host/backend.h"
-#include "host/dos.h"
-#include "host/dos_internal.h"
+#include "dos_internal.h"
+#include "glyphmill/host/backend.h"
+#include "glyphmill/host/dos.h"
 
 namespace {
 

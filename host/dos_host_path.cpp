@@ -5,29 +5,11 @@
 
 #include <climits>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
-#include "host/dos.h"
-#include "host/dos_internal.h"
-
-namespace {
-
-constexpr size_t MaxDirectoryLength = 255;
-
-// The short name under which the host directory lists the entry `wanted`;
-// empty when the directory holds no such entry. listed is false when the
-// directory cannot be read.
-std::string ShortNameIn(const std::string& dirPath, const std::string& wanted, bool& listed)
-{
-    std::vector<HostEntry> entries;
-    listed = ListHostDirectory(dirPath, entries);
-    for (const HostEntry& entry : entries) {
-        if (entry.hostName == wanted) return entry.shortName;
-    }
-    return std::string();
-}
-
-}  // namespace
+#include "dos_internal.h"
+#include "glyphmill/host/dos.h"
 
 int DosNamesOfHostPath(const std::string& hostPath, std::string& directory, std::string& name)
 {
@@ -42,32 +24,19 @@ int DosNamesOfHostPath(const std::string& hostPath, std::string& directory, std:
     struct stat info;
     if (stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode)) return DosErrorPathNotFound;
 
-    // Down from the root, each host name replaced by the short name its
-    // parent lists it under.
-    std::string hostDir = "/";
-    std::string dosDir = "C:\\";
-    std::string rest = resolved;
-    size_t from = 1;
-    while (from < rest.size()) {
-        size_t at = rest.find('/', from);
-        if (at == std::string::npos) at = rest.size();
-        std::string component = rest.substr(from, at - from);
-        from = at + 1;
-        if (component.empty()) continue;
-        bool listed = false;
-        std::string shortName = ShortNameIn(hostDir, component, listed);
-        // A parent that cannot be read: the name as it would show alone.
-        if (!listed) shortName = IsValidShortName(component) ? DosUpper(component) : FirstAlias(component);
-        if (shortName.empty()) return DosErrorPathNotFound;
-        if (dosDir.size() > 3) dosDir += '\\';
-        dosDir += shortName;
-        hostDir = hostDir == "/" ? "/" + component : hostDir + "/" + component;
-    }
-    if (dosDir.size() > MaxDirectoryLength) return DosErrorPathNotFound;
-    directory = dosDir;
+    // The directory as drive C: shows it, by the same walk as the current
+    // directory at start: under the root of C: only, 255 characters at most.
+    DosStart();
+    std::vector<std::string> hostParts, dosParts;
+    if (!DosWalkHostDirectory(resolved, hostParts, dosParts)) return DosErrorPathNotFound;
+    directory = DosPathOf(dosParts);
 
     if (last.empty() || last == "." || last == "..") return DosErrorFileNotFound;
-    bool listed = false;
-    name = ShortNameIn(hostDir, last, listed);
+    OperationListings listings;
+    if (const DirectoryListing* listing = ListDirectory(listings, hostParts)) {
+        for (const HostEntry& entry : listing->entries) {
+            if (entry.hostName == last) name = entry.shortName;
+        }
+    }
     return name.empty() ? DosErrorFileNotFound : 0;
 }

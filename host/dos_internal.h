@@ -3,7 +3,12 @@
 // them and path resolution (dos_paths.cpp), directory search (dos_search.cpp),
 // file handles with the replace-beside write and the write in place
 // (dos_files.cpp), and the DOS names of a host path (dos_host_path.cpp).
+// DosReset and DosSetRoot (dos.cpp) reset every part; the parts never call
+// back up into it.
 #pragma once
+#ifndef GLYPHMILL_BUILDING_HOST
+#error "dos_internal.h is private to the host module"
+#endif
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -38,8 +43,24 @@ void AssignShortNames(std::vector<HostEntry>& entries);
 
 // --- Host directories and paths (dos_paths.cpp) ---
 
-// Runs DosReset once, before the first service does anything.
+// Reads the working directory once, before the first service does anything.
 void DosStart();
+// The paths' own state back to a fresh start: the current directory read
+// again from the working directory. DosReset calls it, with the search's and
+// the files'.
+void DosPathsReset();
+// Sets the host directory of C:\ (kept through resets), then DosPathsReset.
+void DosPathsSetRoot(const std::string& hostDirectory);
+// The host directory (an absolute path, resolved) as drive C: shows it: its
+// host names from the root of C: down, and the short names each parent lists
+// them under (a parent that cannot be listed: the name as it would show
+// alone). False when the directory is not under the root of C:, or when its
+// DOS path would pass 255 characters: the parts then stop above the first
+// directory too deep.
+bool DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::string>& hostParts,
+                          std::vector<std::string>& dosParts);
+// "C:\A\B" for the parts A, B.
+std::string DosPathOf(const std::vector<std::string>& dosParts);
 // True while DosSimulateNoWriteAccess is on.
 bool DosWritingRefused();
 
@@ -89,6 +110,6 @@ int ResolveDirectory(const std::string& path, OperationListings& listings, Resol
 
 // --- Directory search and files (dos_search.cpp, dos_files.cpp) ---
 
-// Their state back to a fresh start; called by DosReset.
+// Their state back to a fresh start; called by DosReset (dos.cpp).
 void DosSearchReset();
 void DosFilesReset();

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "host/dos_internal.h"
+#include "dos_internal.h"
 
 char DosUpper(char c)
 {

@@ -1,7 +1,6 @@
 // host/dos_paths.cpp - drive C: over the host's root: host directories as DOS
 // shows them (short names, attributes), the current directory, and DOS paths
-// resolved component by component. DosReset lives here and resets the
-// search and the files too.
+// resolved component by component.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/dos.h"
-#include "host/dos_internal.h"
+#include "dos_internal.h"
+#include "glyphmill/host/dos.h"
 
 namespace {
 
@@ -92,7 +91,7 @@ bool ListHostDirectory(const std::string& hostPath, std::vector<HostEntry>& entr
 
 void DosStart()
 {
-    if (!state.started) DosReset();
+    if (!state.started) DosPathsReset();
 }
 
 bool DosWritingRefused()
@@ -191,58 +190,72 @@ int ResolveDirectory(const std::string& path, OperationListings& listings, Resol
     return 0;
 }
 
-void DosReset()
+bool DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::string>& hostParts,
+                          std::vector<std::string>& dosParts)
 {
-    DosFilesReset();
-    DosSearchReset();
-    std::string rootPath = state.rootPath;  // the root stays through resets
-    state = {};
-    state.started = true;
-    state.rootPath = rootPath;
-
-    // The working directory, written the DOS way: each host name replaced by
-    // the short name its parent shows for it.
-    std::vector<char> buffer(4096);
-    if (getcwd(buffer.data(), buffer.size()) == nullptr) return;
-    std::string cwd = buffer.data();
-    // Below another root, only the part under it; outside it, the root itself.
+    hostParts.clear();
+    dosParts.clear();
+    std::string path = hostDirectory;
+    // Below another root, only the part under it; outside it, nothing.
     if (!state.rootPath.empty()) {
-        bool under = cwd.compare(0, state.rootPath.size(), state.rootPath) == 0 &&
-                     (cwd.size() == state.rootPath.size() || cwd[state.rootPath.size()] == '/');
-        cwd = under ? cwd.substr(state.rootPath.size()) : std::string();
+        bool under = path.compare(0, state.rootPath.size(), state.rootPath) == 0 &&
+                     (path.size() == state.rootPath.size() || path[state.rootPath.size()] == '/');
+        if (!under) return false;
+        path = path.substr(state.rootPath.size());
     }
     size_t from = 1;
-    while (from < cwd.size()) {
-        size_t at = cwd.find('/', from);
-        if (at == std::string::npos) at = cwd.size();
-        std::string name = cwd.substr(from, at - from);
+    while (from < path.size()) {
+        size_t at = path.find('/', from);
+        if (at == std::string::npos) at = path.size();
+        std::string name = path.substr(from, at - from);
         from = at + 1;
         if (name.empty()) continue;
         std::string shortName;
         OperationListings listings;
-        if (const DirectoryListing* listing = ListDirectory(listings, state.currentHostParts)) {
+        if (const DirectoryListing* listing = ListDirectory(listings, hostParts)) {
             for (const HostEntry& entry : listing->entries) {
                 if (entry.hostName == name) shortName = entry.shortName;
             }
         }
         // A parent that cannot be listed: the name as it would show alone.
         if (shortName.empty()) shortName = IsValidShortName(name) ? DosUpper(name) : FirstAlias(name);
-        std::vector<std::string> dosParts = state.currentDosParts;
         dosParts.push_back(shortName);
         // A directory too deep for a DOS path of 255 characters: stay above it.
-        if (DosPathText(dosParts).size() > MaxDirectoryLength) break;
-        state.currentHostParts.push_back(name);
-        state.currentDosParts = dosParts;
+        if (DosPathText(dosParts).size() > MaxDirectoryLength) {
+            dosParts.pop_back();
+            return false;
+        }
+        hostParts.push_back(name);
     }
+    return true;
 }
 
-void DosSetRoot(const std::string& hostDirectory)
+void DosPathsReset()
+{
+    std::string rootPath = state.rootPath;  // the root stays through resets
+    state = {};
+    state.started = true;
+    state.rootPath = rootPath;
+
+    // The working directory, written the DOS way; outside the root, the root
+    // itself.
+    std::vector<char> buffer(4096);
+    if (getcwd(buffer.data(), buffer.size()) == nullptr) return;
+    DosWalkHostDirectory(buffer.data(), state.currentHostParts, state.currentDosParts);
+}
+
+void DosPathsSetRoot(const std::string& hostDirectory)
 {
     std::vector<char> real(PATH_MAX + 1);
     // The working directory is compared with it as getcwd writes it: resolved.
     state.rootPath = realpath(hostDirectory.c_str(), real.data()) != nullptr ? real.data() : hostDirectory;
     while (!state.rootPath.empty() && state.rootPath.back() == '/') state.rootPath.pop_back();
-    DosReset();
+    DosPathsReset();
+}
+
+std::string DosPathOf(const std::vector<std::string>& dosParts)
+{
+    return DosPathText(dosParts);
 }
 
 std::string DosCurrentHostDirectory()

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/dos.h"
-#include "host/dos_internal.h"
+#include "dos_internal.h"
+#include "glyphmill/host/dos.h"
 
 namespace {
 

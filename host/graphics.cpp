@@ -1,5 +1,5 @@
 // host/graphics.cpp - the BGI subset over a static framebuffer of palette indices.
-#include "host/graphics.h"
+#include "glyphmill/host/graphics.h"
 
 #include <algorithm>
 #include <cassert>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <numbers>
 
-#include "host/backend.h"
-#include "host/screen_fonts.h"
+#include "glyphmill/host/backend.h"
+#include "glyphmill/host/screen_fonts.h"
 
 namespace {
 

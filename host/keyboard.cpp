@@ -1,8 +1,8 @@
 // host/keyboard.cpp - the BIOS keyboard buffer: a ring of keys that the
 // backends fill and the system reads one character code at a time.
-#include "host/keyboard.h"
+#include "glyphmill/host/keyboard.h"
 
-#include "host/backend.h"
+#include "glyphmill/host/backend.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // and how far it moved; the driver keeps the position clamped to its ranges,
 // the button bits and the motion counters, and answers the six functions the
 // system calls.
-#include "host/mouse_driver.h"
+#include "glyphmill/host/mouse_driver.h"
 
 #include <algorithm>
 
-#include "host/backend.h"
+#include "glyphmill/host/backend.h"
 
 namespace {
 

@@ -1,8 +1,10 @@
 // host/screen_fonts.cpp - reads the compiled-in font files into glyph data.
-#include "host/screen_fonts.h"
+#include "glyphmill/host/screen_fonts.h"
 
 #include <cassert>
 #include <vector>
+
+#include "screen_fonts_data.h"
 
 namespace {
 

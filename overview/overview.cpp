@@ -1,12 +1,12 @@
 // overview/overview.cpp - the main screen: all 256 glyphs on a 32x8 grid, the
 // four main buttons, and the code box that names the glyph under the pointer.
-#include "overview/overview.h"
+#include "glyphmill/overview/overview.h"
 
-#include "font/font.h"
-#include "host/graphics.h"
-#include "ui/mouse.h"
-#include "ui/pointer.h"
-#include "ui/screen_kit.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/ui/mouse.h"
+#include "glyphmill/ui/pointer.h"
+#include "glyphmill/ui/screen_kit.h"
 
 const std::string OverviewTitle = "HP48 Glyphmill 1.02  [Version du 8 mai 97]";
 const std::string OverviewButtonLabels[4] = {"Nouveau", "Charger", "Sauver", "Quitter"};

@@ -1,10 +1,10 @@
 // platform/platform.cpp - the system's calls on the DOS services, the console
 // and the end of the process.
-#include "platform/platform.h"
+#include "glyphmill/platform/platform.h"
 
-#include "host/backend.h"
-#include "host/dos.h"
-#include "host/keyboard.h"
+#include "glyphmill/host/backend.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/host/keyboard.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ std::string PlatformCutString(const std::string& text)
 
 std::string PlatformJoinPath(const std::string& directory, const std::string& name)
 {
-    // A drive's root ("C:") already ends in its backslash.
+    // A drive's root ("C:\") already ends in its backslash.
     if (directory.size() == 3) return PlatformCutString(directory + name);
     return PlatformCutString(directory + "\\" + name);
 }

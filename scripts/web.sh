@@ -9,5 +9,5 @@ scripts/install-deps.sh
 # emcc's JavaScript optimiser finds its modules (acorn, terser) here.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S . -B build-web -DGLYPHMILL_WEB=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build-web -j"$(nproc)" --target glyphmill_web
+cmake --build build-web -j"$(nproc)" --target glyphmill_page
 ls -l build-web/glyphmill.html

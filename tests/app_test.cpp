@@ -8,14 +8,14 @@
 #include <set>
 #include <vector>
 
-#include "app/app.h"
-#include "font/font.h"
-#include "host/graphics.h"
-#include "host/headless/headless.h"
-#include "platform/platform.h"
-#include "tests/harness/harness.h"
-#include "tools/fontfile.h"
-#include "ui/screen_kit.h"
+#include "glyphmill/app/app.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/platform/platform.h"
+#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/ui/screen_kit.h"
 
 namespace {
 

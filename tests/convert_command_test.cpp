@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/harness/harness.h"
-#include "tools/fontfile.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/tools/fontfile.h"
 
 namespace {
 

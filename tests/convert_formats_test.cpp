@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "convert/input.h"
-#include "font/bdf.h"
-#include "font/charset.h"
-#include "font/hp48.h"
-#include "font/psf.h"
-#include "font/sheet.h"
-#include "tools/fontfile.h"
+#include "glyphmill/convert/input.h"
+#include "glyphmill/formats/bdf.h"
+#include "glyphmill/formats/charset.h"
+#include "glyphmill/formats/hp48.h"
+#include "glyphmill/formats/psf.h"
+#include "glyphmill/formats/sheet.h"
+#include "glyphmill/tools/fontfile.h"
 
 namespace {
 

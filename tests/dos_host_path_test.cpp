@@ -8,32 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/dos.h"
-#include "tests/harness/harness.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/host/dos.h"
 
 namespace {
-
-std::string Here()
-{
-    std::string path;
-    EXPECT_EQ(DosGetCurrentDirectory(0, path), 0);
-    return path;
-}
-
-// The whole content of a file opened through DOS, or "error N".
-std::string ReadThrough(const std::string& path)
-{
-    int handle = 0;
-    int error = DosOpen(path, DosAccess::Read, handle);
-    if (error != 0) return "error " + std::to_string(error);
-    std::string content(256, '\0');
-    int got = 0;
-    error = DosRead(handle, content.data(), 256, got);
-    DosClose(handle);
-    if (error != 0) return "error " + std::to_string(error);
-    content.resize(got);
-    return content;
-}
 
 std::vector<std::string> ListedNames()
 {
@@ -78,9 +56,9 @@ TEST(DosHostPath, EveryNameIsTheOneTheDosLayerListsAndOpensForThatFile)
         for (const std::string& path : {hostName, dir + "/" + hostName, "./" + hostName}) {
             std::string directory, name;
             ASSERT_EQ(DosNamesOfHostPath(path, directory, name), 0) << path;
-            EXPECT_EQ(directory, Here()) << path;
+            EXPECT_EQ(directory, DosHere()) << path;
             EXPECT_TRUE(Listed(name)) << path << " -> " << name;
-            EXPECT_EQ(ReadThrough(directory + "\\" + name), hostName) << path << " -> " << name;
+            EXPECT_EQ(DosReadThrough(directory + "\\" + name), hostName) << path << " -> " << name;
             if (path == hostName) seen.push_back(name);
         }
     }
@@ -130,10 +108,10 @@ TEST(DosHostPath, DirectoriesAreNamedAsTheirParentsListThem)
     for (const auto& c : cases) {
         std::string directory, name;
         ASSERT_EQ(DosNamesOfHostPath(c.path, directory, name), 0) << c.path;
-        EXPECT_EQ(directory, Here() + "\\LONGDI~1\\SUB") << c.path;
+        EXPECT_EQ(directory, DosHere() + "\\LONGDI~1\\SUB") << c.path;
         EXPECT_EQ(name, "DEEPFO~1.FNT") << c.path;
         EXPECT_EQ(DosChangeDirectory(directory), 0) << c.path;
-        EXPECT_EQ(ReadThrough(name), "deep") << c.path;
+        EXPECT_EQ(DosReadThrough(name), "deep") << c.path;
         DosReset();
     }
 }
@@ -149,6 +127,25 @@ TEST(DosHostPath, TheRootAndItsEntries)
     EXPECT_EQ(name, "");
 }
 
+// Under another root of drive C: (the web page's drive, the fuzzers'
+// sandbox), a file has the names that drive shows, and none outside it.
+TEST(DosHostPath, UnderAnotherRootTheNamesAreThoseOfThatDrive)
+{
+    std::string dir = MakeTempDirectory();
+    ASSERT_EQ(mkdir("Long directory", 0777), 0);
+    WriteFileBytes("Long directory/My font.fnt", "rooted");
+    DosSetRoot(dir);
+    std::string directory, name;
+    EXPECT_EQ(DosNamesOfHostPath(dir + "/Long directory/My font.fnt", directory, name), 0);
+    EXPECT_EQ(directory, "C:\\LONGDI~1");
+    EXPECT_EQ(name, "MYFONT~1.FNT");
+    EXPECT_EQ(DosChangeDirectory(directory), 0);
+    EXPECT_EQ(DosReadThrough(name), "rooted");
+    EXPECT_EQ(DosNamesOfHostPath("/tmp", directory, name), DosErrorPathNotFound);
+    EXPECT_EQ(DosNamesOfHostPath(dir + "/../x.fnt", directory, name), DosErrorPathNotFound);
+    DosSetRoot("/");
+}
+
 TEST(DosHostPath, MissingFilesAndDirectories)
 {
     std::string dir = MakeTempDirectory();
@@ -158,11 +155,11 @@ TEST(DosHostPath, MissingFilesAndDirectories)
         int error;
         std::string directory;
     } cases[] = {
-        {"missing.fnt", DosErrorFileNotFound, Here()},
-        {"FONT.FNT", DosErrorFileNotFound, Here()},  // host names are exact
-        {"", DosErrorFileNotFound, Here()},
-        {".", DosErrorFileNotFound, Here()},
-        {dir + "/", DosErrorFileNotFound, Here()},
+        {"missing.fnt", DosErrorFileNotFound, DosHere()},
+        {"FONT.FNT", DosErrorFileNotFound, DosHere()},  // host names are exact
+        {"", DosErrorFileNotFound, DosHere()},
+        {".", DosErrorFileNotFound, DosHere()},
+        {dir + "/", DosErrorFileNotFound, DosHere()},
         {"nodir/font.fnt", DosErrorPathNotFound, ""},
         {"font.fnt/x.fnt", DosErrorPathNotFound, ""},
     };
@@ -179,7 +176,7 @@ TEST(DosHostPath, ADirectoryTooDeepForADosPathIsNotFound)
     MakeTempDirectory();
     std::string path;
     // Directories of 8 characters until the DOS path passes 255 characters.
-    while (Here().size() + path.size() < 260) {
+    while (DosHere().size() + path.size() < 260) {
         path += "deepdir8/";
         ASSERT_EQ(mkdir(path.c_str(), 0777), 0);
     }

@@ -15,19 +15,12 @@
 #include <utility>
 #include <vector>
 
-#include "host/dos.h"
-#include "host/headless/headless.h"
-#include "tests/harness/child_process.h"
-#include "tests/harness/harness.h"
+#include "glyphmill/harness/child_process.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/dos.h"
 
 namespace {
-
-std::string Here()
-{
-    std::string path;
-    EXPECT_EQ(DosGetCurrentDirectory(0, path), 0);
-    return path;
-}
 
 void MakeDir(const std::string& path)
 {
@@ -49,21 +42,6 @@ std::vector<std::string> Names(const std::vector<DosFindEntry>& entries)
     std::vector<std::string> names;
     for (const DosFindEntry& entry : entries) names.push_back(entry.name);
     return names;
-}
-
-// The whole content of a file opened through DOS for reading, or "error N".
-std::string ReadThrough(const std::string& path)
-{
-    int handle = 0;
-    int error = DosOpen(path, DosAccess::Read, handle);
-    if (error != 0) return "error " + std::to_string(error);
-    std::string content(4096, '\0');
-    int got = 0;
-    error = DosRead(handle, content.data(), 4096, got);
-    EXPECT_EQ(DosClose(handle), 0);
-    if (error != 0) return "error " + std::to_string(error);
-    content.resize(got);
-    return content;
 }
 
 struct AliasCase {
@@ -122,7 +100,7 @@ TEST(DosShortNames, AliasesShowInTheListingAndOpenTheirFile)
             listed.erase(listed.begin(), listed.begin() + 2);  // "." and ".."
             EXPECT_EQ(listed, expected);
 
-            for (const auto& [host, dos] : names) EXPECT_EQ(ReadThrough(dos), host) << dos;
+            for (const auto& [host, dos] : names) EXPECT_EQ(DosReadThrough(dos), host) << dos;
         }
     }
 }
@@ -149,22 +127,22 @@ TEST(DosShortNames, AliasesOfKindsThatShareAPrefix)
         WriteFileBytes(host, host);
         expected.push_back({std::string(second[i]) + ".FNT", host});
     }
-    for (const auto& [dos, content] : expected) EXPECT_EQ(ReadThrough(dos), content) << dos;
+    for (const auto& [dos, content] : expected) EXPECT_EQ(DosReadThrough(dos), content) << dos;
     EXPECT_EQ(Find("*.*", 0).size(), expected.size());
 }
 
 TEST(DosShortNames, WorkingDirectoryIsWrittenWithShortNames)
 {
     MakeTempDirectory();
-    std::string top = Here();
+    std::string top = DosHere();
     MakeDir("My Fonts");
     MakeDir("My Fonts/deep.folder.x");
     ASSERT_EQ(chdir("My Fonts/deep.folder.x"), 0);
     DosReset();
-    EXPECT_EQ(Here(), top + "\\MYFONT~1\\DEEPFO~1.X");
+    EXPECT_EQ(DosHere(), top + "\\MYFONT~1\\DEEPFO~1.X");
     ASSERT_EQ(chdir("/"), 0);
     DosReset();
-    EXPECT_EQ(Here(), "C:\\");
+    EXPECT_EQ(DosHere(), "C:\\");
 }
 
 TEST(DosRoot, AHostDirectoryAsTheRootOfDriveC)
@@ -174,23 +152,23 @@ TEST(DosRoot, AHostDirectoryAsTheRootOfDriveC)
     WriteFileBytes("a.fnt", "a");
     ASSERT_EQ(chdir("SUB"), 0);
     DosSetRoot(root);
-    EXPECT_EQ(Here(), "C:\\SUB");
+    EXPECT_EQ(DosHere(), "C:\\SUB");
     EXPECT_EQ(Names(Find("\\*.*", 0x3F)), (std::vector<std::string>{"A.FNT", "SUB"}))
         << "a root has no . or ..";
-    EXPECT_EQ(ReadThrough("C:\\A.FNT"), "a");
+    EXPECT_EQ(DosReadThrough("C:\\A.FNT"), "a");
     EXPECT_EQ(DosChangeDirectory(".."), 0);
-    EXPECT_EQ(Here(), "C:\\");
+    EXPECT_EQ(DosHere(), "C:\\");
     EXPECT_EQ(DosCurrentHostDirectory(), std::filesystem::canonical(root).string());
     EXPECT_EQ(DosChangeDirectory(".."), 3) << "nothing above the root";
 
     // A working directory outside the root starts at the root.
     ASSERT_EQ(chdir("/"), 0);
     DosReset();
-    EXPECT_EQ(Here(), "C:\\");
+    EXPECT_EQ(DosHere(), "C:\\");
     EXPECT_EQ(Names(Find("*.*", 0x3F)), (std::vector<std::string>{"A.FNT", "SUB"}));
 
     DosSetRoot("/");
-    EXPECT_EQ(Here(), "C:\\");
+    EXPECT_EQ(DosHere(), "C:\\");
     EXPECT_EQ(DosCurrentHostDirectory(), "/");
 }
 
@@ -200,7 +178,7 @@ protected:
     void SetUp() override
     {
         MakeTempDirectory();
-        top = Here();
+        top = DosHere();
         MakeDir("My Fonts");
         MakeDir("My Fonts/deep folder");
         WriteFileBytes("My Fonts/deep folder/x.fnt", "deep");
@@ -242,7 +220,7 @@ TEST_F(DosPathTest, ResolvesEveryFormOfPath)
         {"a directory as a file", "MYFONT~1", "error 5"},
     };
     for (const Case& row : cases) {
-        EXPECT_EQ(ReadThrough(row.path), row.content) << row.what << ": " << row.path;
+        EXPECT_EQ(DosReadThrough(row.path), row.content) << row.what << ": " << row.path;
     }
 }
 
@@ -273,19 +251,19 @@ TEST_F(DosPathTest, ChangeDirectory)
         SCOPED_TRACE(row.what);
         DosReset();
         EXPECT_EQ(DosChangeDirectory(row.path), row.error);
-        EXPECT_EQ(Here(), row.after);
+        EXPECT_EQ(DosHere(), row.after);
     }
     ASSERT_EQ(DosChangeDirectory("\\"), 0);
     EXPECT_EQ(DosChangeDirectory(".."), 3) << "the root has no parent";
     EXPECT_EQ(DosChangeDirectory("."), 0);
-    EXPECT_EQ(Here(), "C:\\");
+    EXPECT_EQ(DosHere(), "C:\\");
 }
 
 TEST_F(DosPathTest, RelativeNamesFollowTheCurrentDirectory)
 {
     ASSERT_EQ(DosChangeDirectory("MYFONT~1\\DEEPFO~1"), 0);
-    EXPECT_EQ(ReadThrough("X.FNT"), "deep");
-    EXPECT_EQ(ReadThrough("..\\..\\PLAIN"), "plain");
+    EXPECT_EQ(DosReadThrough("X.FNT"), "deep");
+    EXPECT_EQ(DosReadThrough("..\\..\\PLAIN"), "plain");
     // The host's working directory is not the DOS one.
     EXPECT_EQ(access("plain", F_OK), 0);
 }
@@ -293,11 +271,11 @@ TEST_F(DosPathTest, RelativeNamesFollowTheCurrentDirectory)
 TEST(DosDrives, OnlyDriveCExists)
 {
     MakeTempDirectory();
-    std::string here = Here();
+    std::string here = DosHere();
     for (char letter : {'A', 'D', 'Z', 'c', 'C'}) {
         DosSelectDrive(letter);
         EXPECT_EQ(DosCurrentDrive(), 'C') << letter;
-        EXPECT_EQ(Here(), here);
+        EXPECT_EQ(DosHere(), here);
     }
     std::string path;
     EXPECT_EQ(DosGetCurrentDirectory('D', path), 15);
@@ -400,7 +378,7 @@ TEST(DosAttributes, FileOnAReadOnlyFileSystem)
         EXPECT_EQ(DosCreate("RODISK\\A.FNT", handle), 5);
         EXPECT_EQ(DosCreateBeside("RODISK\\A.FNT", handle), 5);
         EXPECT_EQ(DosCreate("RODISK\\NEW.FNT", handle), 150) << "a new file: the disk is write-protected";
-        EXPECT_EQ(ReadThrough("RODISK\\A.FNT"), "on a read-only disk");
+        EXPECT_EQ(DosReadThrough("RODISK\\A.FNT"), "on a read-only disk");
         return 0;
     });
     if (code == 77) GTEST_SKIP() << "no mount namespace may be made here";

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "font/font.h"
-#include "host/dos.h"
-#include "platform/platform.h"
-#include "tests/harness/child_process.h"
-#include "tests/harness/harness.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/harness/child_process.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/platform/platform.h"
 
 namespace {
 

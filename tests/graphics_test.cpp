@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/graphics.h"
-#include "host/headless/headless.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/graphics.h"
 
 namespace {
 

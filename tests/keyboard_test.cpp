@@ -1,8 +1,8 @@
 // The BIOS keyboard buffer: characters, keys without one, a full buffer, waits.
 #include <gtest/gtest.h>
 
-#include "host/headless/headless.h"
-#include "host/keyboard.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/keyboard.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The int 33h driver: reset, position and buttons, ranges, motion counters.
 #include <gtest/gtest.h>
 
-#include "host/headless/headless.h"
-#include "host/keyboard.h"
-#include "host/mouse_driver.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/keyboard.h"
+#include "glyphmill/host/mouse_driver.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app.h"
-#include "dialogs/dialogs.h"
-#include "font/font.h"
-#include "host/graphics.h"
-#include "host/headless/headless.h"
-#include "host/mouse_driver.h"
-#include "overview/overview.h"
-#include "tests/harness/harness.h"
-#include "ui/pointer.h"
-#include "ui/screen_kit.h"
+#include "glyphmill/app/app.h"
+#include "glyphmill/dialogs/dialogs.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/host/mouse_driver.h"
+#include "glyphmill/overview/overview.h"
+#include "glyphmill/ui/pointer.h"
+#include "glyphmill/ui/screen_kit.h"
 
 namespace {
 

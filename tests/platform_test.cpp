@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "host/dos.h"
-#include "host/headless/headless.h"
-#include "host/keyboard.h"
-#include "platform/platform.h"
-#include "tests/harness/harness.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/host/keyboard.h"
+#include "glyphmill/platform/platform.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <map>
 #include <vector>
 
-#include "dialogs/dialogs.h"
-#include "font/font.h"
-#include "host/dos.h"
-#include "host/graphics.h"
-#include "host/headless/headless.h"
-#include "platform/platform.h"
-#include "tests/harness/harness.h"
-#include "ui/screen_kit.h"
+#include "glyphmill/dialogs/dialogs.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/platform/platform.h"
+#include "glyphmill/ui/screen_kit.h"
 
 namespace {
 

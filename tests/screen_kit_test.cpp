@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "host/graphics.h"
-#include "tests/harness/harness.h"
-#include "ui/pointer.h"
-#include "ui/screen_kit.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/ui/pointer.h"
+#include "glyphmill/ui/screen_kit.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // tools/fontfile.cpp - the tools' own writer and reader of font files.
-#include "tools/fontfile.h"
+#include "glyphmill/tools/fontfile.h"
 
 #include <algorithm>
 #include <cstdio>

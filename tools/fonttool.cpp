@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/fontfile.h"
-#include "tools/image.h"
+#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/tools/image.h"
 
 namespace {
 

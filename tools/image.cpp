@@ -1,5 +1,5 @@
 // tools/image.cpp - PNG files through libpng's simplified interface.
-#include "tools/image.h"
+#include "glyphmill/tools/image.h"
 
 #include <png.h>
 

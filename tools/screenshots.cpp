@@ -25,17 +25,17 @@
 
 #include <unistd.h>
 
-#include "app/app.h"
-#include "dialogs/dialogs.h"
-#include "editor/editor.h"
-#include "font/font.h"
-#include "host/dos.h"
-#include "host/graphics.h"
-#include "host/headless/headless.h"
-#include "overview/overview.h"
-#include "tests/harness/harness.h"
-#include "tools/fontfile.h"
-#include "tools/image.h"
+#include "glyphmill/app/app.h"
+#include "glyphmill/dialogs/dialogs.h"
+#include "glyphmill/editor/editor.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/overview/overview.h"
+#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/tools/image.h"
 
 namespace {
 
@@ -217,12 +217,7 @@ int MakeFrame(const std::string& outPath, int count, char** steps)
         std::fprintf(stderr, "glyphmill_screenshots: a step is \"X Y\" or \"click X Y\" within 800x600\n");
         return 2;
     }
-    bool quit = RunUntilScriptEnds([] {
-        do {
-            DrawOverview();
-            RunOverviewOnce();
-        } while (!DoneFlag);
-    });
+    bool quit = RunUntilScriptEnds(GlyphmillRunOverviewUntilQuit);
     if (quit) {
         std::fprintf(stderr, "glyphmill_screenshots: the steps end the program\n");
         return 1;

@@ -1,7 +1,7 @@
 // ui/mouse.cpp - the Mouse module: each operation is one or a few int 33h calls.
-#include "ui/mouse.h"
+#include "glyphmill/ui/mouse.h"
 
-#include "host/mouse_driver.h"
+#include "glyphmill/host/mouse_driver.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // ui/pointer.cpp - the software pointer and the two steps that keep it on screen.
-#include "ui/pointer.h"
+#include "glyphmill/ui/pointer.h"
 
-#include "host/graphics.h"
-#include "ui/mouse.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/ui/mouse.h"
 
 int16_t PointerX = 0;
 int16_t PointerY = 0;

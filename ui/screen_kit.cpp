@@ -1,10 +1,10 @@
 // ui/screen_kit.cpp - titles, rounded frames, the message box and button rows.
-#include "ui/screen_kit.h"
+#include "glyphmill/ui/screen_kit.h"
 
 #include <cmath>
 
-#include "host/graphics.h"
-#include "ui/pointer.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/ui/pointer.h"
 
 void SelectTitleFace()
 {

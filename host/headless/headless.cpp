@@ -1,13 +1,13 @@
 // host/headless/headless.cpp - the test backend: no window, a script of input
 // states applied one at a time as the system polls.
-#include "host/headless/headless.h"
+#include "glyphmill/headless/headless.h"
 
 #include <deque>
 #include <vector>
 
-#include "host/backend.h"
-#include "host/keyboard.h"
-#include "host/mouse_driver.h"
+#include "glyphmill/host/backend.h"
+#include "glyphmill/host/keyboard.h"
+#include "glyphmill/host/mouse_driver.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ struct HeadlessState {
     bool breakKey;
 };
 
-struct HeadlessBackend {
+struct HeadlessBackendState {
     std::deque<HeadlessState> script;
     HeadlessState last;      // the last state appended: the base of the next one
     int appliedX, appliedY;  // host pointer as the last applied state left it
@@ -31,7 +31,7 @@ struct HeadlessBackend {
     void (*observer)();
 };
 
-HeadlessBackend backend;
+HeadlessBackendState backend;
 
 HeadlessState NextState()
 {
@@ -64,13 +64,53 @@ void ApplyNextState()
     if (state.close) HostClose();  // does not return
 }
 
+bool DisplayAvailable()
+{
+    return backend.displayAvailable;
+}
+
+bool OpenWindow()
+{
+    return backend.windowAvailable;
+}
+
+void CloseWindow() {}
+
+void Poll(BackendPollKind kind)
+{
+    backend.polls[static_cast<int>(kind)]++;
+    // Other driver calls within the same pass see the state the pass began with.
+    if (kind == BackendPollKind::MouseCall) return;
+    ApplyNextState();
+}
+
+void FileSaved(const std::string& hostPath, const std::string& dosName)
+{
+    backend.saved.push_back({hostPath, dosName});
+}
+
+void ConsoleLine(const std::string& text)
+{
+    backend.console += text;
+    backend.console += "\n";
+}
+
+void Exit(int code)
+{
+    throw HeadlessExit{code};
+}
+
+constexpr Backend HeadlessBackend = {DisplayAvailable, OpenWindow,  CloseWindow, Poll,
+                                     FileSaved,        ConsoleLine, Exit};
+
 }  // namespace
 
 void HeadlessReset()
 {
-    backend = HeadlessBackend{};
+    backend = HeadlessBackendState{};
     backend.displayAvailable = true;
     backend.windowAvailable = true;
+    HostInstallBackend(HeadlessBackend);
 }
 
 void HeadlessStep(int x, int y, int buttons)
@@ -148,40 +188,4 @@ const std::vector<HeadlessSavedFile>& HeadlessSavedFiles()
 int HeadlessPolls(BackendPollKind kind)
 {
     return backend.polls[static_cast<int>(kind)];
-}
-
-bool BackendDisplayAvailable()
-{
-    return backend.displayAvailable;
-}
-
-bool BackendOpenWindow()
-{
-    return backend.windowAvailable;
-}
-
-void BackendCloseWindow() {}
-
-void BackendPoll(BackendPollKind kind)
-{
-    backend.polls[static_cast<int>(kind)]++;
-    // Other driver calls within the same pass see the state the pass began with.
-    if (kind == BackendPollKind::MouseCall) return;
-    ApplyNextState();
-}
-
-void BackendFileSaved(const std::string& hostPath, const std::string& dosName)
-{
-    backend.saved.push_back({hostPath, dosName});
-}
-
-void BackendConsoleLine(const std::string& text)
-{
-    backend.console += text;
-    backend.console += "\n";
-}
-
-void BackendExit(int code)
-{
-    throw HeadlessExit{code};
 }

@@ -14,12 +14,13 @@
 #include <deque>
 #include <string>
 
-#include "host/backend.h"
-#include "host/dos.h"
-#include "host/graphics.h"
-#include "host/keyboard.h"
-#include "host/mouse_driver.h"
-#include "host/sdl/cp437.h"
+#include "glyphmill/host/backend.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/host/input.h"
+#include "glyphmill/text/cp437.h"
+#include "glyphmill/text/utf8.h"
+#include "glyphmill/web/web.h"
 
 namespace {
 
@@ -35,44 +36,19 @@ constexpr int ShortIdleWaits = 100;
 // gets a turn at least this often, to take in the next events and to show
 // what was drawn.
 constexpr double FrameMilliseconds = 16;
-// Every loop reads the motion counters once a pass, or waits for a key; those
-// polls are where a loop hands over. Other driver calls do only when a loop
-// makes this many of them in a row without either.
-constexpr int MouseCallsBeforeWait = 64;
 
-// What the browser reported, kept in order until a poll takes it in.
-enum class WebEventKind { Motion, Button, Key, Break };
-struct WebEvent {
-    WebEventKind kind;
-    int x, y;                 // Motion, Button: the pointer on the logical screen
-    int mickeysX, mickeysY;   // Motion
-    int bit;                  // Button
-    bool pressed;             // Button
-    uint8_t character, scan;  // Key
-};
-
-struct WebBackend {
+struct WebState {
     bool windowOpen;
     uint8_t rgba[GraphWidth * GraphHeight * 4];
     GraphRect dirty;  // not yet drawn into the canvas; empty when right < left
     double lastYield;
-    std::deque<WebEvent> events;
-    bool inputSeen;        // an event came since the last counter read or key wait
-    int mouseCallsInARow;  // driver calls since the last counter read or key wait
-    int idleWaits;         // waits that timed out since the last event
-    // The pointer on the logical screen as last reported, and the fractions
-    // of a mickey not yet reported.
-    int pointerX, pointerY;
-    double pendingMickeysX, pendingMickeysY;
+    int idleWaits;    // waits that timed out since the last event
     bool motionSeen;  // the page position of the last motion is known
     long lastClientX, lastClientY;
-    int buttons;           // as the browser reported them (queued or not)
-    int buttonsTaken;      // as taken in by the driver
-    int buttonsShown;      // pressed buttons that a driver call has been able to see
-    bool releasesMayWait;  // false while a key wait polls
+    int buttons;  // as the browser reported them (queued or not)
 };
 
-WebBackend web;
+WebState web;
 
 // --- The page ---
 
@@ -158,9 +134,9 @@ bool OnScreen(int x, int y)
     return x >= 0 && y >= 0 && x < GraphWidth && y < GraphHeight;
 }
 
-void Queue(const WebEvent& event)
+void Queue(const InputEvent& event)
 {
-    web.events.push_back(event);
+    InputQueue(event);
     WebWake();
 }
 
@@ -190,24 +166,23 @@ EM_BOOL OnMouseMove(int, const EmscriptenMouseEvent* event, void*)
     double pixelsPerCss;
     PageToLogical(event->clientX, event->clientY, x, y, pixelsPerCss);
     if (!OnScreen(x, y) && web.buttons == 0) return EM_FALSE;
-    // Motion in CSS pixels as mickeys: one a logical pixel at the 8/8 ratio.
-    // Fractions are kept for the next event. The motion is measured between
+    // Motion in CSS pixels, as screen pixels. The motion is measured between
     // the positions of the events: browsers report no movement for motion
     // that a program makes.
+    InputEvent motion = {};
+    motion.kind = InputEventKind::Motion;
+    motion.x = x;
+    motion.y = y;
     if (web.motionSeen) {
-        web.pendingMickeysX += (event->clientX - web.lastClientX) * pixelsPerCss;
-        web.pendingMickeysY += (event->clientY - web.lastClientY) * pixelsPerCss;
+        motion.dx = (event->clientX - web.lastClientX) * pixelsPerCss;
+        motion.dy = (event->clientY - web.lastClientY) * pixelsPerCss;
     } else {
         // The first motion starts where the driver starts: (0, 0).
-        web.pendingMickeysX += x;
-        web.pendingMickeysY += y;
+        motion.dx = x;
+        motion.dy = y;
     }
     NotePagePosition(event);
-    int mickeysX = static_cast<int>(std::trunc(web.pendingMickeysX));
-    int mickeysY = static_cast<int>(std::trunc(web.pendingMickeysY));
-    web.pendingMickeysX -= mickeysX;
-    web.pendingMickeysY -= mickeysY;
-    Queue({WebEventKind::Motion, x, y, mickeysX, mickeysY, 0, false, 0, 0});
+    Queue(motion);
     return EM_FALSE;
 }
 
@@ -229,121 +204,73 @@ EM_BOOL OnMouseButton(int type, const EmscriptenMouseEvent* event, void*)
     } else {
         web.buttons &= ~bit;
     }
-    Queue({WebEventKind::Button, x, y, 0, 0, bit, pressed, 0, 0});
+    Queue({.kind = InputEventKind::Button, .x = x, .y = y, .button = bit, .pressed = pressed});
     // No text selection, no scrolling by the middle button.
     return pressed ? EM_TRUE : EM_FALSE;
 }
 
 // --- Keyboard ---
 
-// PC scan codes of the letters a..z.
-constexpr uint8_t LetterScanCodes[26] = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
+struct KeyName {
+    const char* name;  // the browser's name of the key
+    InputKey key;
 };
 
-struct SpecialKey {
-    const char* key;  // the browser's name of the key
-    uint8_t character, scan;
-};
-
-// Keys that type no character of their own. Those with character 0 are read
-// as 0 and then their scan code.
-constexpr SpecialKey SpecialKeys[] = {
-    {"Enter", 13, 28},    {"Backspace", 8, 14}, {"Tab", 9, 15},        {"Escape", 27, 1}, {"ArrowUp", 0, 72},
-    {"ArrowDown", 0, 80}, {"ArrowLeft", 0, 75}, {"ArrowRight", 0, 77}, {"Home", 0, 71},   {"End", 0, 79},
-    {"PageUp", 0, 73},    {"PageDown", 0, 81},  {"Insert", 0, 82},     {"Delete", 0, 83}, {"F1", 0, 59},
-    {"F2", 0, 60},        {"F3", 0, 61},        {"F4", 0, 62},         {"F5", 0, 63},     {"F6", 0, 64},
-    {"F7", 0, 65},        {"F8", 0, 66},        {"F9", 0, 67},         {"F10", 0, 68},    {"F11", 0, 133},
-    {"F12", 0, 134},
+// Keys that type no character of their own.
+constexpr KeyName KeyNames[] = {
+    {"Enter", InputKey::Enter},    {"Backspace", InputKey::Backspace},
+    {"Tab", InputKey::Tab},        {"Escape", InputKey::Escape},
+    {"ArrowUp", InputKey::Up},     {"ArrowDown", InputKey::Down},
+    {"ArrowLeft", InputKey::Left}, {"ArrowRight", InputKey::Right},
+    {"Home", InputKey::Home},      {"End", InputKey::End},
+    {"PageUp", InputKey::PageUp},  {"PageDown", InputKey::PageDown},
+    {"Insert", InputKey::Insert},  {"Delete", InputKey::Delete},
+    {"F1", InputKey::F1},          {"F2", InputKey::F2},
+    {"F3", InputKey::F3},          {"F4", InputKey::F4},
+    {"F5", InputKey::F5},          {"F6", InputKey::F6},
+    {"F7", InputKey::F7},          {"F8", InputKey::F8},
+    {"F9", InputKey::F9},          {"F10", InputKey::F10},
+    {"F11", InputKey::F11},        {"F12", InputKey::F12},
+    {"Pause", InputKey::Pause},    {"Cancel", InputKey::Cancel},
 };
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void*)
 {
     if (!web.windowOpen || event->metaKey) return EM_FALSE;
-    const char* key = event->key;
-    bool ctrl = event->ctrlKey;
-    bool alt = event->altKey;
-
-    if (std::strcmp(key, "Cancel") == 0 || (ctrl && std::strcmp(key, "Pause") == 0)) {
-        Queue({WebEventKind::Break, 0, 0, 0, 0, 0, false, 0, 0});
+    const char* name = event->key;
+    InputEvent key = {};
+    key.kind = InputEventKind::Key;
+    key.ctrl = event->ctrlKey;
+    key.alt = event->altKey;
+    for (const KeyName& known : KeyNames) {
+        if (std::strcmp(known.name, name) == 0) key.key = known.key;
+    }
+    // Ctrl with a letter gives its control code; Pause and Cancel only
+    // break with Ctrl.
+    if (name[0] != '\0' && name[1] == '\0' && std::isalpha(static_cast<unsigned char>(name[0]))) {
+        key.key = InputKey::Letter;
+        key.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    }
+    bool controlLetter = key.key == InputKey::Letter && key.ctrl && !key.alt;
+    bool breakKey = key.key == InputKey::Cancel || (key.ctrl && key.key == InputKey::Pause);
+    if (controlLetter || breakKey ||
+        (key.key != InputKey::Other && key.key != InputKey::Letter && key.key != InputKey::Pause)) {
+        Queue(key);
         return EM_TRUE;
     }
-    // Ctrl with a letter gives its control code (Ctrl+C is 3). Ctrl with Alt
-    // is AltGr on some systems and types a character instead.
-    if (ctrl && !alt && key[0] != '\0' && key[1] == '\0' &&
-        std::isalpha(static_cast<unsigned char>(key[0]))) {
-        int letter = std::tolower(static_cast<unsigned char>(key[0])) - 'a';
-        Queue({WebEventKind::Key, 0, 0, 0, 0, 0, false, static_cast<uint8_t>(letter + 1),
-               LetterScanCodes[letter]});
-        return EM_TRUE;
-    }
-    for (const SpecialKey& special : SpecialKeys) {
-        if (std::strcmp(special.key, key) == 0) {
-            Queue({WebEventKind::Key, 0, 0, 0, 0, 0, false, special.character, special.scan});
-            return EM_TRUE;
-        }
-    }
-    if (ctrl && !alt) return EM_FALSE;
+    if (key.ctrl && !key.alt) return EM_FALSE;
     // A key that types one character has that character as its name.
-    std::string typed = Cp437FromUtf8(key);
-    if (typed.size() != 1) return EM_FALSE;
-    Queue({WebEventKind::Key, 0, 0, 0, 0, 0, false, static_cast<uint8_t>(typed[0]), 0});
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(name);
+    size_t size = std::strlen(name), at = 0;
+    InputEvent text = {};
+    text.kind = InputEventKind::Text;
+    if (!Utf8Next(bytes, size, at, text.character) || at != size || Cp437Byte(text.character) == 0)
+        return EM_FALSE;
+    Queue(text);
     return EM_TRUE;
 }
 
 // --- Events ---
-
-void HandleEvent(const WebEvent& event)
-{
-    web.inputSeen = true;
-    web.idleWaits = 0;
-    switch (event.kind) {
-    case WebEventKind::Motion:
-        web.pointerX = event.x;
-        web.pointerY = event.y;
-        MouseDriverHostMotion(event.x, event.y, event.mickeysX, event.mickeysY);
-        break;
-    case WebEventKind::Button:
-        // The pointer goes where the button was pressed first, as motion.
-        if (event.x != web.pointerX || event.y != web.pointerY) {
-            MouseDriverHostMotion(event.x, event.y, event.x - web.pointerX, event.y - web.pointerY);
-            web.pointerX = event.x;
-            web.pointerY = event.y;
-        }
-        if (event.pressed)
-            web.buttonsTaken |= event.bit;
-        else
-            web.buttonsTaken &= ~event.bit;
-        web.buttonsShown &= ~event.bit;
-        MouseDriverHostButtons(web.buttonsTaken);
-        break;
-    case WebEventKind::Key: KeyboardHostKey(event.character, event.scan); break;
-    case WebEventKind::Break: KeyboardHostBreak(); break;
-    }
-}
-
-// A release that comes before any driver call could see its press (a quick
-// click, or one whose press and release fall within one pass of a loop)
-// waits, with everything behind it, until a call has seen the button down:
-// the loops only poll the buttons, so a click must be down for at least one
-// call that reads them. A key wait lets every release through: a reader of
-// the keyboard may never look at the buttons, and the keys behind the
-// release must reach it.
-bool ReleaseMustWait(const WebEvent& event)
-{
-    return web.releasesMayWait && event.kind == WebEventKind::Button && !event.pressed &&
-           (web.buttonsTaken & event.bit) != 0 && (web.buttonsShown & event.bit) == 0;
-}
-
-void HandleQueuedEvents()
-{
-    while (!web.events.empty()) {
-        if (ReleaseMustWait(web.events.front())) return;
-        WebEvent event = web.events.front();
-        web.events.pop_front();
-        HandleEvent(event);
-    }
-}
 
 // Every poll takes in the events the browser has delivered. A counter read
 // of a pass (or a key wait) that finds no input since the previous one draws
@@ -353,32 +280,33 @@ void HandleQueuedEvents()
 void TakeInput(BackendPollKind kind)
 {
     AddDirty(GraphTakeChangedRect());
-    web.releasesMayWait = kind != BackendPollKind::KeyWait;
-    bool passPoll = kind != BackendPollKind::MouseCall || ++web.mouseCallsInARow >= MouseCallsBeforeWait;
-    if (passPoll) web.mouseCallsInARow = 0;
-    HandleQueuedEvents();
+    bool passPoll = InputPassPoll(kind);
+    InputTakeQueued();
     if (!passPoll) return;
 
-    if (web.inputSeen) {
-        web.inputSeen = false;
+    if (InputTakeSeen()) {
+        web.idleWaits = 0;
         if (emscripten_get_now() - web.lastYield >= FrameMilliseconds) {
             Present();
             emscripten_sleep(0);
             web.lastYield = emscripten_get_now();
-            HandleQueuedEvents();
+            InputTakeQueued();
         }
         return;
     }
     Present();
     // A held button acts again on every pass (a held "Effacer" repeats), so
     // while one is down the passes go on.
-    bool quiet = web.idleWaits >= ShortIdleWaits && web.buttonsTaken == 0;
+    bool quiet = web.idleWaits >= ShortIdleWaits && InputButtons() == 0;
     int timeout = quiet ? -1 : IdleWaitMilliseconds;
     // An event that came while the program ran is already queued: no wait.
-    bool woken = !web.events.empty() || WebWaitForEvent(timeout) != 0;
+    bool woken = InputQueued() || WebWaitForEvent(timeout) != 0;
     web.lastYield = emscripten_get_now();
-    if (!woken && web.idleWaits < ShortIdleWaits) web.idleWaits++;
-    HandleQueuedEvents();
+    if (woken)
+        web.idleWaits = 0;
+    else if (web.idleWaits < ShortIdleWaits)
+        web.idleWaits++;
+    InputTakeQueued();
 }
 
 }  // namespace
@@ -400,12 +328,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebCurrentDosDirectory()
     return directory.c_str();
 }
 
-bool BackendDisplayAvailable()
+namespace {
+
+bool DisplayAvailable()
 {
     return WebCanvasExists() != 0;
 }
 
-bool BackendOpenWindow()
+bool OpenWindow()
 {
     if (web.windowOpen) return true;
     if (!WebOpenCanvas()) return false;
@@ -418,39 +348,41 @@ bool BackendOpenWindow()
     return true;
 }
 
-void BackendCloseWindow()
+void CloseWindow()
 {
     if (!web.windowOpen) return;
     web.windowOpen = false;
-    web.events.clear();
+    InputReset();
     WebBlankCanvas();
 }
 
-void BackendPoll(BackendPollKind kind)
+void Poll(BackendPollKind kind)
 {
     if (!web.windowOpen) return;
     TakeInput(kind);
-    // The driver call that polled now reads the buttons (the counter read
-    // and the keyboard do not): it sees every button that is down.
-    if (kind == BackendPollKind::MouseCall) web.buttonsShown |= web.buttonsTaken;
+    InputPollDone(kind);
 }
 
-void BackendFileSaved(const std::string& hostPath, const std::string& dosName)
+void FileSaved(const std::string& hostPath, const std::string& dosName)
 {
     WebFileSaved(hostPath.c_str(), dosName.c_str());
 }
 
-void BackendConsoleLine(const std::string& text)
+void ConsoleLine(const std::string& text)
 {
     std::string line = Cp437ToUtf8(text);
     std::puts(line.c_str());
     std::fflush(stdout);
 }
 
-void BackendExit(int code)
+void Exit(int code)
 {
-    BackendCloseWindow();
+    CloseWindow();
     // The page says that the program has ended (Module.onExit).
     emscripten_force_exit(code);
     __builtin_unreachable();
 }
+
+}  // namespace
+
+const Backend WebBackend = {DisplayAvailable, OpenWindow, CloseWindow, Poll, FileSaved, ConsoleLine, Exit};

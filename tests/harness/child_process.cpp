@@ -1,6 +1,6 @@
 // tests/harness/child_process.cpp - checks in a forked child, as nobody when
 // the tests run as root.
-#include "tests/harness/child_process.h"
+#include "glyphmill/harness/child_process.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "host/dos.h"
+#include "glyphmill/host/dos.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // tests/harness/harness.cpp - a fresh system, pixels, PNGs and temporary
 // directories for the tests that drive the real screens headless.
-#include "tests/harness/harness.h"
+#include "glyphmill/harness/harness.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -18,15 +19,15 @@
 #include <system_error>
 #include <vector>
 
-#include "app/app.h"
-#include "font/font.h"
-#include "host/dos.h"
-#include "host/graphics.h"
-#include "host/headless/headless.h"
-#include "host/keyboard.h"
-#include "host/mouse_driver.h"
-#include "ui/mouse.h"
-#include "ui/screen_kit.h"
+#include "glyphmill/app/app.h"
+#include "glyphmill/font/font.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/host/keyboard.h"
+#include "glyphmill/host/mouse_driver.h"
+#include "glyphmill/ui/mouse.h"
+#include "glyphmill/ui/screen_kit.h"
 
 namespace {
 
@@ -206,6 +207,27 @@ std::string ReadFileBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string DosHere()
+{
+    std::string path;
+    EXPECT_EQ(DosGetCurrentDirectory(0, path), 0);
+    return path;
+}
+
+std::string DosReadThrough(const std::string& path)
+{
+    int handle = 0;
+    int error = DosOpen(path, DosAccess::Read, handle);
+    if (error != 0) return "error " + std::to_string(error);
+    std::string content(4096, '\0');
+    int got = 0;
+    error = DosRead(handle, content.data(), 4096, got);
+    EXPECT_EQ(DosClose(handle), 0);
+    if (error != 0) return "error " + std::to_string(error);
+    content.resize(got);
+    return content;
 }
 
 std::string GrobFileBytes(uint32_t width, uint32_t height, const std::string& pixels, uint32_t size)

@@ -25,12 +25,12 @@
 #include <fstream>
 #include <string>
 
-#include "app/app.h"
-#include "host/dos.h"
-#include "host/graphics.h"
-#include "host/headless/headless.h"
-#include "tests/harness/harness.h"
-#include "tools/fontfile.h"
+#include "glyphmill/app/app.h"
+#include "glyphmill/harness/harness.h"
+#include "glyphmill/headless/headless.h"
+#include "glyphmill/host/dos.h"
+#include "glyphmill/host/graphics.h"
+#include "glyphmill/tools/fontfile.h"
 
 namespace {
 
@@ -80,12 +80,7 @@ int main(int argc, char** argv)
             "glyphmill_web_frames: a step is X Y, click X Y, rclick X Y (within 800x600) or key CODE\n");
         return 2;
     }
-    bool ended = RunUntilScriptEnds([] {
-        do {
-            DrawOverview();
-            RunOverviewOnce();
-        } while (!DoneFlag);
-    });
+    bool ended = RunUntilScriptEnds(GlyphmillRunOverviewUntilQuit);
     if (ended) {
         std::fprintf(stderr, "glyphmill_web_frames: the steps end the program\n");
         return 1;

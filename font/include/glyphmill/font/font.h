@@ -1,0 +1,44 @@
+// glyphmill/font/font.h - the font being edited: 256 glyphs, one modified flag per glyph,
+// the current file name; the font file reader and writer.
+#pragma once
+#ifndef GLYPHMILL_LINKS_FONT
+#error "glyphmill/font: only code that links the font module sees its headers"
+#endif
+#include <cstdint>
+#include <string>
+
+#include "glyphmill/formats/glyph.h"
+#include "glyphmill/formats/hp48.h"  // ReverseNibbleBits
+
+extern Glyph FontTable[256];
+extern uint8_t ModifiedFlags[256];  // 1: stored from the editor since the last new font, load or save
+extern std::string FontFileName;    // full path of the current font file, at most 255 characters
+
+// Empties every glyph, clears every flag, and names the font NOUVEAU.FNT in
+// the current directory.
+void NewFont();
+
+// No glyph counts as modified any more (after a save).
+void ClearModifiedFlags();
+// Every glyph and flag clear and no file name, as when the process starts.
+void FontReset();
+
+enum class LoadResult {
+    Loaded,        // the font holds the file's glyphs, flags clear, default name
+    CannotOpen,    // the file could not be opened
+    Unreadable,    // the file ends before its layout's data, or a read failed
+    UnknownWidth,  // the GROB's width is none of 6, 8 and 192
+};
+// Reads a font file of the 8/2048, 6/2048 or 192/64 layout, as the binary
+// object or in the calculator's text transfer form. The font in
+// memory changes only when the whole file has been read: on every other
+// result FontTable, ModifiedFlags and FontFileName are as they were.
+LoadResult LoadFontFile(const std::string& name);
+
+enum class SaveResult {
+    Saved,
+    Failed,  // could not create, write or close; an earlier file of that name is intact
+};
+// Writes the whole font under name + ".fnt" in the 8/2048 layout (2066 bytes).
+// Changes nothing in memory.
+SaveResult SaveFontFile(const std::string& name);

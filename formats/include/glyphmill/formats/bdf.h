@@ -1,0 +1,26 @@
+// glyphmill/formats/bdf.h - X11's Glyph Bitmap Distribution Format, version 2.1: read, and
+// written as a font of 256 glyphs of 8 x 8 that bdftopcf compiles.
+#pragma once
+#ifndef GLYPHMILL_LINKS_FORMATS
+#error "glyphmill/formats: only code that links the formats module sees its headers"
+#endif
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "glyphmill/formats/glyph.h"
+#include "glyphmill/formats/source_font.h"
+
+bool IsBdf(const uint8_t* data, size_t size);  // starts "STARTFONT"
+
+// Glyphs are placed in the font's cell: its top line is FONT_ASCENT above the
+// baseline (or the top of FONTBOUNDINGBOX), its left edge the bounding box's.
+// Encodings are Unicode when CHARSET_REGISTRY is ISO10646 or ISO8859 with
+// CHARSET_ENCODING 1; otherwise the font has no Unicode information.
+bool DecodeBdf(const uint8_t* data, size_t size, SourceFont& font, FormatError& error);
+
+// One glyph a code, ENCODING encoding[code]; the registry names Unicode
+// (ISO10646-1) when unicode is true, else an encoding of the font's own.
+// name goes into the font's XLFD name (letters, digits and spaces).
+std::string EncodeBdf(const FontGlyphs& font, const int32_t encoding[256], bool unicode,
+                      const std::string& name);

@@ -1,0 +1,99 @@
+// glyphmill/host/input.h - the input rules that the interactive backends
+// share. A backend turns its native events into these plain events and queues
+// them; the rules take them in order into the mouse driver and the keyboard
+// buffer: where the pointer is and what it moved in mickeys, which buttons
+// are down, which keys give which DOS character and scan code, code page 437
+// for typed text, Ctrl+Break, and the close of the window.
+#pragma once
+#ifndef GLYPHMILL_LINKS_HOST
+#error "glyphmill/host: only code that links the host module sees its headers"
+#endif
+#include <cstdint>
+#include <string>
+
+#include "glyphmill/host/backend.h"
+
+// Keys that type no character of their own, as every keyboard has them.
+enum class InputKey : uint8_t {
+    Other,   // a key that only types text (which comes as Text events)
+    Letter,  // a..z, with the letter in InputEvent::letter (for Ctrl+letter)
+    Enter,
+    Backspace,
+    Tab,
+    Escape,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PageUp,
+    PageDown,
+    Insert,
+    Delete,
+    F1,
+    F2,
+    F3,
+    F4,
+    F5,
+    F6,
+    F7,
+    F8,
+    F9,
+    F10,
+    F11,
+    F12,
+    Pause,   // with Ctrl: Break
+    Cancel,  // what some keyboards send for Ctrl+Break
+};
+
+enum class InputEventKind : uint8_t {
+    Motion,  // the pointer moved
+    Button,  // a button went down or up
+    Key,     // a key went down
+    Text,    // one character was typed
+    Close,   // the user closed the window or asked the program to end
+};
+
+struct InputEvent {
+    InputEventKind kind = InputEventKind::Motion;
+    // Motion, Button: where the pointer is on the 800x600 screen, in screen
+    // pixels (outside it when the pointer is).
+    int x = 0, y = 0;
+    // Motion: how far the pointer moved, in screen pixels; fractions count.
+    double dx = 0, dy = 0;
+    int button = 0;                  // Button: bit 0 left, bit 1 right, bit 2 middle
+    bool pressed = false;            // Button: down (true) or up
+    InputKey key = InputKey::Other;  // Key
+    char letter = 0;                 // Key with InputKey::Letter: 'a'..'z'
+    bool ctrl = false, alt = false;
+    uint32_t character = 0;  // Text: the Unicode character
+};
+
+// Queues one event, or every character of a UTF-8 text as Text events.
+void InputQueue(const InputEvent& event);
+void InputQueueText(const std::string& utf8);
+// True while queued events wait to be taken in.
+bool InputQueued();
+
+// Begins a backend's poll: says whether it is the poll of a pass, where a
+// loop that has nothing to do may wait (a counter read, a key wait, or the
+// 64th other driver call in a row).
+bool InputPassPoll(BackendPollKind kind);
+// Takes the queued events in, in order, up to a release that must wait: a
+// release whose press no driver call has been able to see yet (a quick
+// click, or one that falls within one pass of a loop) waits, with everything
+// behind it, until one has, since the loops only poll the buttons. During a
+// key wait every release goes through: a reader of the keyboard may never
+// look at the buttons, and the keys behind the release must reach it.
+void InputTakeQueued();
+// Ends a backend's poll: a mouse driver call now reads the buttons, and so
+// sees every button that is down.
+void InputPollDone(BackendPollKind kind);
+// True, once, when events were taken in since the last time it was asked.
+bool InputTakeSeen();
+// The buttons down, as taken in.
+int InputButtons();
+
+// Everything back to the start: empty queue, pointer at (0, 0), no button.
+void InputReset();

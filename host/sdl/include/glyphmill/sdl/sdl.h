@@ -1,0 +1,10 @@
+// glyphmill/sdl/sdl.h - the desktop program's backend: one SDL window that
+// shows the framebuffer, and the host's mouse and keyboard fed to the
+// services. No SDL type leaves host/sdl.
+#pragma once
+#ifndef GLYPHMILL_LINKS_SDL
+#error "glyphmill/sdl: only code that links the sdl module sees its headers"
+#endif
+#include "glyphmill/host/backend.h"
+
+extern const Backend SdlBackend;

@@ -1,0 +1,60 @@
+// host/sdl/sdl_internal.h - what the SDL backend's files share: its one state
+// and the procedures that one file offers the others.
+#pragma once
+#ifndef GLYPHMILL_BUILDING_SDL
+#error "sdl_internal.h is private to the sdl module"
+#endif
+#include <SDL.h>
+
+#include "glyphmill/host/backend.h"
+#include "glyphmill/host/graphics.h"
+
+// Where the 800x600 screen stands in the window, in output pixels: at a whole
+// factor, the largest that fits, centred with black bars; or, in a window
+// smaller than the screen, shrunk to fit.
+struct ScreenPlacement {
+    double scale;
+    int factor;  // the whole factor; 0 when the screen is shrunk
+    int left, top, width, height;
+};
+
+struct SdlState {
+    bool videoChecked;
+    bool videoAvailable;
+    SDL_Window* window;
+    // The window's surface as last drawn into, and the palette and placement
+    // for it; null when it must be fetched again (a new size) and drawn whole.
+    SDL_Surface* surface;
+    Uint32 surfacePalette[16];
+    ScreenPlacement place;
+    bool shown;               // the first frame is on the screen
+    GraphRect pending;        // framebuffer pixels changed and not yet in the surface
+    bool resend;              // the window lost its picture: the whole surface goes again
+    Uint64 lastPresentTicks;  // milliseconds
+    Uint32 frameMilliseconds;
+    Uint64 lastPumpTicks;  // milliseconds
+    int quietWaits;        // short waits that timed out since the last event
+};
+
+// Defined in sdl_start.cpp.
+extern SdlState sdl;
+
+// sdl_window.cpp: the window and its picture.
+bool SdlOpenWindow();
+void SdlCloseWindow();
+Uint32 SdlFrameMilliseconds();
+// The placement in the window as it is now, and output pixels per window
+// unit (2 on a HiDPI screen that doubles).
+ScreenPlacement SdlPlacement();
+void SdlPixelDensity(double& densityX, double& densityY);
+// Takes in what the framebuffer changed since the last call.
+void SdlAddChanged();
+// Converts what changed into the surface and sends it to the window; the
+// first time, shows the window with its first frame already drawn.
+void SdlPresent();
+bool SdlNeedsPresent();
+// Presents once a frame at most, and only after the first frame is shown.
+void SdlPresentIfDue();
+
+// sdl_events.cpp: the host's events through the shared input rules.
+void SdlPoll(BackendPollKind kind);

@@ -1,0 +1,118 @@
+// host/sdl/sdl_start.cpp - the SDL backend's start and end: whether there is
+// a display, the quit signals, the console and the exit, and the table that
+// the desktop program installs.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "glyphmill/sdl/sdl.h"
+#include "glyphmill/text/cp437.h"
+#include "sdl_internal.h"
+
+SdlState sdl;
+
+namespace {
+
+// The signal thread only waits, and queues one event.
+constexpr size_t SignalThreadStackBytes = 64 * 1024;
+
+// SIGTERM and SIGINT end the program as closing the window does. They are
+// blocked in every thread but one, which waits for them and queues a quit
+// event; queueing it wakes the main thread however long its wait would have
+// been. (A signal handler may not queue events, and a flag it sets is not seen
+// by a wait that has already begun.)
+sigset_t QuitSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
+}
+
+int WatchQuitSignals(void*)
+{
+    sigset_t set = QuitSignals();
+    int signalNumber = 0;
+    while (sigwait(&set, &signalNumber) != 0) {}
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    // A second signal is no longer caught: it takes its ordinary effect, so
+    // a program that does not come to its end can still be ended.
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    for (;;) pause();
+}
+
+bool DisplayAvailable()
+{
+    if (!sdl.videoChecked) {
+        sdl.videoChecked = true;
+        // The quit signals are blocked before SDL starts any thread of its
+        // own, so that only the signal thread ever takes them; SDL's own
+        // handlers are not wanted.
+        sigset_t quitSignals = QuitSignals();
+        pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // An editor left alone lets the screen saver start.
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        // The keyboard gives the editor letters, digits and a few path
+        // characters, none of which a compose sequence makes; so the X input
+        // method gets an empty compose table instead of parsing the locale's
+        // (thousands of sequences, parsed at every start before the first
+        // frame).
+        // A table the user names is still read.
+        setenv("XCOMPOSEFILE", "/dev/null", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            // SDL's stand-in drivers show nothing to a user: no display.
+            const char* driver = SDL_GetCurrentVideoDriver();
+            sdl.videoAvailable =
+                driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+            // On X11 the window surface is an image that the server copies
+            // in (shared memory when it can): no OpenGL renderer behind it.
+            // Other drivers may have no surface of their own and keep SDL's
+            // choice.
+            if (driver && std::strcmp(driver, "x11") == 0)
+                SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            if (!sdl.videoAvailable) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        SDL_Thread* watcher = nullptr;
+        if (sdl.videoAvailable) {
+            watcher = SDL_CreateThreadWithStackSize(WatchQuitSignals, "quit signals", SignalThreadStackBytes,
+                                                    nullptr);
+        }
+        if (watcher) {
+            SDL_DetachThread(watcher);
+        } else {
+            pthread_sigmask(SIG_UNBLOCK, &quitSignals, nullptr);
+        }
+    }
+    return sdl.videoAvailable;
+}
+
+// The saved file is already where the user put it.
+void FileSaved(const std::string&, const std::string&) {}
+
+void ConsoleLine(const std::string& text)
+{
+    std::string line = Cp437ToUtf8(text);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+void Exit(int code)
+{
+    SdlCloseWindow();
+    SDL_Quit();
+    std::exit(code);
+}
+
+}  // namespace
+
+const Backend SdlBackend = {DisplayAvailable, SdlOpenWindow, SdlCloseWindow, SdlPoll, FileSaved,
+                            ConsoleLine,      Exit};

@@ -1,0 +1,154 @@
+// The input rules that the window and the web page share: plain events into
+// the mouse driver and the keyboard buffer.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "glyphmill/host/backend.h"
+#include "glyphmill/host/input.h"
+#include "glyphmill/host/keyboard.h"
+#include "glyphmill/host/mouse_driver.h"
+
+namespace {
+
+// A backend of the test's own: the rules under test are the only input.
+bool Yes()
+{
+    return true;
+}
+void Nothing() {}
+void NoPoll(BackendPollKind) {}
+void NoFile(const std::string&, const std::string&) {}
+void NoLine(const std::string&) {}
+void NoExit(int) {}
+constexpr Backend QuietBackend = {Yes, Yes, Nothing, NoPoll, NoFile, NoLine, NoExit};
+
+MouseDriverRegisters Call(uint16_t function)
+{
+    MouseDriverRegisters regs{function, 0, 0, 0};
+    MouseDriverInterrupt(regs);
+    return regs;
+}
+
+std::vector<int> KeysRead()
+{
+    std::vector<int> keys;
+    while (KeyboardKeyWaiting()) keys.push_back(KeyboardReadKey());
+    return keys;
+}
+
+InputEvent Key(InputKey key, bool ctrl = false, bool alt = false, char letter = 0)
+{
+    return {.kind = InputEventKind::Key, .key = key, .letter = letter, .ctrl = ctrl, .alt = alt};
+}
+
+InputEvent Button(int x, int y, int bit, bool pressed)
+{
+    return {.kind = InputEventKind::Button, .x = x, .y = y, .button = bit, .pressed = pressed};
+}
+
+class Input : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        HostInstallBackend(QuietBackend);
+        InputReset();
+        KeyboardReset();
+        MouseDriverReset();
+        KeyboardTakeBreak();
+    }
+};
+
+struct KeyCase {
+    const char* what;
+    InputEvent event;
+    std::vector<int> keys;
+    bool breaks;
+};
+
+TEST_F(Input, KeysGiveTheirDosCharacterAndScanCode)
+{
+    const KeyCase cases[] = {
+        {"Enter", Key(InputKey::Enter), {13}, false},
+        {"Backspace", Key(InputKey::Backspace), {8}, false},
+        {"an arrow: 0, then its scan code", Key(InputKey::Up), {0, 72}, false},
+        {"F12", Key(InputKey::F12), {0, 134}, false},
+        {"Ctrl+C is code 3", Key(InputKey::Letter, true, false, 'c'), {3}, false},
+        {"Ctrl+Alt (AltGr) with a letter types through text",
+         Key(InputKey::Letter, true, true, 'c'),
+         {},
+         false},
+        {"a letter alone types through text", Key(InputKey::Letter, false, false, 'q'), {}, false},
+        {"Ctrl+Pause breaks", Key(InputKey::Pause, true), {}, true},
+        {"Pause alone does nothing", Key(InputKey::Pause), {}, false},
+        {"Cancel breaks", Key(InputKey::Cancel), {}, true},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        InputQueue(c.event);
+        InputPassPoll(BackendPollKind::KeyWait);
+        InputTakeQueued();
+        EXPECT_EQ(KeysRead(), c.keys);
+        EXPECT_EQ(KeyboardTakeBreak(), c.breaks);
+    }
+}
+
+TEST_F(Input, TypedTextArrivesInCodePage437)
+{
+    // é, à and è of the French names; the Greek look-alikes of two letters;
+    // the euro sign and a control character, which the code page lacks.
+    InputQueueText("\xc3\xa9\xc3\xa0\xc3\xa8 \xce\xb2\xce\xbc\xe2\x82\xac\x01Z\xff");
+    InputPassPoll(BackendPollKind::KeyWait);
+    InputTakeQueued();
+    EXPECT_EQ(KeysRead(), (std::vector<int>{0x82, 0x85, 0x8A, ' ', 0xE1, 0xE6, 'Z'}));
+}
+
+TEST_F(Input, AQuickClickStaysDownUntilADriverCallHasSeenIt)
+{
+    InputQueue(Button(10, 20, 1, true));
+    InputQueue(Button(10, 20, 1, false));
+    InputQueue(Key(InputKey::Enter));
+    InputPassPoll(BackendPollKind::MotionRead);
+    InputTakeQueued();
+    EXPECT_EQ(InputButtons(), 1);
+    EXPECT_TRUE(InputQueued()) << "the release and the key behind it wait";
+    EXPECT_FALSE(KeyboardKeyWaiting());
+    EXPECT_EQ(Call(0x03).bx, 1);
+    InputPollDone(BackendPollKind::MouseCall);
+    InputTakeQueued();
+    EXPECT_EQ(InputButtons(), 0);
+    EXPECT_EQ(KeysRead(), (std::vector<int>{13}));
+
+    // A key wait lets the release through at once: its reader may never
+    // look at the buttons.
+    InputQueue(Button(10, 20, 2, true));
+    InputQueue(Button(10, 20, 2, false));
+    InputPassPoll(BackendPollKind::KeyWait);
+    InputTakeQueued();
+    EXPECT_FALSE(InputQueued());
+    EXPECT_EQ(InputButtons(), 0);
+}
+
+TEST_F(Input, MotionCountsItsFractionsAndAClickMovesThePointerFirst)
+{
+    Call(0x0B);
+    for (int i = 0; i < 3; i++) {
+        InputQueue({.kind = InputEventKind::Motion, .x = 5, .y = 7, .dx = 0.4, .dy = -0.7});
+    }
+    InputPassPoll(BackendPollKind::MotionRead);
+    InputTakeQueued();
+    MouseDriverRegisters moved = Call(0x0B);
+    EXPECT_EQ(static_cast<int16_t>(moved.cx), 1);
+    EXPECT_EQ(static_cast<int16_t>(moved.dx), -2);
+
+    InputQueue(Button(105, 57, 1, true));
+    InputTakeQueued();
+    MouseDriverRegisters where = Call(0x03);
+    EXPECT_EQ(where.cx, 105);
+    EXPECT_EQ(where.dx, 57);
+    moved = Call(0x0B);
+    EXPECT_EQ(static_cast<int16_t>(moved.cx), 100);
+    EXPECT_EQ(static_cast<int16_t>(moved.dx), 50);
+}
+
+}  // namespace
