@@ -8,7 +8,9 @@
 // typed into the save dialog; the others move the pointer anywhere on and off
 // the screen, hold any buttons, press any key or Ctrl+Break.
 //
-// Drive C: is a sandbox: its host directory is the drive's root (DosSetRoot)
+// Drive C: is a sandbox (a full directory, long names, a read-only font, a
+// closed and a read-only directory, fonts of each layout, binary and text,
+// files that are no font): its host directory is the drive's root (DosSetRoot)
 // and the program starts in C:\. The DOS layer reaches the host file system
 // only through open, opendir, stat, fstatat, access, faccessat, realpath,
 // rename and unlink (and calls on the descriptors these give); this target is
@@ -30,11 +32,24 @@
 //     over its target, or written in place) left a complete 2066-byte file,
 //     byte for byte the font in memory as the tools' own writer encodes it;
 //     a file renamed into place is checked before the rename;
-//   - between any two inputs the font in memory changes only as one action
-//     explains: one glyph stored from the editor (its flag set), a new empty
-//     font, a load of a font file of the sandbox or of one saved in the run
-//     (all flags clear), or a save
-//     (flags clear, glyphs unchanged); every cell is 0 or 1;
+//   - between any two inputs that do more than move the pointer the font in
+//     memory changes only as one action explains: one glyph stored from the
+//     editor (its flag set), a new empty font, a load of a font file of the
+//     sandbox or of one saved in the run (all flags clear), or a save (flags
+//     clear, glyphs unchanged); every cell is 0 or 1;
+//   - the reference model (program_model.cpp), written from the screens'
+//     rules, steps on the same input states and is compared with the program
+//     at every poll: where the program waits (the mouse or a key); the pointer,
+//     CurrentChar and the current directory; after every input that did more
+//     than move the pointer, every glyph and modified flag, the clipboard and
+//     the font's file name; the open dialog's listing whenever it is drawn;
+//     the number of saves, and each saved file's bytes against the model's
+//     own writer; the exit code; and the pixels the model can predict (the
+//     main screen's dots in white or green and the code in its code box, the
+//     editor's 64 cells, the typed name, the path line, the messages). On the
+//     first difference the run stops, naming the field, both values and the
+//     input's operations up to there (libFuzzer then keeps the input, and
+//     -minimize_crash shortens it);
 //   - afterwards every file of the sandbox is unchanged or a complete font
 //     that a save of this run wrote; no file is left behind, none removed, the
 //     read-only file untouched; nothing changed outside the sandbox (the
@@ -1298,12 +1313,17 @@ void CompareEnd(int code)
     }
 }
 
+// GLYPHMILL_FUZZ_NO_MODEL=1 in the environment leaves the model out, so that
+// the benchmark can tell what it costs.
+bool modelOff = false;
+
 void ObservePoll()
 {
-    static bool off = std::getenv("GM_NOMODEL") != nullptr;
-    if (off) LookAtFont();
-    if (!off) CompareWithModel();
-    if (std::getenv("GM_DEBUG")) std::fprintf(stderr, "poll %zu: model %s pointer %d,%d\n", modelRun.observed - 1, PlaceName(modelRun.model.at), PointerX, PointerY);
+    if (modelOff) {
+        LookAtFont();
+        return;
+    }
+    CompareWithModel();
 }
 
 // ---------------------------------------------------------------------------
@@ -1356,7 +1376,7 @@ int RunProgram(Script& script)
     } catch (const HeadlessScriptEnded&) {
     }
     LookAtFont();
-    if (!std::getenv("GM_NOMODEL")) CompareEnd(code);
+    if (!modelOff) CompareEnd(code);
     ModelRestoreDrive(sandbox.modelDrive);
     currentScript = nullptr;
     EndConfined();
@@ -1478,8 +1498,11 @@ enum SeedSlot {
     SlotWidth7 = 12,
     SlotSubParent = 1,
     SlotSubInner = 3,
-    SlotPleinFont = 43,  // F042.FNT
 };
+// Operands of OpSlot that reach the far columns of the full directory's
+// listing (see SlotOf): entries 44 (F042.FNT), 85 (F083.FNT) and 125, the
+// last one shown (F123.FNT, empty).
+constexpr int FarF042 = 200, FarF083 = 228, FarLast = 255;
 
 void Button(SeedWriter& seed, int button)
 {
@@ -1610,6 +1633,20 @@ void WriteSeeds(const std::string& dir)
         Put(s, {OpBreak, 0});
         KeyPress(s, KeyA);
     }
+    {  // the full directory: fonts in its far columns, its last entry, back up; the text form
+        SeedWriter& s = add("full-directory");
+        Button(s, MainCharger);
+        Slot(s, SlotPlein);
+        Put(s, {OpSlot, FarF042});
+        Button(s, MainCharger);
+        Put(s, {OpSlot, FarF083});
+        Button(s, MainCharger);
+        Put(s, {OpSlot, FarLast});
+        KeyPress(s, KeyX);
+        Slot(s, SlotSubParent);
+        Slot(s, SlotText);
+        Button(s, MainQuitter);
+    }
     {  // save into the protected directory's font, a name of eight characters, new font, quit
         SeedWriter& s = add("names");
         Button(s, MainSauver);
@@ -1640,6 +1677,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         }
     }
     tracing = std::getenv("GLYPHMILL_FUZZ_TRACE") != nullptr;
+    modelOff = std::getenv("GLYPHMILL_FUZZ_NO_MODEL") != nullptr;
     BuildSandbox();
     CheckConfinement();
     return 0;
