@@ -27,13 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ChooseGlyphs(source, Charset::Latin1, font);
     CheckCells(Target, font);
     int32_t encoding[256];
-    for (int code = 0; code < 256; ++code) encoding[code] = size % 2 == 0 ? code : CharsetUnicode(Charset::Hp48, code);
+    for (int code = 0; code < 256; ++code)
+        encoding[code] = size % 2 == 0 ? code : CharsetUnicode(Charset::Hp48, code);
     std::string bdf = EncodeBdf(font, encoding, true, "fuzz");
     SourceFont back;
     if (!DecodeBdf(reinterpret_cast<const uint8_t*>(bdf.data()), bdf.size(), back, error))
         FormatFuzzBroken(Target, "its own BDF refused");
     ChooseGlyphs(back, Charset::Latin1, again);
-    if (size % 2 == 0 && !SameGlyphs(font, again)) FormatFuzzBroken(Target, "its own BDF reads back differently");
+    if (size % 2 == 0 && !SameGlyphs(font, again))
+        FormatFuzzBroken(Target, "its own BDF reads back differently");
 
     static std::vector<int64_t> encodings;
     static std::vector<Glyph> cells;
@@ -44,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (cells.size() != 256) FormatFuzzBroken(Target, "its own BDF does not hold 256 characters");
     for (int code = 0; code < 256; ++code) {
-        if (encodings[code] != encoding[code]) FormatFuzzBroken(Target, "its own BDF gives a character another ENCODING");
+        if (encodings[code] != encoding[code])
+            FormatFuzzBroken(Target, "its own BDF gives a character another ENCODING");
         for (int x = 0; x < 8; ++x)
             for (int y = 0; y < 8; ++y)
                 if ((cells[code].cells[x][y] != 0) != (font.glyphs[code].cells[x][y] != 0))

@@ -17,7 +17,8 @@ if [ "${1:-}" = "--seconds" ]; then
   limit=$2
   shift 2
 fi
-patches=("$@")
+patches=()
+for patch in "$@"; do patches+=("$(realpath "$patch")"); done
 if [ "${#patches[@]}" -eq 0 ]; then
   patches=("$repo"/fuzz/drill/*.patch)
 fi

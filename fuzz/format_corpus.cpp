@@ -128,8 +128,14 @@ int main(int argc, char** argv)
     std::string sequences = psf2.substr(0, 32 + 256 * 8);
     for (int g = 0; g < 256; ++g) {
         sequences += static_cast<char>(g < 128 ? g : 'a');
-        if (g % 3 == 0) sequences += "\xFE" "e\xCC\x81";
-        if (g % 5 == 0) sequences += "\xFE" "A\xCC\x8A\xE2\x83\x9D";
+        if (g % 3 == 0)
+            sequences +=
+                "\xFE"
+                "e\xCC\x81";
+        if (g % 5 == 0)
+            sequences +=
+                "\xFE"
+                "A\xCC\x8A\xE2\x83\x9D";
         sequences += '\xFF';
     }
     WithCuts(psf, "psf2-sequences", sequences, {2080, 2090});

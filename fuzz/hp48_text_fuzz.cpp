@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!SameGlyphs(font, again)) FormatFuzzBroken(Target, "its own text form reads back differently");
     // The written text form as the tools' reader decodes it.
     FontPixels written;
-    if (!DecodeTextFontFile(text, written)) FormatFuzzBroken(Target, "its own text form refused by the tools' reader");
+    if (!DecodeTextFontFile(text, written))
+        FormatFuzzBroken(Target, "its own text form refused by the tools' reader");
     CheckAgainstToolsReader(Target, again, written);
     return 0;
 }

@@ -133,12 +133,12 @@ SandboxState sandbox;
 // What the wrappers see while the program runs.
 struct ConfinementState {
     bool on;
-    std::string violation;                     // the first call that broke the confinement
-    std::map<std::string, std::string> saved;  // drive-relative path -> bytes a save put there
-    size_t savesSeen;                          // reported saves already checked
-    int savesSinceLook;                        // saves completed since the last look at the font
-    int fontOpens;                             // existing files opened since then
-    bool changedFiles;                         // a call that may change a file was made
+    std::string violation;                        // the first call that broke the confinement
+    std::map<std::string, std::string> saved;     // drive-relative path -> bytes a save put there
+    size_t savesSeen;                             // reported saves already checked
+    int savesSinceLook;                           // saves completed since the last look at the font
+    int fontOpens;                                // existing files opened since then
+    bool changedFiles;                            // a call that may change a file was made
     std::vector<std::string> changedDirectories;  // where (drive-relative)
 };
 
@@ -263,7 +263,8 @@ std::string TextFormFile(FontLayout layout, const FontPixels& pixels)
             for (int row = 1; row <= 8; ++row)
                 font.glyphs[c].cells[column - 1][row - 1] = CellSet(pixels, c, column, row) ? 1 : 0;
     int cut = 0;
-    return EncodeHp48Text(font, layout == FontLayout::Sheet192 ? Hp48Layout::Sheet192 : Hp48Layout::Wide8, cut);
+    return EncodeHp48Text(font, layout == FontLayout::Sheet192 ? Hp48Layout::Sheet192 : Hp48Layout::Wide8,
+                          cut);
 }
 
 // A font file whose GROB is 7 pixels wide: no layout the program knows.
@@ -349,7 +350,8 @@ void BuildSandbox()
     for (int i = 1; i <= 124; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "/PLEIN/F%03d.FNT", i);
-        AddFile(name, i % 41 == 1 ? EncodeFontFile(FontLayout::Wide8, PatternFont(FontLayout::Wide8, 20 + i)) : "");
+        AddFile(name,
+                i % 41 == 1 ? EncodeFontFile(FontLayout::Wide8, PatternFont(FontLayout::Wide8, 20 + i)) : "");
     }
     AddFile("/WIDE8.FNT", EncodeFontFile(FontLayout::Wide8, PatternFont(FontLayout::Wide8, 1)));
     AddFile("/NARROW6.FNT", EncodeFontFile(FontLayout::Narrow6, PatternFont(FontLayout::Narrow6, 2)));
@@ -906,7 +908,8 @@ void QueueScript(Script& script)
         } else if (op < OpIdle) {
             uint8_t operand = NextByte(script);
             for (int i = 0; i < Backspaces[operand / 16]; ++i) QueueKey(8, 0x0E);
-            for (const char* c = TypedNames[operand % 16]; *c != 0; ++c) QueueKey(static_cast<uint8_t>(*c), 0);
+            for (const char* c = TypedNames[operand % 16]; *c != 0; ++c)
+                QueueKey(static_cast<uint8_t>(*c), 0);
             QueueKey(13, 0x1C);
         } else if (op == OpIdle) {
             QueueIdle(NextByte(script) % 8 + 1);
@@ -942,7 +945,8 @@ void QueueScript(Script& script)
 // Whether two blocks hold the same bytes, without the sanitizer's checks and
 // the fuzzing engine's hook on memcmp (which reads both blocks again to learn
 // from them): the font is compared at every poll.
-__attribute__((no_sanitize("address", "undefined"))) bool SameMemory(const void* a, const void* b, size_t size)
+__attribute__((no_sanitize("address", "undefined"))) bool SameMemory(const void* a, const void* b,
+                                                                     size_t size)
 {
     const uint8_t* p = static_cast<const uint8_t*>(a);
     const uint8_t* q = static_cast<const uint8_t*>(b);
@@ -1085,7 +1089,6 @@ void LookAtFont()
 
 static_assert(sizeof(ModelGlyph) == sizeof(Glyph), "the model keeps glyphs as the font table does");
 
-
 std::string Cells(const uint8_t cells[8][8])
 {
     std::string text;
@@ -1135,7 +1138,8 @@ std::string ActionTrace(const Script& script, size_t uptoState)
     for (size_t i = 0; i < queued.operations.size(); ++i) {
         auto [offset, first] = queued.operations[i];
         if (first > uptoState) break;
-        size_t end = i + 1 < queued.operations.size() ? queued.operations[i + 1].second : queued.states.size();
+        size_t end =
+            i + 1 < queued.operations.size() ? queued.operations[i + 1].second : queued.states.size();
         size_t bytesEnd = i + 1 < queued.operations.size() ? queued.operations[i + 1].first : script.size;
         char line[160];
         std::snprintf(line, sizeof line, "  op %zu (byte %zu:", i, offset);
@@ -1169,8 +1173,8 @@ const Script* currentScript = nullptr;
 {
     size_t input = modelRun.observed == 0 ? 0 : modelRun.observed - 1;
     std::string what = "the program differs from the reference model after input #" + std::to_string(input) +
-                       " (model in " + PlaceName(modelRun.model.at) + ")\n  " + field + ": model " + modelValue +
-                       ", program " + programValue + "\nactions:\n" +
+                       " (model in " + PlaceName(modelRun.model.at) + ")\n  " + field + ": model " +
+                       modelValue + ", program " + programValue + "\nactions:\n" +
                        (currentScript != nullptr ? ActionTrace(*currentScript, input) : std::string());
     Broken(what);
 }
@@ -1181,7 +1185,8 @@ void CompareFont()
     if (!SameMemory(model.font, FontTable, sizeof FontTable)) {
         for (int c = 0; c < 256; ++c)
             if (std::memcmp(&model.font[c], &FontTable[c], sizeof(Glyph)) != 0)
-                ModelDiffers("glyph " + std::to_string(c), Cells(model.font[c].cells), Cells(FontTable[c].cells));
+                ModelDiffers("glyph " + std::to_string(c), Cells(model.font[c].cells),
+                             Cells(FontTable[c].cells));
     }
     if (!SameMemory(model.flags, ModifiedFlags, sizeof ModifiedFlags)) {
         for (int c = 0; c < 256; ++c)
@@ -1199,13 +1204,15 @@ void CompareListing()
 {
     const Model& model = modelRun.model;
     if (FileCount != model.listing.size())
-        ModelDiffers("the number of entries listed", std::to_string(model.listing.size()), std::to_string(FileCount));
+        ModelDiffers("the number of entries listed", std::to_string(model.listing.size()),
+                     std::to_string(FileCount));
     for (size_t n = 0; n < model.listing.size(); ++n) {
         const FileEntry& entry = FileList[n];
         if (entry.Name != model.listing[n].name || (entry.IsDirectory != 0) != model.listing[n].directory)
-            ModelDiffers("entry " + std::to_string(n + 1) + " of the listing",
-                         Printable(model.listing[n].name) + (model.listing[n].directory ? " (directory)" : ""),
-                         Printable(entry.Name) + (entry.IsDirectory != 0 ? " (directory)" : ""));
+            ModelDiffers(
+                "entry " + std::to_string(n + 1) + " of the listing",
+                Printable(model.listing[n].name) + (model.listing[n].directory ? " (directory)" : ""),
+                Printable(entry.Name) + (entry.IsDirectory != 0 ? " (directory)" : ""));
     }
 }
 
@@ -1222,7 +1229,8 @@ void CompareSaves()
     std::string path;
     for (const std::string& name : model.lastSavePath) path += "/" + name;
     std::string bytes;
-    if (!ReadHostFile(sandbox.drive + path, bytes)) ModelDiffers("the file saved as " + path, "there", "missing");
+    if (!ReadHostFile(sandbox.drive + path, bytes))
+        ModelDiffers("the file saved as " + path, "there", "missing");
     std::vector<std::string> names;
     const ModelEntry* at = model.drive;
     for (const std::string& hostName : model.lastSavePath)
@@ -1234,8 +1242,9 @@ void CompareSaves()
     if (bytes != at->bytes) {
         size_t first = 0;
         while (first < bytes.size() && first < at->bytes.size() && bytes[first] == at->bytes[first]) ++first;
-        ModelDiffers("the file saved as " + path, std::to_string(at->bytes.size()) + " bytes",
-                     std::to_string(bytes.size()) + " bytes, the first difference at byte " + std::to_string(first));
+        ModelDiffers(
+            "the file saved as " + path, std::to_string(at->bytes.size()) + " bytes",
+            std::to_string(bytes.size()) + " bytes, the first difference at byte " + std::to_string(first));
     }
 }
 
@@ -1254,7 +1263,8 @@ void CompareWithModel()
     run.motionPolls = motion;
     run.keyPolls = keys;
     if (model.at == ModelAt::Exited)
-        ModelDiffers("the program's state", "ended with exit code " + std::to_string(model.exitCode), "still running");
+        ModelDiffers("the program's state", "ended with exit code " + std::to_string(model.exitCode),
+                     "still running");
     if (ModelPollsMouse(model) != mousePoll)
         ModelDiffers("what the program waits for", ModelPollsMouse(model) ? "the mouse" : "a key",
                      mousePoll ? "the mouse" : "a key");
@@ -1309,7 +1319,8 @@ void CompareEnd(int code)
             if (at == nullptr) break;
         }
         if (at == nullptr || !at->saved || at->bytes != bytes)
-            ModelDiffers("the saved file " + path, at == nullptr ? "not saved" : "its own bytes", "these bytes");
+            ModelDiffers("the saved file " + path, at == nullptr ? "not saved" : "its own bytes",
+                         "these bytes");
     }
 }
 
@@ -1632,6 +1643,15 @@ void WriteSeeds(const std::string& dir)
         Button(s, MainSauver);
         Put(s, {OpBreak, 0});
         KeyPress(s, KeyA);
+    }
+    {  // a button held down across screens: on "Nouveau", on a glyph, on "Charger" above "Annuler"
+        SeedWriter& s = add("held-buttons");
+        Put(s, {OpNear, 4 * MainNouveau, 7 * 16 + 7, OpButtons, 1, OpIdle, 3, OpButtons, 0});
+        Put(s, {OpNear, 65, 7 * 16 + 7, OpButtons, 1, OpIdle, 3, OpButtons, 0});
+        Button(s, EditAnnuler);
+        // 22 pixels left of the centre of "Charger": x = 288, inside "Annuler" of the dialog.
+        Put(s, {OpNear, 4 * MainCharger, 7 * 16, OpButtons, 1, OpIdle, 3, OpButtons, 0});
+        Button(s, OpenAnnuler);
     }
     {  // the full directory: fonts in its far columns, its last entry, back up; the text form
         SeedWriter& s = add("full-directory");

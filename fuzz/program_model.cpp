@@ -107,7 +107,8 @@ std::string Join(const std::string& directory, const std::string& name)
 // Where a save under this full name writes: the directory (short names from
 // the root) and the entry's name there, or false when the name leads nowhere
 // the DOS layer can write.
-bool ResolveSave(Model& model, const std::string& fullName, std::vector<std::string>& where, std::string& name)
+bool ResolveSave(Model& model, const std::string& fullName, std::vector<std::string>& where,
+                 std::string& name)
 {
     std::string rest = fullName;
     if (rest.size() >= 2 && rest[1] == ':') {
@@ -295,8 +296,8 @@ int Edge(int unit)
 
 bool OnButton(const Model& model, int first)
 {
-    return Edge(first) < model.pointerX && model.pointerX < Edge(first + 1) && ButtonRowTop < model.pointerY &&
-           model.pointerY < ButtonRowBottom;
+    return Edge(first) < model.pointerX && model.pointerX < Edge(first + 1) &&
+           ButtonRowTop < model.pointerY && model.pointerY < ButtonRowBottom;
 }
 
 void EditorClick(Model& model);
@@ -354,7 +355,8 @@ bool InEditorGrid(const Model& model, int& column, int& row)
 {
     int dx = model.pointerX - EditorGridLeft, dy = model.pointerY - EditorGridTop;
     if (dx % EditorGridPitch == 0 || dy % EditorGridPitch == 0) return false;
-    if (dx <= 0 || model.pointerX > EditorGridRight || dy <= 0 || model.pointerY >= EditorGridBottom) return false;
+    if (dx <= 0 || model.pointerX > EditorGridRight || dy <= 0 || model.pointerY >= EditorGridBottom)
+        return false;
     column = dx / EditorGridPitch + 1;
     row = dy / EditorGridPitch + 1;
     return true;
@@ -385,7 +387,7 @@ void EditorClick(Model& model)
     case 4:                               // "O.K."
         model.font[model.editing] = model.working;
         model.flags[model.editing] = 1;
-            model.leaving = true;
+        model.leaving = true;
         break;
     default: break;
     }
@@ -530,8 +532,8 @@ void EnterSaveDialog(Model& model)
 
 bool AcceptedInName(uint8_t key)
 {
-    return key == '-' || key == '.' || (key >= '0' && key <= '9') || key == ':' || (key >= 'A' && key <= 'Z') ||
-           key == '\\' || (key >= 'a' && key <= 'z');
+    return key == '-' || key == '.' || (key >= '0' && key <= '9') || key == ':' ||
+           (key >= 'A' && key <= 'Z') || key == '\\' || (key >= 'a' && key <= 'z');
 }
 
 std::vector<std::string> HostPath(const Model& model, const std::vector<std::string>& names)
@@ -737,7 +739,8 @@ void CheckOverview(PixelCheck& check, bool codeBox, bool glyphs, ModelChecked& c
                 int expected = model.font[c].cells[l - 1][k - 1] != 0 ? colour : Black;
                 if (at[0] == expected && at[ScreenWidth + 1] == expected) continue;
                 Expect(check, ("glyph " + std::to_string(c) + " (main screen)").c_str(), x, y, expected);
-                Expect(check, ("glyph " + std::to_string(c) + " (main screen)").c_str(), x + 1, y + 1, expected);
+                Expect(check, ("glyph " + std::to_string(c) + " (main screen)").c_str(), x + 1, y + 1,
+                       expected);
                 Expect(check, ("glyph " + std::to_string(c) + " (main screen)").c_str(), x + 1, y, expected);
                 Expect(check, ("glyph " + std::to_string(c) + " (main screen)").c_str(), x, y + 1, expected);
             }
@@ -756,7 +759,8 @@ void CheckEditor(PixelCheck& check)
             int y = EditorGridTop + EditorGridPitch * (row - 1) + 1;
             int colour = model.working.cells[column - 1][row - 1] != 0 ? Yellow : Black;
             const uint8_t* frame = check.frame;
-            if (frame[(y + 10) * ScreenWidth + x + 10] == colour && frame[(y + 30) * ScreenWidth + x + 30] == colour)
+            if (frame[(y + 10) * ScreenWidth + x + 10] == colour &&
+                frame[(y + 30) * ScreenWidth + x + 30] == colour)
                 continue;
             std::string what = "editor cell (" + std::to_string(column) + ", " + std::to_string(row) + ")";
             Expect(check, what.c_str(), x + 10, y + 10, colour);
@@ -867,9 +871,11 @@ bool ModelCheckScreen(const Model& model, ModelChecked& checked, ModelDifference
         break;
     case ModelAt::Editor: CheckEditor(check); break;
     case ModelAt::OpenDialog:
-        Expect(check, "the open dialog's button frame", CancelButtonLeft, (DialogButtonTop + DialogButtonBottom) / 2,
-               Yellow);
-        if (full) ExpectText(check, "the path line", PathLineX, PathLineY, PathLinePrefix + ModelDirectoryText(model), Red);
+        Expect(check, "the open dialog's button frame", CancelButtonLeft,
+               (DialogButtonTop + DialogButtonBottom) / 2, Yellow);
+        if (full)
+            ExpectText(check, "the path line", PathLineX, PathLineY,
+                       PathLinePrefix + ModelDirectoryText(model), Red);
         break;
     case ModelAt::SaveName: {
         // The name, and black after it up to where the erase bar ends (a
@@ -885,10 +891,12 @@ bool ModelCheckScreen(const Model& model, ModelChecked& checked, ModelDifference
     case ModelAt::DriveLetter:
     case ModelAt::BadDrive:
     case ModelAt::MessageKey:
-        Expect(check, "the message box's frame", MessageBoxLeft, (MessageBoxTop + MessageBoxBandBottom) / 2, Yellow);
+        Expect(check, "the message box's frame", MessageBoxLeft, (MessageBoxTop + MessageBoxBandBottom) / 2,
+               Yellow);
         Expect(check, "the message box", (MessageBoxLeft + MessageBoxRight) / 2,
                (MessageBoxBandBottom + MessageBoxBottom) / 2, Black);
-        if (full || textChanged) ExpectText(check, "the message", MessageTextX, MessageTextY, model.message, Yellow);
+        if (full || textChanged)
+            ExpectText(check, "the message", MessageTextX, MessageTextY, model.message, Yellow);
         break;
     case ModelAt::Exited: break;
     }

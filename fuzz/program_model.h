@@ -71,15 +71,15 @@ struct Model {
 
     // The screens.
     ModelAt at;
-    unsigned draws;  // whole screens drawn so far
+    unsigned draws;   // whole screens drawn so far
     unsigned events;  // clicks, keys and other inputs that did more than move the pointer
     ModelGlyph working;
     uint8_t editing;
     bool leaving;  // the editor's last pass has hit "Annuler" or "O.K."; its motion step is still to come
     std::string saveName;
-    std::string message;      // the text of the message box that is up
-    bool messageOverSave;     // the message stands over the save screen, not the open dialog
-    bool messageSecondRead;   // its key was a 0: the scan code is read too
+    std::string message;                 // the text of the message box that is up
+    bool messageOverSave;                // the message stands over the save screen, not the open dialog
+    bool messageSecondRead;              // its key was a 0: the scan code is read too
     std::vector<std::string> directory;  // the current directory, short names from the root
     std::vector<ModelListEntry> listing;
 
@@ -96,10 +96,10 @@ struct Model {
     bool breakPending;
 
     // Drive C:, and what the run did to it.
-    ModelEntry* drive;  // changed by saves: ModelRestoreDrive puts it back
-    int saves;                      // saves completed
+    ModelEntry* drive;                      // changed by saves: ModelRestoreDrive puts it back
+    int saves;                              // saves completed
     std::vector<std::string> lastSavePath;  // host names from the root of the last file saved
-    int exitCode;                   // once Exited: 0 with the credit lines written, or 255
+    int exitCode;                           // once Exited: 0 with the credit lines written, or 255
 };
 
 // A fresh process on this drive, before start-up.

@@ -22,12 +22,16 @@ bool SameCells(const Glyph& a, const Glyph& b)
 
 void CheckAgainstReference(const SourceFont& source, const ReferencePsf& reference)
 {
-    if (source.glyphs.size() != reference.count) FormatFuzzBroken(Target, "a glyph count other than the reference's");
-    if (source.hasUnicode != reference.table) FormatFuzzBroken(Target, "a Unicode table the reference does not see");
+    if (source.glyphs.size() != reference.count)
+        FormatFuzzBroken(Target, "a glyph count other than the reference's");
+    if (source.hasUnicode != reference.table)
+        FormatFuzzBroken(Target, "a Unicode table the reference does not see");
     for (size_t g = 0; g < source.glyphs.size(); ++g) {
         const SourceGlyph& glyph = source.glyphs[g];
-        if (glyph.number != static_cast<int64_t>(g)) FormatFuzzBroken(Target, "a glyph numbered out of order");
-        if (!SameCells(glyph.cell, reference.cells[g])) FormatFuzzBroken(Target, "a glyph's cells other than the reference's");
+        if (glyph.number != static_cast<int64_t>(g))
+            FormatFuzzBroken(Target, "a glyph numbered out of order");
+        if (!SameCells(glyph.cell, reference.cells[g]))
+            FormatFuzzBroken(Target, "a glyph's cells other than the reference's");
         if (reference.table && glyph.codePoints != reference.single[g])
             FormatFuzzBroken(Target, "a Unicode table entry read other than the reference reads it");
     }

@@ -29,8 +29,8 @@ struct ReferencePsf {
 
 inline uint32_t ReferenceLe32(const uint8_t* p)
 {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
 // False for anything that is no whole PSF font: a header that does not fit,
@@ -49,7 +49,8 @@ inline bool ReadReferencePsf(const uint8_t* data, size_t size, ReferencePsf& psf
         charSize = ReferenceLe32(data + 20);
         psf.height = ReferenceLe32(data + 24);
         psf.width = ReferenceLe32(data + 28);
-        if (headerSize < 32 || headerSize > size || psf.count == 0 || psf.width == 0 || psf.height == 0) return false;
+        if (headerSize < 32 || headerSize > size || psf.count == 0 || psf.width == 0 || psf.height == 0)
+            return false;
         uint64_t wideRowBytes = (static_cast<uint64_t>(psf.width) + 7) / 8;
         if (static_cast<uint64_t>(charSize) != wideRowBytes * psf.height) return false;
         rowBytes = static_cast<size_t>(wideRowBytes);
@@ -142,8 +143,8 @@ inline bool ReadReferencePsf(const uint8_t* data, size_t size, ReferencePsf& psf
 // character its ENCODING, BBX and BITMAP, placing the bitmap in the 8 x 8
 // cell whose top line lies FONT_ASCENT above the baseline. False, with the
 // line that is wrong, when something does not read or does not fit the cell.
-inline bool ReadReferenceBdf(const std::string& text, std::vector<int64_t>& encodings, std::vector<Glyph>& cells,
-                             std::string& wrong)
+inline bool ReadReferenceBdf(const std::string& text, std::vector<int64_t>& encodings,
+                             std::vector<Glyph>& cells, std::string& wrong)
 {
     encodings.clear();
     cells.clear();
