@@ -25,10 +25,34 @@ fi
 
 work=$(mktemp -d /tmp/gmdrillXXXXXX)
 pids=()
-cleanup() {
+# Stops the targets still running: politely, then for good (a target stopped
+# in the middle of a run can hang in its signal handler).
+stop_targets() {
   local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do
+    if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  done
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    local alive=0
+    for pid in "${pids[@]}"; do
+      if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then alive=1; fi
+    done
+    [ "$alive" -eq 0 ] && break
+    sleep 0.3
+  done
+  for pid in "${pids[@]}"; do
+    if [ -n "$pid" ]; then
+      kill -KILL "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  pids=()
+}
+cleanup() {
+  stop_targets
   git -C "$repo" worktree remove --force "$work/src" >/dev/null 2>&1 || true
+  # The targets' sandboxes lie under the work directory; one holds a closed directory.
+  chmod -R u+rwx "$work" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -70,15 +94,16 @@ for patch in "${patches[@]}"; do
     continue
   fi
   run=$work/run-$name
-  mkdir -p "$run"
+  # Each target's sandbox and temporary files under the run's directory.
+  mkdir -p "$run/tmp"
   pids=()
   started=$(now)
   for target in "${targets[@]}"; do
     cp -r "$seeds/$target" "$run/corpus-$target"
     length=8192
     [ "$target" = program ] && length=512
-    "$build/fuzz/${target}_fuzz" -max_total_time="$limit" -timeout=10 -rss_limit_mb=2048 -max_len="$length" \
-      -artifact_prefix="$run/$target-" "$run/corpus-$target" >"$run/$target.log" 2>&1 &
+    TMPDIR="$run/tmp" "$build/fuzz/${target}_fuzz" -max_total_time="$limit" -timeout=10 -rss_limit_mb=2048 \
+      -max_len="$length" -artifact_prefix="$run/$target-" "$run/corpus-$target" >"$run/$target.log" 2>&1 &
     pids+=($!)
   done
   # The first target to stop with a finding names the fault's finder; the
@@ -106,13 +131,7 @@ for patch in "${patches[@]}"; do
       fi
     done
   done
-  for pid in "${pids[@]}"; do
-    if [ -n "$pid" ]; then
-      kill "$pid" 2>/dev/null || true
-      wait "$pid" 2>/dev/null || true
-    fi
-  done
-  pids=()
+  stop_targets
   rows+=("$name|$found|$after")
   echo "  found by $found after $after" >&2
   git -C "$src" checkout -q -- .

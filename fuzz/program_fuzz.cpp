@@ -324,10 +324,14 @@ void ReserveModelEntries(ModelEntry& directory)
 // whose host name is no short name, and a file that is no font.
 void BuildSandbox()
 {
-    // In memory where the machine offers it: files are made and replaced all the time.
+    // In memory where the machine offers it: files are made and replaced all
+    // the time. Under TMPDIR when that is set (the fault drill gives each
+    // run a directory of its own, which it removes whatever ends the run).
     char inMemory[] = "/dev/shm/gmXXXXXX";
     char onDisk[] = "/tmp/gmXXXXXX";
-    const char* outer = mkdtemp(inMemory);
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string given = tmpdir != nullptr && *tmpdir != 0 ? std::string(tmpdir) + "/gmXXXXXX" : std::string();
+    const char* outer = !given.empty() ? mkdtemp(given.data()) : mkdtemp(inMemory);
     if (outer == nullptr) outer = mkdtemp(onDisk);
     if (outer == nullptr) Broken("cannot make the sandbox directory");
     // As the DOS layer writes its root: resolved.
