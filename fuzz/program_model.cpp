@@ -149,8 +149,6 @@ bool ResolveSave(Model& model, const std::string& fullName, std::vector<std::str
 // ---------------------------------------------------------------------------
 // The mouse driver, the pointer and the keyboard
 
-void Apply(Model& model, const ModelInput& input);
-
 // What the driver's button state reads as on a screen that started with a
 // button down: every button up, until all of them have been released once.
 int Buttons(Model& model)
@@ -819,19 +817,6 @@ void ModelRestoreDrive(ModelEntry& directory)
         entry.saved = false;
         if (entry.directory) ModelRestoreDrive(entry);
     }
-}
-
-const ModelEntry* ModelFind(const ModelEntry& drive, const std::vector<std::string>& names)
-{
-    const ModelEntry* at = &drive;
-    for (const std::string& name : names) {
-        const ModelEntry* next = nullptr;
-        for (const ModelEntry& entry : at->entries)
-            if (entry.name == name) next = &entry;
-        if (next == nullptr) return nullptr;
-        at = next;
-    }
-    return at;
 }
 
 std::string ModelEncodeFont(const ModelGlyph font[256])

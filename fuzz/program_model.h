@@ -116,8 +116,6 @@ void ModelStep(Model& model, const ModelInput& input);
 bool ModelPollsMouse(const Model& model);
 // The current directory as the DOS layer writes it: "C:\" and the path.
 std::string ModelDirectoryText(const Model& model);
-// The entry at a path of short names from the root, or nullptr.
-const ModelEntry* ModelFind(const ModelEntry& drive, const std::vector<std::string>& names);
 // The file's bytes as the model's own writer encodes a font (the 8/2048 layout).
 std::string ModelEncodeFont(const ModelGlyph font[256]);
 

@@ -32,7 +32,7 @@ void CheckAgainstReference(const SourceFont& source, const ReferencePsf& referen
             FormatFuzzBroken(Target, "a glyph numbered out of order");
         if (!SameCells(glyph.cell, reference.cells[g]))
             FormatFuzzBroken(Target, "a glyph's cells other than the reference's");
-        if (reference.table && glyph.codePoints != reference.single[g])
+        if (reference.table && !ReferencePsfSingles(reference, static_cast<uint32_t>(g), glyph.codePoints))
             FormatFuzzBroken(Target, "a Unicode table entry read other than the reference reads it");
     }
 }
@@ -80,9 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (reference.table != anyCharacter) FormatFuzzBroken(Target, "its own PSF2's table flag is wrong");
         for (int code = 0; code < 256 && reference.table; ++code) {
-            std::vector<uint32_t> expected;
+            static std::vector<uint32_t> expected;
+            expected.clear();
             if (unicode[code] != NoCharacter) expected.push_back(static_cast<uint32_t>(unicode[code]));
-            if (reference.single[code] != expected || reference.sequences[code] != 0)
+            if (!ReferencePsfSingles(reference, static_cast<uint32_t>(code), expected) ||
+                reference.sequences[code] != 0)
                 FormatFuzzBroken(Target, "its own PSF2 table holds another character");
         }
     }

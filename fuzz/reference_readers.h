@@ -6,7 +6,7 @@
 // emits, line by line.
 #pragma once
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,11 +20,13 @@ struct ReferencePsf {
     uint32_t count = 0, width = 0, height = 0;
     std::vector<Glyph> cells;  // the top-left 8 x 8 of each glyph
     bool table = false;
-    // For each glyph, the characters of its table entry that stand alone;
-    // the sequences after them (a start mark, then several code points) name
-    // no single character and are left out.
-    std::vector<std::vector<uint32_t>> single;
-    std::vector<int> sequences;  // how many sequences each entry holds
+    // For each glyph, the characters of its table entry that stand alone,
+    // points[first[g]] to points[first[g + 1]]; the sequences after them (a
+    // start mark, then several code points) name no single character and
+    // are only counted.
+    std::vector<uint32_t> points;
+    std::vector<size_t> first;
+    std::vector<int> sequences;
 };
 
 inline uint32_t ReferenceLe32(const uint8_t* p)
@@ -35,10 +37,16 @@ inline uint32_t ReferenceLe32(const uint8_t* p)
 
 // False for anything that is no whole PSF font: a header that does not fit,
 // no glyph, a glyph size that does not match, glyphs or a table cut short,
-// UTF-8 that does not decode.
+// UTF-8 that does not decode. The buffers of psf are kept from call to call.
 inline bool ReadReferencePsf(const uint8_t* data, size_t size, ReferencePsf& psf)
 {
-    psf = ReferencePsf{};
+    psf.version = 0;
+    psf.count = psf.width = psf.height = 0;
+    psf.table = false;
+    psf.cells.clear();
+    psf.points.clear();
+    psf.first.clear();
+    psf.sequences.clear();
     size_t glyphsAt = 0, rowBytes = 1, charSize = 0;
     if (size >= 4 && data[0] == 0x72 && data[1] == 0xB5 && data[2] == 0x4A && data[3] == 0x86) {
         if (size < 32) return false;
@@ -81,9 +89,9 @@ inline bool ReadReferencePsf(const uint8_t* data, size_t size, ReferencePsf& psf
     }
     if (!psf.table) return true;
     size_t at = glyphsAt + static_cast<size_t>(psf.count) * charSize;
-    psf.single.resize(psf.count);
-    psf.sequences.resize(psf.count);
+    psf.sequences.assign(psf.count, 0);
     for (uint32_t g = 0; g < psf.count; ++g) {
+        psf.first.push_back(psf.points.size());
         bool inSequences = false;
         for (;;) {
             uint32_t value;
@@ -130,9 +138,20 @@ inline bool ReadReferencePsf(const uint8_t* data, size_t size, ReferencePsf& psf
                 }
                 at += static_cast<size_t>(more) + 1;
             }
-            if (!inSequences) psf.single[g].push_back(value);
+            if (!inSequences) psf.points.push_back(value);
         }
     }
+    psf.first.push_back(psf.points.size());
+    return true;
+}
+
+// Whether glyph g's characters standing alone are these.
+inline bool ReferencePsfSingles(const ReferencePsf& psf, uint32_t g, const std::vector<uint32_t>& points)
+{
+    size_t from = psf.first[g], to = psf.first[g + 1];
+    if (points.size() != to - from) return false;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (points[i] != psf.points[from + i]) return false;
     return true;
 }
 
@@ -143,142 +162,108 @@ inline bool ReadReferencePsf(const uint8_t* data, size_t size, ReferencePsf& psf
 // character its ENCODING, BBX and BITMAP, placing the bitmap in the 8 x 8
 // cell whose top line lies FONT_ASCENT above the baseline. False, with the
 // line that is wrong, when something does not read or does not fit the cell.
+// The vectors are refilled (their room kept from call to call).
 inline bool ReadReferenceBdf(const std::string& text, std::vector<int64_t>& encodings,
                              std::vector<Glyph>& cells, std::string& wrong)
 {
     encodings.clear();
     cells.clear();
-    std::vector<std::string> lines;
-    size_t from = 0;
-    while (from < text.size()) {
-        size_t end = text.find('\n', from);
-        if (end == std::string::npos) {
-            wrong = "no line end at the end";
-            return false;
-        }
-        lines.push_back(text.substr(from, end - from));
-        from = end + 1;
-    }
-    auto numbers = [](const std::string& line, size_t skip, std::vector<long long>& out) {
-        out.clear();
-        size_t at = skip;
-        while (at < line.size()) {
-            if (line[at] != ' ') return false;
-            ++at;
-            char* end = nullptr;
-            long long value = std::strtoll(line.c_str() + at, &end, 10);
-            if (end == line.c_str() + at) return false;
-            out.push_back(value);
-            at = static_cast<size_t>(end - line.c_str());
-        }
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    const char* line = p;  // the line read last, and its length
+    size_t length = 0;
+    auto next = [&]() {
+        if (p >= end) return false;
+        const char* stop = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (stop == nullptr) return false;
+        line = p;
+        length = static_cast<size_t>(stop - p);
+        p = stop + 1;
         return true;
     };
-    auto startsWith = [](const std::string& line, const char* word) {
-        return line.compare(0, std::string(word).size(), word) == 0 &&
-               (line.size() == std::string(word).size() || line[std::string(word).size()] == ' ');
+    auto is = [&](const char* word) {
+        size_t n = std::strlen(word);
+        return length >= n && std::memcmp(line, word, n) == 0 && (length == n || line[n] == ' ');
     };
+    auto fail = [&](const std::string& why) {
+        wrong = why + ": \"" + std::string(line, length) + "\"";
+        return false;
+    };
+    // The whole numbers after the line's first word, each after one space.
+    long long values[4];
+    auto numbers = [&](int count) {
+        const char* at = static_cast<const char*>(std::memchr(line, ' ', length));
+        const char* stop = line + length;
+        int got = 0;
+        while (at != nullptr && at < stop) {
+            if (*at != ' ' || got == count) return false;
+            ++at;
+            bool negative = at < stop && *at == '-';
+            if (negative) ++at;
+            if (at >= stop || *at < '0' || *at > '9') return false;
+            long long value = 0;
+            while (at < stop && *at >= '0' && *at <= '9') value = value * 10 + (*at++ - '0');
+            values[got++] = negative ? -value : value;
+        }
+        return got == count;
+    };
+    if (!next() || !is("STARTFONT") || std::string(line, length) != "STARTFONT 2.1")
+        return fail("the first line");
     long long boxX = 0, boxY = 0, ascent = -1000, chars = -1;
     bool haveBox = false;
-    std::vector<long long> v;
-    size_t i = 0;
-    if (lines.empty() || lines[0] != "STARTFONT 2.1") {
-        wrong = "the first line";
-        return false;
-    }
-    for (; i < lines.size() && !startsWith(lines[i], "STARTCHAR"); ++i) {
-        const std::string& line = lines[i];
-        if (startsWith(line, "FONTBOUNDINGBOX")) {
-            if (!numbers(line, 15, v) || v.size() != 4 || v[0] != 8 || v[1] != 8) {
-                wrong = line;
-                return false;
-            }
-            boxX = v[2];
-            boxY = v[3];
+    while (next() && !is("STARTCHAR")) {
+        if (is("FONTBOUNDINGBOX")) {
+            if (!numbers(4) || values[0] != 8 || values[1] != 8) return fail("the font's box");
+            boxX = values[2];
+            boxY = values[3];
             haveBox = true;
-        } else if (startsWith(line, "FONT_ASCENT")) {
-            if (!numbers(line, 11, v) || v.size() != 1) {
-                wrong = line;
-                return false;
-            }
-            ascent = v[0];
-        } else if (startsWith(line, "CHARS")) {
-            if (!numbers(line, 5, v) || v.size() != 1) {
-                wrong = line;
-                return false;
-            }
-            chars = v[0];
+        } else if (is("FONT_ASCENT")) {
+            if (!numbers(1)) return fail("the ascent");
+            ascent = values[0];
+        } else if (is("CHARS")) {
+            if (!numbers(1)) return fail("the count of characters");
+            chars = values[0];
         }
     }
-    if (!haveBox || ascent == -1000 || ascent != 8 + boxY) {
-        wrong = "the font's box and ascent";
-        return false;
-    }
-    while (i < lines.size() && startsWith(lines[i], "STARTCHAR")) {
-        long long encoding = -1;
-        bool haveEncoding = false, haveBbx = false;
-        long long w = 0, h = 0, x = 0, y = 0;
-        for (++i; i < lines.size() && lines[i] != "BITMAP"; ++i) {
-            const std::string& line = lines[i];
-            if (startsWith(line, "ENCODING")) {
-                if (!numbers(line, 8, v) || v.empty() || v.size() > 2) {
-                    wrong = line;
-                    return false;
-                }
-                encoding = v[0];
+    if (!haveBox || ascent != 8 + boxY) return fail("the font's box and its ascent disagree, up to");
+    while (is("STARTCHAR")) {
+        long long encoding = -1, w = -1, h = 0, x = 0, y = 0;
+        bool haveEncoding = false;
+        while (next() && !is("BITMAP")) {
+            if (is("ENCODING")) {
+                if (!numbers(1) && !numbers(2)) return fail("ENCODING");
+                encoding = values[0];
                 haveEncoding = true;
-            } else if (startsWith(line, "BBX")) {
-                if (!numbers(line, 3, v) || v.size() != 4 || v[0] < 0 || v[1] < 0) {
-                    wrong = line;
-                    return false;
-                }
-                w = v[0], h = v[1], x = v[2], y = v[3];
-                haveBbx = true;
+            } else if (is("BBX")) {
+                if (!numbers(4) || values[0] < 0 || values[1] < 0) return fail("BBX");
+                w = values[0], h = values[1], x = values[2], y = values[3];
             }
         }
-        if (!haveEncoding || !haveBbx || i == lines.size()) {
-            wrong = "a character without ENCODING, BBX or BITMAP";
-            return false;
-        }
+        if (!haveEncoding || w < 0 || !is("BITMAP"))
+            return fail("a character without ENCODING, BBX or BITMAP");
         Glyph glyph{};
         size_t digits = 2 * static_cast<size_t>((w + 7) / 8);
         // The bitmap's top row lies y + h above the baseline; the cell's top
         // row lies ascent above it. Its left column is x right of the box's.
         long long top = ascent - (y + h), left = x - boxX;
         for (long long row = 0; row < h; ++row) {
-            ++i;
-            if (i >= lines.size() || lines[i].size() != digits ||
-                lines[i].find_first_not_of("0123456789ABCDEF") != std::string::npos) {
-                wrong = i < lines.size() ? "a BITMAP row \"" + lines[i] + "\"" : "BITMAP cut short";
-                return false;
-            }
+            if (!next() || length != digits) return fail("a BITMAP row");
             for (long long column = 0; column < w; ++column) {
-                int nibble = std::stoi(lines[i].substr(static_cast<size_t>(column / 4), 1), nullptr, 16);
+                char c = line[column / 4];
+                int nibble = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                if (nibble < 0) return fail("a BITMAP row");
                 if (!((nibble >> (3 - column % 4)) & 1)) continue;
                 long long cx = left + column, cy = top + row;
-                if (cx < 0 || cx >= 8 || cy < 0 || cy >= 8) {
-                    wrong = "a set pixel outside the 8 x 8 cell (BBX " + std::to_string(w) + " " +
-                            std::to_string(h) + " " + std::to_string(x) + " " + std::to_string(y) + ")";
-                    return false;
-                }
+                if (cx < 0 || cx >= 8 || cy < 0 || cy >= 8) return fail("a set pixel outside the 8 x 8 cell");
                 glyph.cells[cx][cy] = 1;
             }
         }
-        ++i;
-        if (i >= lines.size() || lines[i] != "ENDCHAR") {
-            wrong = "no ENDCHAR after the BITMAP";
-            return false;
-        }
-        ++i;
+        if (!next() || std::string(line, length) != "ENDCHAR") return fail("no ENDCHAR after the BITMAP");
         encodings.push_back(encoding);
         cells.push_back(glyph);
+        if (!next()) return fail("no line after");
     }
-    if (i + 1 != lines.size() || lines[i] != "ENDFONT") {
-        wrong = "no ENDFONT as the last line";
-        return false;
-    }
-    if (chars != static_cast<long long>(cells.size())) {
-        wrong = "CHARS " + std::to_string(chars) + " for " + std::to_string(cells.size()) + " characters";
-        return false;
-    }
+    if (std::string(line, length) != "ENDFONT" || p != end) return fail("no ENDFONT as the last line");
+    if (chars != static_cast<long long>(cells.size())) return fail("CHARS for the characters given");
     return true;
 }
