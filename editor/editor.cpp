@@ -2,11 +2,10 @@
 // of 40x40 cells at a pitch of 41 pixels, with five buttons below it.
 #include "glyphmill/editor/editor.h"
 
-#include "glyphmill/editor/layout.h"
-
 #include <cstdint>
 #include <string>
 
+#include "glyphmill/editor/layout.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/ui/mouse.h"
 #include "glyphmill/ui/pointer.h"

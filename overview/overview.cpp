@@ -2,10 +2,9 @@
 // four main buttons, and the code box that names the glyph under the pointer.
 #include "glyphmill/overview/overview.h"
 
-#include "glyphmill/overview/layout.h"
-
 #include "glyphmill/font/font.h"
 #include "glyphmill/host/graphics.h"
+#include "glyphmill/overview/layout.h"
 #include "glyphmill/ui/mouse.h"
 #include "glyphmill/ui/pointer.h"
 #include "glyphmill/ui/screen_kit.h"
