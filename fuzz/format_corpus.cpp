@@ -127,6 +127,23 @@ int main(int argc, char** argv)
     WithCuts(psf, "psf1-table", psf1, {1, 3, 4, 2052, psf1.size() - 1});
     psf.push_back(
         {"psf1-512", std::string("\x36\x04\x01\x08", 4) + psf2.substr(32, 2048) + psf2.substr(32, 2048)});
+    // A PSF2 table whose entries hold sequences too: a character, then
+    // sequences of two and three code points (a letter and combining
+    // accents), in one, two and three UTF-8 bytes.
+    std::string sequences = psf2.substr(0, 32 + 256 * 8);
+    for (int g = 0; g < 256; ++g) {
+        sequences += static_cast<char>(g < 128 ? g : 'a');
+        if (g % 3 == 0)
+            sequences +=
+                "\xFE"
+                "e\xCC\x81";
+        if (g % 5 == 0)
+            sequences +=
+                "\xFE"
+                "A\xCC\x8A\xE2\x83\x9D";
+        sequences += '\xFF';
+    }
+    WithCuts(psf, "psf2-sequences", sequences, {2080, 2090});
     std::string big = psf2;
     big[28] = 16;  // 16 wide: two bytes a row
     big[20] = 16;

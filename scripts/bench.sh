@@ -4,8 +4,9 @@
 # chromium (its size, load to first frame, and its busy time idle and while
 # the pointer moves: tests/web/web_bench.js), the CPU of the open dialog
 # and of a load in a directory of 30,000 entries, headless and in the window,
-# and glyphmill-font converting the machine's console fonts against its bare
-# start (--version), a run a font;
+# glyphmill-font converting the machine's console fonts against its bare
+# start (--version), a run a font, and the sessions a second of the
+# whole-program fuzzer with its reference model;
 # the growth of the DOS search and open with the size of a directory; and the
 # real window under Xvfb side by side with DOSBox at its prompt on the same
 # display, with the ratios.
@@ -128,6 +129,31 @@ if ! $window_only; then
   if scripts/web.sh >"$results/web-build.log" 2>&1 && (cd tests/web && npm ci --no-audit --no-fund >/dev/null); then
     node tests/web/web_bench.js build-web/glyphmill.html >"$results/web.txt" 2>"$results/web.err" || true
   fi
+
+  # The whole-program fuzzer on one core, fuzzing from its seeds for 20 s
+  # with the test's input limit, with its reference model and without it
+  # (GLYPHMILL_FUZZ_NO_MODEL): an optimised clang build with libFuzzer's
+  # coverage but not the sanitizers (the test's build adds them, at about a
+  # third of this rate).
+  echo "Running the whole-program fuzzer (about a minute)..." >&2
+  fuzz_build="build-bench-fuzz"
+  coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$PWD/fuzz/coverage_ignorelist.txt"
+  CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="$coverage" \
+    -DCMAKE_CXX_FLAGS="$coverage" >/dev/null
+  cmake --build "$fuzz_build" -j"$(nproc)" --target program_fuzz >/dev/null
+  sessions() {
+    local dir="$results/program-$1"
+    rm -rf "$dir"
+    mkdir -p "$dir/corpus"
+    "$fuzz_build/fuzz/program_fuzz" --write-seeds "$dir/corpus" >/dev/null 2>&1
+    if [ "$1" = without ]; then export GLYPHMILL_FUZZ_NO_MODEL=1; fi
+    (cd "$dir" && "$OLDPWD/$fuzz_build/fuzz/program_fuzz" -max_total_time=20 -max_len=512 -print_final_stats=1 \
+      "$dir/corpus" >"$dir/log" 2>&1) || true
+    unset GLYPHMILL_FUZZ_NO_MODEL
+    sed -n 's/^stat::average_exec_per_sec: *//p' "$dir/log" | grep . || echo "?"
+  }
+  sessions_model=$(sessions with)
+  sessions_plain=$(sessions without)
 fi
 web() { awk -v name="$1" '$1 == name { print $2; found = 1 } END { if (!found) print "?" }' "$results/web.txt"; }
 
@@ -308,6 +334,8 @@ if ! $window_only; then
   row "glyphmill-font convert, a console font ($console_count)" "$convert_ms ms"
   row "glyphmill-font --version, as many runs" "$version_ms ms"
   row "ratio convert / --version (at most 2)" "$(ratio "$convert_ms" "$version_ms")"
+  row "whole-program fuzzer with its model, one core" "$sessions_model runs/s"
+  row "  the same without the model" "$sessions_plain runs/s"
 
   # Growth with the size of a directory: each step is ten times the entries;
   # the ratio is what the step costs.
