@@ -1,6 +1,7 @@
-# `cmake --install`: the program, its desktop entry, the HP48 font type and
-# the icons of both, where a Linux desktop looks for them (bin/,
-# share/applications/, share/mime/packages/, the hicolor theme).
+# `cmake --install`: the program, its manual page, its desktop entry and
+# AppStream metadata, the HP48 font type and the icons of both, where a Linux
+# desktop looks for them (bin/, share/man/, share/applications/,
+# share/metainfo/, share/mime/packages/, the hicolor theme).
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/icon.cmake)
 
@@ -10,6 +11,10 @@ install(FILES ${CMAKE_SOURCE_DIR}/tools/glyphmill.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/tools/glyphmill-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME glyphmill.xml)
+# The editor's manual page, and what software centres show of it (AppStream).
+install(FILES ${CMAKE_SOURCE_DIR}/app/glyphmill.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/tools/io.github.glyphmill.Glyphmill.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The program's icon also stands for its files' type.
 install(FILES ${GLYPHMILL_ICON_SVG} DESTINATION ${GLYPHMILL_ICON_DIR}/scalable/apps)
 install(FILES ${GLYPHMILL_ICON_SVG} DESTINATION ${GLYPHMILL_ICON_DIR}/scalable/mimetypes

@@ -1,210 +1,170 @@
 // convert/command.cpp - glyphmill-font's commands: info, convert and render,
-// their options, messages and the writing of OUT.
+// their messages and warnings.
 #include "glyphmill/convert/command.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "glyphmill/convert/input.h"
+#include "glyphmill/convert/options.h"
 #include "glyphmill/formats/bdf.h"
+#include "glyphmill/formats/hex.h"
 #include "glyphmill/formats/psf.h"
+#include "glyphmill/formats/text_layout.h"
+#include "glyphmill/text/utf8.h"
 
 namespace {
 
 constexpr const char* Version = GLYPHMILL_VERSION;  // the project's, from the build
 
 constexpr int Failure = 2;
-constexpr size_t MaxInputBytes = 256u << 20;
 constexpr long long MaxPicturePixels = 64LL << 20;
+constexpr size_t MaxNamed = 8;  // characters named in one warning
 
-const char* const UsageText =
-    "usage: glyphmill-font info FILE\n"
-    "       glyphmill-font convert IN OUT [--to fnt|hp48-text|bdf|psf|png] [--layout 8|6|192]\n"
-    "                      [--charset hp48|raw|latin1|cp437] [--size PX] [--scale N]\n"
-    "       glyphmill-font render FONT TEXT OUT.png [--scale N] [--charset ...] [--size PX]\n"
-    "       glyphmill-font --help | --version\n";
+// How a file is named in messages.
+std::string Shown(const std::string& path, bool output)
+{
+    return path != "-" ? path : output ? "standard output" : "standard input";
+}
 
-enum class OutputFormat { None, Fnt, Hp48Text, Bdf, Psf, Png };
-
-struct Options {
-    std::vector<std::string> words;  // the command and its operands
-    OutputFormat to = OutputFormat::None;
-    Hp48Layout layout = Hp48Layout::Wide8;
-    ReadOptions read;
-    int scale = 1;
-};
-
+// Each message is one line, whatever the names in it hold.
 int Fail(const std::string& file, const std::string& what)
 {
-    std::fprintf(stderr, "glyphmill-font: %s: %s\n", file.c_str(), what.c_str());
+    std::fprintf(stderr, "glyphmill-font: %s: %s\n", PrintableLine(file).c_str(),
+                 PrintableLine(what).c_str());
     return Failure;
 }
 
-int UsageError(const std::string& what)
+void Warn(const std::string& file, const std::string& what)
 {
-    std::fprintf(stderr, "glyphmill-font: %s\n%s", what.c_str(), UsageText);
+    if (file.empty())
+        std::fprintf(stderr, "glyphmill-font: warning: %s\n", PrintableLine(what).c_str());
+    else
+        std::fprintf(stderr, "glyphmill-font: %s: warning: %s\n", PrintableLine(file).c_str(),
+                     PrintableLine(what).c_str());
+}
+
+int UsageError(const std::string& what, const std::string& hint = "")
+{
+    std::fprintf(stderr, "glyphmill-font: %s\n", PrintableLine(what).c_str());
+    if (!hint.empty()) std::fprintf(stderr, "glyphmill-font: %s\n", PrintableLine(hint).c_str());
+    std::fprintf(stderr, "%s", UsageText().c_str());
     return Failure;
 }
 
-const char* CharsetName(Charset charset)
+bool Given(const CommandLine& line, OptionId option)
 {
-    switch (charset) {
-    case Charset::Hp48: return "hp48";
-    case Charset::Raw: return "raw";
-    case Charset::Latin1: return "latin1";
-    case Charset::Cp437: return "cp437";
-    }
-    return "?";
+    return line.given[static_cast<int>(option)];
 }
 
-bool ParseNumber(const std::string& text, int low, int high, int& value)
+std::string CodePointName(uint32_t codePoint)
 {
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::atoi(text.c_str());
-    return value >= low && value <= high;
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", codePoint);
+    return name;
 }
 
-// Returns an empty string or what is wrong.
-std::string ParseOptions(int argc, char** argv, Options& options)
+// "U+20AC", "U+20AC and U+2603", "U+20AC, U+2603, ... and 3 more"
+std::string CodePointList(const std::vector<uint32_t>& codePoints)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::string word = argv[i];
-        if (word.size() < 2 || word.compare(0, 2, "--") != 0 || word == "--help" || word == "--version") {
-            options.words.push_back(word);
-            continue;
-        }
-        if (i + 1 >= argc) return word + " needs a value";
-        std::string value = argv[++i];
-        if (word == "--to") {
-            if (value == "fnt")
-                options.to = OutputFormat::Fnt;
-            else if (value == "hp48-text")
-                options.to = OutputFormat::Hp48Text;
-            else if (value == "bdf")
-                options.to = OutputFormat::Bdf;
-            else if (value == "psf")
-                options.to = OutputFormat::Psf;
-            else if (value == "png")
-                options.to = OutputFormat::Png;
-            else
-                return "unknown format " + value + " for --to";
-        } else if (word == "--layout") {
-            if (value == "8")
-                options.layout = Hp48Layout::Wide8;
-            else if (value == "6")
-                options.layout = Hp48Layout::Narrow6;
-            else if (value == "192")
-                options.layout = Hp48Layout::Sheet192;
-            else
-                return "unknown layout " + value + " (8, 6 or 192)";
-        } else if (word == "--charset") {
-            if (value == "hp48")
-                options.read.charset = Charset::Hp48;
-            else if (value == "raw")
-                options.read.charset = Charset::Raw;
-            else if (value == "latin1")
-                options.read.charset = Charset::Latin1;
-            else if (value == "cp437")
-                options.read.charset = Charset::Cp437;
-            else
-                return "unknown character set " + value + " (hp48, raw, latin1 or cp437)";
-        } else if (word == "--size") {
-            if (!ParseNumber(value, 1, 1000, options.read.sizePixels))
-                return "bad --size " + value + " (1 to 1000)";
-        } else if (word == "--scale") {
-            if (!ParseNumber(value, 1, SheetMaxScale, options.scale))
-                return "bad --scale " + value + " (1 to " + std::to_string(SheetMaxScale) + ")";
-        } else {
-            return "unknown option " + word;
-        }
+    std::string out;
+    size_t named = std::min(codePoints.size(), MaxNamed);
+    for (size_t i = 0; i < named; ++i) {
+        if (i > 0) out += i + 1 == named && named == codePoints.size() ? " and " : ", ";
+        out += CodePointName(codePoints[i]);
     }
-    return "";
+    if (named < codePoints.size()) out += " and " + std::to_string(codePoints.size() - named) + " more";
+    return out;
 }
 
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& what)
+ReadOptions ReadOptionsOf(const CommandLine& line, bool forFill)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        what = std::string("unreadable: ") + std::strerror(errno);
-        return false;
+    ReadOptions options;
+    options.charset = line.charset;
+    options.fromCharset = line.fromCharset;
+    options.sizePixels = line.sizePixels;
+    if (!forFill) {
+        std::memcpy(options.leftOut, line.leftOut, sizeof options.leftOut);
+        options.byHand = Given(line, OptionId::Offset);
+        options.left = line.offsetX;
+        options.top = line.offsetY;
     }
-    bytes.clear();
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + got);
-        if (bytes.size() > MaxInputBytes) {
-            std::fclose(file);
-            what = "over 256 MiB: not a font";
-            return false;
-        }
-    }
-    bool failed = std::ferror(file) != 0;
-    int savedErrno = errno;
-    std::fclose(file);
-    if (failed) what = std::string("unreadable: ") + std::strerror(savedErrno);
-    return !failed;
+    return options;
 }
 
-// Writes the bytes to a new file beside OUT and renames it over OUT once
-// complete, so that OUT is either its old self or the whole new file.
-bool WriteBeside(const std::string& path, const std::string& bytes, std::string& what)
+bool IsEmpty(const Glyph& glyph)
 {
-    size_t slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temporary = (slash == std::string::npos ? "" : directory) + "." + base + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        what = std::string("cannot write: ") + std::strerror(errno);
-        return false;
-    }
-    // A new file gets the usual permissions, not mkstemp's private ones.
-    mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0;
-    size_t done = 0;
-    while (ok && done < bytes.size()) {
-        ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        ok = written > 0;
-        if (ok) done += static_cast<size_t>(written);
-    }
-    ok = ok && fsync(fd) == 0;
-    int savedErrno = errno;
-    ok = close(fd) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        savedErrno = errno;
-        ok = false;
-    }
-    if (!ok) {
-        unlink(temporary.c_str());
-        what = std::string("cannot write: ") + std::strerror(savedErrno != 0 ? savedErrno : EIO);
-    }
-    return ok;
+    for (const auto& column : glyph.cells)
+        for (uint8_t cell : column)
+            if (cell != 0) return false;
+    return true;
 }
 
-bool ReadFont(const std::string& path, const ReadOptions& options, InputFont& font, int& status)
+int CountSet(const Glyph& glyph)
 {
-    std::vector<uint8_t> bytes;
+    int count = 0;
+    for (const auto& column : glyph.cells)
+        for (uint8_t cell : column) count += cell != 0;
+    return count;
+}
+
+// A font as a command uses it: IN (or FONT), its codes cut to --codes, the
+// codes left empty filled from --fill.
+struct Loaded {
+    InputFont font;
+    bool hasFill = false;
+    InputFont fill;
+    bool fromFill[256] = {};
+};
+
+bool ReadOne(const std::string& path, const ReadOptions& options, InputFont& font, bool& bytesRead,
+             std::vector<uint8_t>& bytes, int& status)
+{
     std::string what;
-    if (!ReadFile(path, bytes, what)) {
-        status = Fail(path, what);
+    bytesRead = ReadInput(path, bytes, what);
+    if (!bytesRead) {
+        status = Fail(Shown(path, false), what);
         return false;
     }
     FormatError error;
     if (!ReadFontBytes(bytes, options, font, error)) {
-        status = Fail(path, (font.format.empty() ? "" : font.format + ": ") + error.message);
+        std::string message = (font.format.empty() ? "" : font.format + ": ") + error.message;
+        if (font.windowNotFound) message += " with --offset X,Y";
+        status = Fail(Shown(path, false), message);
         return false;
+    }
+    return true;
+}
+
+// Reads the font and its fill; status is the exit status on failure.
+// bytes: the main font's file, for info.
+bool LoadFont(const CommandLine& line, const std::string& path, Loaded& loaded, std::vector<uint8_t>& bytes,
+              bool& bytesRead, int& status)
+{
+    if (!ReadOne(path, ReadOptionsOf(line, false), loaded.font, bytesRead, bytes, status)) return false;
+    InputFont& font = loaded.font;
+    for (int code = 0; code < 256; ++code)
+        if (line.leftOut[code]) {
+            font.glyphs.glyphs[code] = Glyph{};
+            font.hasGlyph[code] = false;
+        }
+    if (!Given(line, OptionId::Fill)) return true;
+    if (line.fill == "-" && path == "-") {
+        status = Fail("standard input", "read only once: IN and --fill cannot both be -");
+        return false;
+    }
+    std::vector<uint8_t> fillBytes;
+    bool fillRead = false;
+    if (!ReadOne(line.fill, ReadOptionsOf(line, true), loaded.fill, fillRead, fillBytes, status))
+        return false;
+    loaded.hasFill = true;
+    for (int code = 0; code < 256; ++code) {
+        if (line.leftOut[code] || !IsEmpty(font.glyphs.glyphs[code]) || !loaded.fill.hasGlyph[code]) continue;
+        font.glyphs.glyphs[code] = loaded.fill.glyphs.glyphs[code];
+        loaded.fromFill[code] = true;
     }
     return true;
 }
@@ -212,13 +172,86 @@ bool ReadFont(const std::string& path, const ReadOptions& options, InputFont& fo
 int CountSet(const FontGlyphs& font)
 {
     int count = 0;
-    for (const Glyph& glyph : font.glyphs) {
-        bool set = false;
-        for (const auto& column : glyph.cells)
-            for (uint8_t cell : column) set = set || cell != 0;
-        count += set;
-    }
+    for (const Glyph& glyph : font.glyphs) count += !IsEmpty(glyph);
     return count;
+}
+
+// The codes written that no font gave a glyph.
+int Missing(const CommandLine& line, const Loaded& loaded)
+{
+    int missing = 0;
+    for (int code = 0; code < 256; ++code)
+        missing += !line.leftOut[code] && !loaded.font.hasGlyph[code] && !loaded.fromFill[code];
+    return missing;
+}
+
+// Why none of the font's glyphs reached a code, or "" when some did.
+std::string NoGlyphReason(const InputFont& font, Charset charset)
+{
+    if (!font.isSource || !font.choice.noInkForCodes) return "";
+    if (font.choice.used == Charset::Raw)
+        return "none of its glyphs numbered 0 to 255 has a set pixel (--from-charset gives the numbers "
+               "characters)";
+    std::string range =
+        CodePointName(font.choice.lowestCharacter) + " to " + CodePointName(font.choice.highestCharacter);
+    return std::string("none of its glyphs stands for a character of the ") + CharsetName(charset) +
+           " set (its characters run from " + range + "): --charset raw takes them by number";
+}
+
+std::string WindowText(const Placement& window)
+{
+    return std::to_string(window.left) + "," + std::to_string(window.top);
+}
+
+// One line for each option given that does nothing here.
+void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to)
+{
+    const InputFont& font = loaded.font;
+    auto sourceLike = [&](auto test) { return test(font) || (loaded.hasFill && test(loaded.fill)); };
+    for (int i = 0; i < OptionCount; ++i) {
+        OptionId option = static_cast<OptionId>(i);
+        if (!line.given[i] || option == OptionId::Help || option == OptionId::Version) continue;
+        std::string name = OptionName(option);
+        if (!OptionApplies(option, line.command)) {
+            Warn("", name + " has no effect on " + CommandName(line.command));
+            continue;
+        }
+        std::string why;
+        switch (option) {
+        case OptionId::Layout:
+            if (to != OutputFormat::Fnt && to != OutputFormat::Hp48Text)
+                why = std::string(FormatName(to)) + " output";
+            break;
+        case OptionId::Scale:
+            if (line.command == Command::Convert && to != OutputFormat::Png)
+                why = std::string(FormatName(to)) + " output";
+            break;
+        case OptionId::Size:
+            if (!sourceLike([](const InputFont& f) { return f.throughFreeType; }))
+                why = font.format + " (only fonts read through FreeType have sizes)";
+            break;
+        case OptionId::FromCharset:
+            if (!sourceLike([](const InputFont& f) { return f.isSource && f.choice.numbersAsCharacters; }))
+                why = line.charset == Charset::Raw ? "--charset raw"
+                                                   : font.format + " (it has its own characters)";
+            break;
+        case OptionId::Offset:
+            if (!font.isSource) why = font.format + " (its glyphs are 8 x 8 already)";
+            break;
+        case OptionId::Charset: {
+            bool byCharacters = sourceLike([](const InputFont& f) { return f.isSource; });
+            bool tables = to == OutputFormat::Psf || to == OutputFormat::Bdf || to == OutputFormat::Hex;
+            bool used = byCharacters || line.command == Command::Render ||
+                        (line.command == Command::Convert && tables) ||
+                        (line.command == Command::Info && Given(line, OptionId::Verbose));
+            if (!used)
+                why = font.format + " and " + (line.command == Command::Info ? "info" : FormatName(to));
+            break;
+        }
+        default: break;
+        }
+        if (!why.empty()) Warn("", name + " has no effect on " + why);
+    }
 }
 
 std::string Printable(const std::string& text)
@@ -234,25 +267,59 @@ const char* EditorVerdict(const std::vector<uint8_t>& bytes)
     static FontGlyphs scratch;
     Hp48Info info;
     FormatError error;
-    if (DecodeHp48Text(bytes.data(), bytes.size(), scratch, info, error) == Hp48Status::Decoded)
-        return "loads it";
-    switch (DecodeHp48Binary(bytes.data(), bytes.size(), scratch, info, error)) {
+    switch (DecodeHp48Font(bytes.data(), bytes.size(), scratch, info, error)) {
     case Hp48Status::Decoded: return "loads it";
     case Hp48Status::UnknownWidth: return "says \"ERREUR : Format de fonte inconnu !!!\"";
     default: return "says \"ERREUR : Fichier illisible !!!\"";
     }
 }
 
-int Info(const Options& options)
+// info -v: one line a code.
+void PrintCodes(const CommandLine& line, const Loaded& loaded, const std::string& path)
 {
-    if (options.words.size() != 2) return UsageError("info takes one FILE");
-    const std::string& path = options.words[1];
+    const InputFont& font = loaded.font;
+    for (int code = 0; code < 256; ++code) {
+        std::string text = "code " + std::to_string(code) + ": ";
+        int32_t codePoint = CharsetUnicode(line.charset, code);
+        if (codePoint == NoCharacter) {
+            text += "no character";
+        } else {
+            text += CodePointName(static_cast<uint32_t>(codePoint));
+            // The character itself, but for the control codes.
+            if (codePoint >= 0x20 && !(codePoint >= 0x7F && codePoint < 0xA0)) {
+                text += " \"";
+                Utf8Append(text, static_cast<uint32_t>(codePoint));
+                text += "\"";
+            }
+        }
+        const InputFont& from = loaded.fromFill[code] ? loaded.fill : font;
+        std::string file = PrintableLine(Shown(loaded.fromFill[code] ? line.fill : path, false));
+        if (line.leftOut[code])
+            text += ", left out by --codes";
+        else if (!from.hasGlyph[code])
+            text += ", no glyph";
+        else if (!from.isSource)
+            text += ", code " + std::to_string(code) + " of " + file;
+        else if (from.glyphNumber[code] >= 0)
+            text += ", glyph " + std::to_string(from.glyphNumber[code]) + " of " + file;
+        else
+            text += ", a glyph of " + file;
+        text += ", " + std::to_string(CountSet(font.glyphs.glyphs[code])) + " set pixels";
+        std::printf("%s\n", text.c_str());
+    }
+}
+
+int Info(const CommandLine& line)
+{
+    const std::string& path = line.operands[0];
+    std::string shown = Shown(path, false);
+    Loaded loaded;
     std::vector<uint8_t> bytes;
-    std::string what;
-    if (!ReadFile(path, bytes, what)) return Fail(path, what);
-    InputFont font;
-    FormatError error;
-    bool ok = ReadFontBytes(bytes, options.read, font, error);
+    bool bytesRead = false;
+    int status = 0;
+    bool ok = LoadFont(line, path, loaded, bytes, bytesRead, status);
+    const InputFont& font = loaded.font;
+    if (!bytesRead) return status;
     if (font.isHp48 && !font.gzipped) {
         // A .fnt the editor may be given: say what it would do, readable or not.
         std::printf("format: %s\n", font.format.c_str());
@@ -260,22 +327,35 @@ int Info(const Options& options)
         if (ok) std::printf("GROB: %u x %u pixels\n", font.hp48.width, font.hp48.height);
         std::printf("editor: %s\n", EditorVerdict(bytes));
     }
-    if (!ok) return Fail(path, (font.format.empty() ? "" : font.format + ": ") + error.message);
+    if (!ok) return status;
+    WarnNoEffect(line, loaded, OutputFormat::None);
     if (!font.isHp48 || font.gzipped) {
         std::printf("format: %s%s\n", font.gzipped ? "gzip, then " : "", font.format.c_str());
         if (font.isHp48) std::printf("header: \"%s\"\n", Printable(font.hp48.header).c_str());
     }
     std::printf("size: %s\n", font.size.c_str());
-    if (!font.isHp48 && !font.isSheet) {
+    if (font.isSource) {
         std::printf("glyphs in the file: %lld\n", font.sourceGlyphs);
-        if (font.choice.used == Charset::Raw && options.read.charset != Charset::Raw)
+        std::string reason = NoGlyphReason(font, line.charset);
+        if (font.choice.used == Charset::Raw && line.charset != Charset::Raw)
             std::printf("characters: raw (the file has no Unicode information)\n");
+        else if (font.choice.numbersAsCharacters)
+            std::printf("characters: %s, the file's glyph numbers read as %s\n",
+                        CharsetName(font.choice.used), CharsetName(line.fromCharset));
         else
             std::printf("characters: %s\n", CharsetName(font.choice.used));
-        std::printf("codes without a glyph: %d\n", font.choice.missing);
-        std::printf("glyphs cut to 8 x 8: %d\n", font.choice.cut);
+        if (!reason.empty()) std::printf("note: %s\n", reason.c_str());
+        std::printf("codes without a glyph: %d\n", Missing(line, loaded));
+        const Placement& window = font.window;
+        std::printf("8 x 8 window: %s%s", WindowText(window).c_str(),
+                    Given(line, OptionId::Offset) ? ", given" : "");
+        if (window.outside == 0)
+            std::printf(" (every set pixel inside)\n");
+        else
+            std::printf(" (%lld set pixels of %d glyphs outside it)\n", window.outside, window.glyphsCut);
     }
     std::printf("glyphs set: %d of 256\n", CountSet(font.glyphs));
+    if (Given(line, OptionId::Verbose)) PrintCodes(line, loaded, path);
     return 0;
 }
 
@@ -290,9 +370,11 @@ OutputFormat FormatOfName(const std::string& path)
     if (extension == "bdf") return OutputFormat::Bdf;
     if (extension == "psf") return OutputFormat::Psf;
     if (extension == "png") return OutputFormat::Png;
+    if (extension == "hex") return OutputFormat::Hex;
     return OutputFormat::None;
 }
 
+// The name a BDF font is given: OUT's, or IN's when OUT is standard output.
 std::string BaseName(const std::string& path)
 {
     size_t slash = path.rfind('/');
@@ -301,110 +383,112 @@ std::string BaseName(const std::string& path)
     return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
-int Convert(const Options& options)
+int Convert(const CommandLine& line)
 {
-    if (options.words.size() != 3) return UsageError("convert takes IN and OUT");
-    const std::string& in = options.words[1];
-    const std::string& out = options.words[2];
-    OutputFormat to = options.to != OutputFormat::None ? options.to : FormatOfName(out);
+    const std::string& in = line.operands[0];
+    const std::string& out = line.operands[1];
+    OutputFormat to = line.to != OutputFormat::None ? line.to
+                      : out == "-"                  ? OutputFormat::None
+                                                    : FormatOfName(out);
     if (to == OutputFormat::None)
-        return UsageError(
-            out + ": no output format: name it with --to, or end OUT in .fnt, .txt, .bdf, .psf or .png");
-    InputFont font;
+        return UsageError(out == "-" ? "-: standard output needs its format named with --to"
+                                     : out +
+                                           ": no output format: name it with --to, or end OUT in .fnt, .txt, "
+                                           ".bdf, .psf, .png or .hex");
+    Loaded loaded;
+    std::vector<uint8_t> bytes;
+    bool bytesRead = false;
     int status = 0;
-    if (!ReadFont(in, options.read, font, status)) return status;
-    if (font.choice.cut > 0)
-        std::fprintf(stderr,
-                     "glyphmill-font: %s: warning: %d glyphs bigger than 8 x 8 cut to their top-left 8 x 8\n",
-                     in.c_str(), font.choice.cut);
-    if (font.choice.missing > 0)
-        std::fprintf(stderr, "glyphmill-font: %s: warning: %d codes have no glyph and stay empty\n",
-                     in.c_str(), font.choice.missing);
+    if (!LoadFont(line, in, loaded, bytes, bytesRead, status)) return status;
+    const InputFont& font = loaded.font;
+    std::string shownIn = Shown(in, false);
+    std::string reason = NoGlyphReason(font, line.charset);
+    if (!reason.empty() && CountSet(font.glyphs) == 0) return Fail(shownIn, font.format + ": " + reason);
+    WarnNoEffect(line, loaded, to);
+    if (font.isSource && font.window.outside > 0)
+        Warn(shownIn, "glyphs bigger than 8 x 8: the window at " + WindowText(font.window) + " (--offset " +
+                          WindowText(font.window) + ") leaves " + std::to_string(font.window.outside) +
+                          " set pixels of " + std::to_string(font.window.glyphsCut) + " glyphs outside it");
+    int missing = Missing(line, loaded);
+    if (missing > 0 && (font.isSource || loaded.hasFill))
+        Warn(shownIn, std::to_string(missing) + " codes have no glyph and stay empty");
 
-    int32_t unicode[256];
-    for (int code = 0; code < 256; ++code) unicode[code] = CharsetUnicode(options.read.charset, code);
-    std::string bytes;
+    int32_t unicode[256], keys[256];
+    for (int code = 0; code < 256; ++code) {
+        unicode[code] = CharsetUnicode(line.charset, code);
+        keys[code] = line.charset != Charset::Raw ? unicode[code] : code;
+    }
+    std::string data;
     int lost = 0;
     switch (to) {
-    case OutputFormat::Fnt: bytes = EncodeHp48Binary(font.glyphs, options.layout, lost); break;
-    case OutputFormat::Hp48Text: bytes = EncodeHp48Text(font.glyphs, options.layout, lost); break;
-    case OutputFormat::Psf: bytes = EncodePsf2(font.glyphs, unicode); break;
-    case OutputFormat::Bdf: {
-        bool isUnicode = options.read.charset != Charset::Raw;
-        int32_t encoding[256];
-        for (int code = 0; code < 256; ++code) encoding[code] = isUnicode ? unicode[code] : code;
-        bytes = EncodeBdf(font.glyphs, encoding, isUnicode, BaseName(out));
+    case OutputFormat::Fnt: data = EncodeHp48Binary(font.glyphs, line.layout, lost); break;
+    case OutputFormat::Hp48Text: data = EncodeHp48Text(font.glyphs, line.layout, lost); break;
+    case OutputFormat::Psf: data = EncodePsf2(font.glyphs, unicode); break;
+    case OutputFormat::Bdf:
+        data = EncodeBdf(font.glyphs, keys, line.charset != Charset::Raw,
+                         out != "-"  ? BaseName(out)
+                         : in != "-" ? BaseName(in)
+                                     : "");
         break;
-    }
+    case OutputFormat::Hex: data = EncodeHex(font.glyphs, keys); break;
     case OutputFormat::Png:
-        if (!EncodePng(EncodeSheet(font.glyphs, options.scale), bytes))
-            return Fail(out, "cannot encode the PNG");
+        if (!EncodePng(EncodeSheet(font.glyphs, line.scale), data))
+            return Fail(Shown(out, true), "cannot encode the PNG");
         break;
     case OutputFormat::None: break;
     }
     if (lost > 0)
-        std::fprintf(
-            stderr,
-            "glyphmill-font: %s: warning: %d glyphs lose columns 7 and 8 in the %d-pixel-wide layout\n",
-            out.c_str(), lost, Hp48LayoutWidth(options.layout));
+        Warn(Shown(out, true), std::to_string(lost) + " glyphs lose columns 7 and 8 in the " +
+                                   std::to_string(Hp48LayoutWidth(line.layout)) + "-pixel-wide layout");
     std::string what;
-    if (!WriteBeside(out, bytes, what)) return Fail(out, what);
+    if (!WriteOutput(out, data, what)) return Fail(Shown(out, true), what);
     return 0;
 }
 
-// The UTF-8 text's characters as code points; false for malformed text.
-bool DecodeUtf8(const std::string& text, std::vector<uint32_t>& codePoints)
+int Render(const CommandLine& line)
 {
-    for (size_t i = 0; i < text.size();) {
-        uint8_t lead = static_cast<uint8_t>(text[i]);
-        int more = lead < 0x80             ? 0
-                   : (lead & 0xE0) == 0xC0 ? 1
-                   : (lead & 0xF0) == 0xE0 ? 2
-                   : (lead & 0xF8) == 0xF0 ? 3
-                                           : -1;
-        if (more < 0 || text.size() - i < static_cast<size_t>(more) + 1) return false;
-        uint32_t codePoint = more == 0 ? lead : lead & (0x3F >> more);
-        for (int k = 1; k <= more; ++k) {
-            uint8_t next = static_cast<uint8_t>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        codePoints.push_back(codePoint);
-        i += static_cast<size_t>(more) + 1;
-    }
-    return true;
-}
-
-int Render(const Options& options)
-{
-    if (options.words.size() != 4) return UsageError("render takes FONT, TEXT and OUT.png");
-    const std::string& fontPath = options.words[1];
-    const std::string& text = options.words[2];
-    const std::string& out = options.words[3];
-    std::vector<uint32_t> codePoints;
-    if (!DecodeUtf8(text, codePoints)) return Fail("TEXT", "not UTF-8");
-    if (codePoints.empty()) return Fail("TEXT", "empty: nothing to render");
-    std::vector<uint8_t> codes;
-    for (uint32_t codePoint : codePoints) {
-        int code = CharsetCode(options.read.charset, codePoint);
-        if (code < 0) {
-            char name[16];
-            std::snprintf(name, sizeof name, "U+%04X", codePoint);
-            return Fail("TEXT", std::string("no code for ") + name + " in the " +
-                                    CharsetName(options.read.charset) + " set");
-        }
-        codes.push_back(static_cast<uint8_t>(code));
-    }
-    if (static_cast<long long>(codes.size()) * 64 * options.scale * options.scale > MaxPicturePixels)
+    const std::string& fontPath = line.operands[0];
+    const std::string& text = line.operands[1];
+    const std::string& out = line.operands[2];
+    bool lcd = Given(line, OptionId::Lcd);
+    TextLayout layout;
+    if (!LayOutText(text, line.charset, lcd ? LcdColumns : 0, lcd ? LcdRows : 0, layout))
+        return Fail("TEXT", "not UTF-8");
+    if (text.empty()) return Fail("TEXT", "empty: nothing to render");
+    int width = lcd ? LcdWidth : 8 * std::max(layout.columns, 1);
+    int height = lcd ? LcdHeight : 8 * layout.rows;
+    if (static_cast<long long>(width) * height * line.scale * line.scale > MaxPicturePixels)
         return Fail("TEXT", "too long for a picture at this scale");
-    InputFont font;
+    Loaded loaded;
+    std::vector<uint8_t> bytes;
+    bool bytesRead = false;
     int status = 0;
-    if (!ReadFont(fontPath, options.read, font, status)) return status;
-    std::string bytes;
-    if (!EncodePng(RenderCodes(font.glyphs, codes.data(), codes.size(), options.scale), bytes))
-        return Fail(out, "cannot encode the PNG");
+    if (!LoadFont(line, fontPath, loaded, bytes, bytesRead, status)) return status;
+    WarnNoEffect(line, loaded, OutputFormat::Png);
+    if (!layout.unknown.empty())
+        Warn("TEXT", "no code for " + CodePointList(layout.unknown) + " in the " + CharsetName(line.charset) +
+                         " set: " + (layout.unknown.size() == 1 ? "an empty cell" : "empty cells"));
+    // Characters whose code found no glyph in the font (a PSF without it, say).
+    std::vector<uint32_t> lacking;
+    bool seen[256] = {};
+    for (const TextCell& cell : layout.cells) {
+        if (cell.code < 0 || seen[cell.code]) continue;
+        seen[cell.code] = true;
+        bool has = loaded.font.hasGlyph[cell.code] || loaded.fromFill[cell.code];
+        int32_t codePoint = CharsetUnicode(line.charset, cell.code);
+        if (!has) lacking.push_back(codePoint != NoCharacter ? static_cast<uint32_t>(codePoint) : cell.code);
+    }
+    if (!lacking.empty())
+        Warn(Shown(fontPath, false), "no glyph for " + CodePointList(lacking) + ": " +
+                                         (lacking.size() == 1 ? "an empty cell" : "empty cells"));
+    if (layout.leftOut > 0)
+        Warn("TEXT", std::to_string(layout.leftOut) + " characters past the screen's " +
+                         std::to_string(LcdRows) + " rows left out");
+    std::string data;
+    if (!EncodePng(PaintText(loaded.font.glyphs, layout, width, height, line.scale), data))
+        return Fail(Shown(out, true), "cannot encode the PNG");
     std::string what;
-    if (!WriteBeside(out, bytes, what)) return Fail(out, what);
+    if (!WriteOutput(out, data, what)) return Fail(Shown(out, true), what);
     return 0;
 }
 
@@ -412,21 +496,23 @@ int Render(const Options& options)
 
 int GlyphmillFontMain(int argc, char** argv)
 {
-    Options options;
-    std::string wrong = ParseOptions(argc, argv, options);
-    if (!wrong.empty()) return UsageError(wrong);
-    if (options.words.empty()) return UsageError("no command");
-    const std::string& command = options.words[0];
-    if (command == "--help" && options.words.size() == 1) {
-        std::printf("glyphmill-font: HP48 calculator fonts to and from other font formats.\n%s", UsageText);
+    std::vector<std::string> words(argv + 1, argv + argc);
+    CommandLine line;
+    OptionError error;
+    if (!ParseCommandLine(words, line, error)) return UsageError(error.message, error.hint);
+    if (Given(line, OptionId::Help)) {
+        std::printf("%s", HelpText(line.command).c_str());
         return 0;
     }
-    if (command == "--version" && options.words.size() == 1) {
+    if (Given(line, OptionId::Version)) {
         std::printf("glyphmill-font %s\n", Version);
         return 0;
     }
-    if (command == "info") return Info(options);
-    if (command == "convert") return Convert(options);
-    if (command == "render") return Render(options);
-    return UsageError("unknown command " + command);
+    switch (line.command) {
+    case Command::Info: return Info(line);
+    case Command::Convert: return Convert(line);
+    case Command::Render: return Render(line);
+    case Command::None: break;
+    }
+    return UsageError("no command");
 }

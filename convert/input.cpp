@@ -1,9 +1,11 @@
-// convert/input.cpp - which reader a file's first bytes call for.
+// convert/input.cpp - which reader a file's first bytes call for, and the
+// other formats' glyphs placed in the 256 codes.
 #include "glyphmill/convert/input.h"
 
 #include <cstring>
 
 #include "glyphmill/formats/bdf.h"
+#include "glyphmill/formats/hex.h"
 #include "glyphmill/formats/psf.h"
 
 namespace {
@@ -15,32 +17,61 @@ std::string PixelSize(int width, int height)
     return std::to_string(width) + " x " + std::to_string(height) + " pixels";
 }
 
+// Every code has its own glyph: an HP48 font or a sheet.
+void OwnGlyphs(InputFont& font)
+{
+    for (int code = 0; code < 256; ++code) {
+        font.hasGlyph[code] = true;
+        font.glyphNumber[code] = code;
+    }
+}
+
 bool FromSource(const SourceFont& source, const ReadOptions& options, InputFont& font, FormatError& error)
 {
+    font.isSource = true;
     font.sourceGlyphs =
         source.fileGlyphs >= 0 ? source.fileGlyphs : static_cast<long long>(source.glyphs.size());
     font.sourceUnicode = source.hasUnicode;
-    font.choice = ChooseGlyphs(source, options.charset, font.glyphs);
     if (source.glyphs.empty()) {
         error = {"not a font: it holds no glyphs", -1};
         return false;
     }
-    if (font.choice.inkOutside) {
-        error = {"no glyphs in an 8 x 8 cell: every glyph's pixels lie outside its top-left 8 x 8", -1};
+    PlaceOptions place;
+    place.choice.charset = options.charset;
+    place.choice.fromCharset = options.fromCharset;
+    std::memcpy(place.choice.leftOut, options.leftOut, sizeof place.choice.leftOut);
+    place.byHand = options.byHand;
+    place.left = options.left;
+    place.top = options.top;
+    if (!PlaceSourceFont(source, place, font.glyphs, font.choice, font.window, error)) {
+        font.windowNotFound = true;
         return false;
     }
+    for (int code = 0; code < 256; ++code) {
+        int32_t index = font.choice.glyphOf[code];
+        font.hasGlyph[code] = index >= 0;
+        font.glyphNumber[code] = index >= 0 ? source.glyphs[static_cast<size_t>(index)].number : -1;
+    }
     return true;
+}
+
+bool IsHp48Binary(const uint8_t* data, size_t size)
+{
+    return size >= 7 && (std::memcmp(data, "HPHP48-", 7) == 0 || std::memcmp(data, "HPHP49-", 7) == 0);
 }
 
 bool ReadPlain(const uint8_t* data, size_t size, const ReadOptions& options, InputFont& font,
                FormatError& error)
 {
-    if (size >= 7 && std::memcmp(data, "HPHP48-", 7) == 0) {
+    if (IsHp48Binary(data, size)) {
+        // The HP 49G, 49G+ and 50G keep the same objects under their own
+        // header; the editor reads both alike.
         font.isHp48 = true;
-        font.format = "HP48 binary object";
+        font.format = data[5] == '9' ? "HP49 binary object" : "HP48 binary object";
         if (DecodeHp48Binary(data, size, font.glyphs, font.hp48, error) != Hp48Status::Decoded) return false;
         font.size = "layout " + std::to_string(Hp48LayoutWidth(font.hp48.layout)) + "/" +
                     std::to_string(Hp48LayoutHeight(font.hp48.layout));
+        OwnGlyphs(font);
         return true;
     }
     if (LooksLikeHp48Text(data, size)) {
@@ -48,15 +79,23 @@ bool ReadPlain(const uint8_t* data, size_t size, const ReadOptions& options, Inp
         font.format = "HP48 text transfer form";
         if (DecodeHp48Text(data, size, font.glyphs, font.hp48, error) != Hp48Status::Decoded) return false;
         font.size = "layout " + std::to_string(font.hp48.width) + "/" + std::to_string(font.hp48.height);
+        OwnGlyphs(font);
         return true;
     }
     SourceFont source;
-    if (IsBdf(data, size) || IsPsf1(data, size) || IsPsf2(data, size)) {
-        bool bdf = IsBdf(data, size);
-        if (!(bdf ? DecodeBdf(data, size, source, error) : DecodePsf(data, size, source, error))) {
-            font.format = bdf ? "BDF" : IsPsf2(data, size) ? "PSF2" : "PSF1";
-            return false;
+    if (IsBdf(data, size) || IsPsf1(data, size) || IsPsf2(data, size) || IsHex(data, size)) {
+        bool ok;
+        if (IsBdf(data, size)) {
+            font.format = "BDF";
+            ok = DecodeBdf(data, size, source, error);
+        } else if (IsHex(data, size)) {
+            font.format = "GNU Unifont .hex";
+            ok = DecodeHex(data, size, source, error);
+        } else {
+            font.format = IsPsf2(data, size) ? "PSF2" : "PSF1";
+            ok = DecodePsf(data, size, source, error);
         }
+        if (!ok) return false;
         font.format = source.format;
         font.size = PixelSize(source.width, source.height);
         return FromSource(source, options, font, error);
@@ -68,10 +107,12 @@ bool ReadPlain(const uint8_t* data, size_t size, const ReadOptions& options, Inp
         if (!DecodePng(data, size, picture, error) || !DecodeSheet(picture, font.glyphs, error)) return false;
         font.size = PixelSize(picture.width, picture.height) + ", scale " +
                     std::to_string(SheetScale(picture.width, picture.height));
+        OwnGlyphs(font);
         return true;
     }
     if (!ReadWithFreeType(data, size, options, source, font.size, error)) return false;
     font.format = source.format + " (through FreeType)";
+    font.throughFreeType = true;
     return FromSource(source, options, font, error);
 }
 

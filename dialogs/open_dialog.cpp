@@ -1,6 +1,7 @@
 // dialogs/open_dialog.cpp - the open dialog: the sub-directories and font
 // files of the current directory in five columns, and its three buttons.
 #include "glyphmill/dialogs/dialogs.h"
+#include "glyphmill/dialogs/layout.h"
 #include "keys.h"
 
 #include "glyphmill/font/font.h"
@@ -24,14 +25,6 @@ const std::string UnreadableFileMessage = "ERREUR : Fichier illisible !!!";
 const std::string UnknownFormatMessage = "ERREUR : Format de fonte inconnu !!!";
 const std::string DirectoryRefusedMessage = "ERREUR : R\x82pertoire inaccessible !!!";
 
-// The listing: 5 columns of 25 rows, 154 pixels from column to column and
-// 12 from row to row.
-constexpr int ListLeft = 50;
-constexpr int ListTop = 150;
-constexpr int ColumnPitch = 154;
-constexpr int RowPitch = 12;
-constexpr int RowsPerColumn = 25;
-
 // Attribute bytes that qualify, compared as a whole: a directory or a font
 // file with any further bit set (hidden, system, read-only, no archive bit)
 // is left out.
@@ -43,11 +36,9 @@ struct DialogButton {
     int x1, x2;
     const char* label;
 };
-constexpr int ButtonTop = 549;
-constexpr int ButtonBottom = 579;
-constexpr DialogButton NewButton = {50, 150, "Nouveau"};
-constexpr DialogButton CancelButton = {200, 300, "Annuler"};
-constexpr DialogButton DriveButton = {550, 750, "Changer de lecteur"};
+constexpr DialogButton NewButton = {NewButtonLeft, NewButtonRight, "Nouveau"};
+constexpr DialogButton CancelButton = {CancelButtonLeft, CancelButtonRight, "Annuler"};
+constexpr DialogButton DriveButton = {DriveButtonLeft, DriveButtonRight, "Changer de lecteur"};
 
 // Centring is a 16-bit unsigned shift, as the screen was first laid out:
 // the same as halving for every text narrower than the space it sits in.
@@ -84,13 +75,13 @@ void BuildListing()
 
 void DrawDialogButton(const DialogButton& button)
 {
-    DrawFrame(button.x1, ButtonTop, button.x2, ButtonBottom);
+    DrawFrame(button.x1, DialogButtonTop, button.x2, DialogButtonBottom);
     GraphOutTextXY(CentredX(button.x1, button.x2 - button.x1, button.label), 560, button.label);
 }
 
 bool InButton(const DialogButton& button, int x, int y)
 {
-    return button.x1 <= x && x <= button.x2 && ButtonTop <= y && y <= ButtonBottom;
+    return button.x1 <= x && x <= button.x2 && DialogButtonTop <= y && y <= DialogButtonBottom;
 }
 
 // A message over the dialog, which stays until the user presses a key. The
@@ -122,13 +113,13 @@ void ChangeDrive()
 // rows, above the first row or below the last.
 int SlotUnder(int16_t x, int16_t y)
 {
-    if (x % ColumnPitch < ListLeft) return 0;
+    if (x % ListColumnPitch < ListLeft) return 0;
     if (y < ListTop) return 0;
     int16_t below = static_cast<int16_t>(y - ListTop);
-    int row = below / RowPitch;
-    if (row > RowsPerColumn - 1) return 0;
-    if (below % RowPitch > 8) return 0;
-    return (x / ColumnPitch) * RowsPerColumn + row + 1;
+    int row = below / ListRowPitch;
+    if (row > ListRowsPerColumn - 1) return 0;
+    if (below % ListRowPitch >= ListRowHitLines) return 0;
+    return (x / ListColumnPitch) * ListRowsPerColumn + row + 1;
 }
 
 void EnterDirectory(const FileEntry& entry)
@@ -147,14 +138,14 @@ void DrawOpenDialog()
     SelectBodyFace();
 
     GraphSetColor(Red);
-    GraphOutTextXY(50, 100, PlatformCutString(PathLinePrefix + PlatformCurrentDirectory()));
+    GraphOutTextXY(PathLineX, PathLineY, PlatformCutString(PathLinePrefix + PlatformCurrentDirectory()));
 
     BuildListing();
     for (int n = 1; n <= FileCount; ++n) {
         const FileEntry& entry = FileList[n - 1];
         GraphSetColor(entry.IsDirectory != 0 ? Cyan : Yellow);
-        GraphOutTextXY(ListLeft + ((n - 1) / RowsPerColumn) * ColumnPitch,
-                       ListTop + ((n - 1) % RowsPerColumn) * RowPitch, entry.Name);
+        GraphOutTextXY(ListLeft + ((n - 1) / ListRowsPerColumn) * ListColumnPitch,
+                       ListTop + ((n - 1) % ListRowsPerColumn) * ListRowPitch, entry.Name);
     }
 
     GraphSetColor(Yellow);

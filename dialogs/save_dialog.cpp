@@ -1,6 +1,7 @@
 // dialogs/save_dialog.cpp - the save dialog: the name is typed on the
 // keyboard, starting from the current file's path without its extension.
 #include "glyphmill/dialogs/dialogs.h"
+#include "glyphmill/dialogs/layout.h"
 #include "glyphmill/font/font.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/platform/platform.h"
@@ -14,9 +15,6 @@ constexpr uint8_t KeyEnter = 13;
 
 const std::string SavePrompt = "Nom de sauvegarde de la fonte (sans .fnt) :";
 const std::string SaveFailedMessage = "ERREUR : Sauvegarde impossible !!!";
-
-constexpr int NameX = 249;
-constexpr int NameY = 299;
 
 // Letters, digits and the characters of a DOS path: - . : backslash.
 bool AcceptedInName(uint8_t key)
@@ -36,7 +34,7 @@ std::string Proposal(const std::string& fileName)
 void DrawName(const std::string& name)
 {
     GraphSetColor(Yellow);
-    GraphOutTextXY(NameX, NameY, name);
+    GraphOutTextXY(SaveNameX, SaveNameY, name);
 }
 
 // The name as the user leaves it with Enter. Keys outside the accepted set
@@ -56,7 +54,7 @@ std::string EditName(std::string name)
             if (!name.empty()) name.pop_back();
             // A name wider than the bar leaves its deleted tail on the screen.
             GraphSetFillSolid(Black);
-            GraphBar(202, 299, 596, 349);
+            GraphBar(SaveEraseLeft, SaveEraseTop, SaveEraseRight, SaveEraseBottom);
             DrawName(name);
         } else if (key == KeyEnter) {
             return name;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "glyphmill/editor/layout.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/ui/mouse.h"
 #include "glyphmill/ui/pointer.h"
@@ -24,27 +25,23 @@ constexpr int ButtonAnnuler = 3;
 constexpr int ButtonOk = 4;
 constexpr int ButtonNone = 5;
 
-// Top-left of the grid: its first lines lie at x = 235 and y = 100, and every
-// 41 pixels after them.
-constexpr int GridLeft = 235;
-constexpr int GridTop = 100;
-constexpr int GridPitch = 41;
-
 // Fills the 40x40 interior of cell (column, row), both counted from 1, in the
 // current fill colour.
 void FillCell(int column, int row)
 {
-    GraphBar(195 + GridPitch * column, 60 + GridPitch * row, 234 + GridPitch * column, 99 + GridPitch * row);
+    int x = EditorGridLeft + EditorGridPitch * (column - 1) + 1;
+    int y = EditorGridTop + EditorGridPitch * (row - 1) + 1;
+    GraphBar(x, y, x + EditorGridPitch - 2, y + EditorGridPitch - 2);
 }
 
 // True when the pointer lies inside one of the 64 cells, not on a grid line.
 // The remainders are taken with truncating division on 16-bit values.
 bool PointerInGrid()
 {
-    int16_t dx = static_cast<int16_t>(PointerX - GridLeft);
-    int16_t dy = static_cast<int16_t>(PointerY - GridTop);
-    return dx % GridPitch != 0 && dy % GridPitch != 0 && PointerX > GridLeft && PointerX < 564 &&
-           PointerY > GridTop && PointerY < 428;
+    int16_t dx = static_cast<int16_t>(PointerX - EditorGridLeft);
+    int16_t dy = static_cast<int16_t>(PointerY - EditorGridTop);
+    return dx % EditorGridPitch != 0 && dy % EditorGridPitch != 0 && PointerX > EditorGridLeft &&
+           PointerX <= EditorGridRight && PointerY > EditorGridTop && PointerY < EditorGridBottom;
 }
 
 }  // namespace
@@ -57,13 +54,15 @@ void DrawEditor(Glyph glyph)
     SelectBodyFace();
 
     // DrawTitle left the colour yellow for the button row.
-    for (int k = 0; k <= 4; ++k) DrawButton(2 * k, EditorButtonLabels[k]);
+    for (int k = 0; k <= 4; ++k) DrawButton(EditorButtonFirst[k], EditorButtonLabels[k]);
 
     // Each line runs one pixel past the last line of the grid (to 429 and 564).
     GraphSetColor(Red);
     for (int k = 0; k <= 8; ++k) {
-        GraphLine(GridLeft + GridPitch * k, GridTop, GridLeft + GridPitch * k, 429);
-        GraphLine(GridLeft, GridTop + GridPitch * k, 564, GridTop + GridPitch * k);
+        GraphLine(EditorGridLeft + EditorGridPitch * k, EditorGridTop, EditorGridLeft + EditorGridPitch * k,
+                  EditorGridBottom + 1);
+        GraphLine(EditorGridLeft, EditorGridTop + EditorGridPitch * k, EditorGridRight + 1,
+                  EditorGridTop + EditorGridPitch * k);
     }
 
     // Every cell is repainted, clear ones in black, so nothing of an earlier
@@ -102,8 +101,8 @@ void RunEditor(uint8_t code)
                 // Only the left button alone sets; any other state clears.
                 uint8_t value = MouseButtons() == 1 ? 1 : 0;
                 int color = value != 0 ? Yellow : Black;
-                int c = (PointerX - GridLeft) / GridPitch + 1;
-                int r = (PointerY - GridTop) / GridPitch + 1;
+                int c = (PointerX - EditorGridLeft) / EditorGridPitch + 1;
+                int r = (PointerY - EditorGridTop) / EditorGridPitch + 1;
                 GraphSetColor(color);
                 GraphSetFillSolid(color);
                 RestorePointerBackground();
@@ -115,7 +114,7 @@ void RunEditor(uint8_t code)
 
             if (MouseButtons() == 1) {
                 for (int k = 0; k <= 4; ++k)
-                    if (ButtonHit(2 * k)) chosen = k;
+                    if (ButtonHit(EditorButtonFirst[k])) chosen = k;
                 switch (chosen) {
                 case ButtonEffacer:
                     working = Glyph{};

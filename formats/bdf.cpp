@@ -123,6 +123,112 @@ struct PendingGlyph {
     bool hasBox = false;
 };
 
+// What the font's header says that its glyphs need.
+struct FontHeader {
+    long long box[4] = {};  // FONTBOUNDINGBOX: width, height, x and y offsets
+    bool hasBox = false;
+    long long ascent = 0;  // FONT_ASCENT
+    bool hasAscent = false;
+    std::string registry, encoding;  // CHARSET_REGISTRY, CHARSET_ENCODING
+};
+
+// One line between STARTPROPERTIES and ENDPROPERTIES.
+bool ReadProperty(std::string_view word, std::string_view rest, const Line& line, FontHeader& header,
+                  FormatError& error)
+{
+    if (word == "FONT_ASCENT") {
+        if (!Numbers(rest, &header.ascent, 1)) return Fail(error, line, "bad FONT_ASCENT");
+        header.hasAscent = true;
+    } else if (word == "CHARSET_REGISTRY") {
+        header.registry = Unquoted(rest);
+    } else if (word == "CHARSET_ENCODING") {
+        header.encoding = Unquoted(rest);
+    }
+    return true;
+}
+
+// The BITMAP of a glyph whose BBX is known: one line of hex digits a row.
+bool ReadBitmap(LineReader& reader, const FontHeader& header, PendingGlyph& pending, SourceFont& font,
+                FormatError& error)
+{
+    Line line{};
+    // The box's bottom row is its y offset above the baseline; the font's
+    // top line is FONT_ASCENT above it.
+    long long top = header.hasAscent ? header.ascent : header.box[3] + header.box[1];
+    int32_t width = static_cast<int32_t>(pending.box[0]);
+    int32_t height = static_cast<int32_t>(pending.box[1]);
+    size_t digits = 2 * SourceRowBytes(width);
+    // Each row is a line of at least that many digits: a box the rest of the
+    // file cannot hold is never allocated.
+    if (static_cast<unsigned long long>(height) * (digits + 1) > reader.size - reader.at + 1)
+        return Truncated(error, reader.size, "in a bitmap");
+    SourceGlyph& glyph = pending.glyph;
+    SourceSetBox(font, glyph, pending.box[2], top - (pending.box[3] + pending.box[1]), width, height);
+    uint8_t lastMask = width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - width % 8));
+    for (int32_t y = 0; y < height; ++y) {
+        if (!NextLine(reader, line)) return Truncated(error, reader.size, "in a bitmap");
+        std::string_view row = line.text;
+        while (!row.empty() && IsSpace(row.back())) row.remove_suffix(1);
+        if (row.size() < digits) return Fail(error, line, "bitmap row too short");
+        uint8_t* out = SourceRows(font, glyph) + static_cast<size_t>(y) * (digits / 2);
+        for (size_t i = 0; i < row.size(); ++i) {
+            int value = HexValue(row[i]);
+            if (value < 0) return Fail(error, line, "not a hex digit in a bitmap row");
+            if (i >= digits) continue;  // digits past the box are looked at, not kept
+            out[i / 2] = static_cast<uint8_t>(out[i / 2] | (i % 2 == 0 ? value << 4 : value));
+        }
+        if (digits > 0) out[digits / 2 - 1] &= lastMask;
+        for (size_t i = 0; i < digits / 2 && glyph.empty; ++i) glyph.empty = out[i] == 0;
+    }
+    return true;
+}
+
+// One glyph, from the line after STARTCHAR to its ENDCHAR.
+bool ReadGlyph(LineReader& reader, const FontHeader& header, SourceFont& font, FormatError& error)
+{
+    PendingGlyph pending;
+    Line line{};
+    std::string_view rest;
+    for (;;) {
+        if (!NextLine(reader, line)) return Truncated(error, reader.size, "in a glyph");
+        std::string_view word = Keyword(line.text, rest);
+        if (word == "ENCODING") {
+            long long values[2];
+            if (!Numbers(rest, values, 1)) return Fail(error, line, "bad ENCODING");
+            // -1 and a second number: a glyph outside the standard encoding.
+            if (values[0] < 0 && Numbers(rest, values, 2)) values[0] = values[1];
+            pending.glyph.number = values[0] >= 0 ? values[0] : -1;
+        } else if (word == "BBX") {
+            if (!Numbers(rest, pending.box, 4) || pending.box[0] < 0 || pending.box[1] < 0)
+                return Fail(error, line, "bad BBX");
+            pending.hasBox = true;
+        } else if (word == "BITMAP") {
+            if (!pending.hasBox) return Fail(error, line, "BITMAP before BBX");
+            if (!ReadBitmap(reader, header, pending, font, error)) return false;
+        } else if (word == "ENDCHAR") {
+            font.glyphs.push_back(std::move(pending.glyph));
+            return true;
+        } else if (word == "ENDFONT" || word == "STARTCHAR") {
+            return Fail(error, line, "a glyph without ENDCHAR");
+        }
+    }
+}
+
+// The font's size from its bounding box, and its glyphs' code points where
+// its encoding is Unicode (ISO 10646) or Latin-1 (ISO 8859-1).
+void FinishFont(const FontHeader& header, SourceFont& font)
+{
+    font.width = static_cast<int>(header.box[0]);
+    font.height = static_cast<int>(header.box[1]);
+    bool unicode = SameLetters(header.registry, "ISO10646") ||
+                   (SameLetters(header.registry, "ISO8859") && header.encoding == "1");
+    if (unicode) {
+        font.hasUnicode = true;
+        for (SourceGlyph& glyph : font.glyphs)
+            if (glyph.number >= 0) glyph.codePoints.push_back(static_cast<uint32_t>(glyph.number));
+    }
+}
+
 }  // namespace
 
 bool IsBdf(const uint8_t* data, size_t size)
@@ -141,95 +247,33 @@ bool DecodeBdf(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
     if (rest.substr(0, 2) != "2.") return Fail(error, line, "BDF version " + std::string(rest) + ", not 2.x");
     font.format = "BDF " + std::string(rest);
 
-    long long fontBox[4] = {};
-    bool hasFontBox = false;
-    long long ascent = 0;
-    bool hasAscent = false;
-    std::string registry, encoding;
+    FontHeader header;
     bool inProperties = false;
     bool ended = false;
     while (!ended && NextLine(reader, line)) {
         std::string_view word = Keyword(line.text, rest);
         if (word.empty() || word == "COMMENT") continue;
         if (inProperties) {
-            if (word == "ENDPROPERTIES") {
+            if (word == "ENDPROPERTIES")
                 inProperties = false;
-            } else if (word == "FONT_ASCENT") {
-                if (!Numbers(rest, &ascent, 1)) return Fail(error, line, "bad FONT_ASCENT");
-                hasAscent = true;
-            } else if (word == "CHARSET_REGISTRY") {
-                registry = Unquoted(rest);
-            } else if (word == "CHARSET_ENCODING") {
-                encoding = Unquoted(rest);
-            }
-            continue;
-        }
-        if (word == "FONTBOUNDINGBOX") {
-            if (!Numbers(rest, fontBox, 4) || fontBox[0] < 0 || fontBox[1] < 0)
+            else if (!ReadProperty(word, rest, line, header, error))
+                return false;
+        } else if (word == "FONTBOUNDINGBOX") {
+            if (!Numbers(rest, header.box, 4) || header.box[0] < 0 || header.box[1] < 0)
                 return Fail(error, line, "bad FONTBOUNDINGBOX");
-            hasFontBox = true;
+            header.hasBox = true;
         } else if (word == "STARTPROPERTIES") {
             inProperties = true;
         } else if (word == "ENDFONT") {
             ended = true;
         } else if (word == "STARTCHAR") {
-            if (!hasFontBox) return Fail(error, line, "a glyph before FONTBOUNDINGBOX");
-            PendingGlyph pending;
-            bool done = false;
-            while (!done) {
-                if (!NextLine(reader, line)) return Truncated(error, size, "in a glyph");
-                word = Keyword(line.text, rest);
-                if (word == "ENCODING") {
-                    long long values[2];
-                    if (!Numbers(rest, values, 1)) return Fail(error, line, "bad ENCODING");
-                    // -1 and a second number: a glyph outside the standard encoding.
-                    if (values[0] < 0 && Numbers(rest, values, 2)) values[0] = values[1];
-                    pending.glyph.number = values[0] >= 0 ? values[0] : -1;
-                } else if (word == "BBX") {
-                    if (!Numbers(rest, pending.box, 4) || pending.box[0] < 0 || pending.box[1] < 0)
-                        return Fail(error, line, "bad BBX");
-                    pending.hasBox = true;
-                } else if (word == "BITMAP") {
-                    if (!pending.hasBox) return Fail(error, line, "BITMAP before BBX");
-                    long long top = hasAscent ? ascent : fontBox[3] + fontBox[1];
-                    long long dx = pending.box[2] - fontBox[2];
-                    long long dy = top - (pending.box[3] + pending.box[1]);
-                    size_t digits = 2 * ((static_cast<size_t>(pending.box[0]) + 7) / 8);
-                    for (long long y = 0; y < pending.box[1]; ++y) {
-                        if (!NextLine(reader, line)) return Truncated(error, size, "in a bitmap");
-                        std::string_view row = line.text;
-                        while (!row.empty() && IsSpace(row.back())) row.remove_suffix(1);
-                        if (row.size() < digits) return Fail(error, line, "bitmap row too short");
-                        for (size_t i = 0; i < row.size(); ++i) {
-                            int value = HexValue(row[i]);
-                            if (value < 0) return Fail(error, line, "not a hex digit in a bitmap row");
-                            if (value == 0) continue;
-                            for (int bit = 0; bit < 4; ++bit) {
-                                long long x = static_cast<long long>(4 * i) + bit;
-                                if (x < pending.box[0] && (value & (8 >> bit)))
-                                    SourceSetPixel(pending.glyph, dx + x, dy + y);
-                            }
-                        }
-                    }
-                } else if (word == "ENDCHAR") {
-                    done = true;
-                } else if (word == "ENDFONT" || word == "STARTCHAR") {
-                    return Fail(error, line, "a glyph without ENDCHAR");
-                }
-            }
-            font.glyphs.push_back(std::move(pending.glyph));
+            if (!header.hasBox) return Fail(error, line, "a glyph before FONTBOUNDINGBOX");
+            if (!ReadGlyph(reader, header, font, error)) return false;
         }
     }
     if (!ended) return Truncated(error, size, "no ENDFONT");
-    if (!hasFontBox) return Fail(error, line, "no FONTBOUNDINGBOX");
-    font.width = static_cast<int>(fontBox[0]);
-    font.height = static_cast<int>(fontBox[1]);
-    bool unicode = SameLetters(registry, "ISO10646") || (SameLetters(registry, "ISO8859") && encoding == "1");
-    if (unicode) {
-        font.hasUnicode = true;
-        for (SourceGlyph& glyph : font.glyphs)
-            if (glyph.number >= 0) glyph.codePoints.push_back(static_cast<uint32_t>(glyph.number));
-    }
+    if (!header.hasBox) return Fail(error, line, "no FONTBOUNDINGBOX");
+    FinishFont(header, font);
     return true;
 }
 

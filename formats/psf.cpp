@@ -2,6 +2,7 @@
 // each the leftmost pixel; the optional Unicode table follows the glyphs.
 #include "glyphmill/formats/psf.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "glyphmill/text/utf8.h"
@@ -39,28 +40,25 @@ bool Truncated(FormatError& error, size_t size, const std::string& why)
 }
 
 // Rows of whole bytes, the top bit leftmost; bits beyond the width pad the
-// row's last byte. Only a row's first byte can fall in the 8 x 8 cell, so the
-// rest are only looked at for set bits, a byte at a time.
+// row's last byte and are cleared. Every glyph fills the font's cell, whose
+// top-left pixel is the origin.
 void ReadGlyphs(const uint8_t* data, uint32_t count, uint32_t width, uint32_t height, SourceFont& font)
 {
     size_t rowBytes = (width + 7) / 8;
+    size_t glyphBytes = rowBytes * height;
     uint8_t lastMask = width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - width % 8));
     font.glyphs.resize(count);
+    font.pixels.assign(data, data + static_cast<size_t>(count) * glyphBytes);
+    for (size_t at = rowBytes - 1; at < font.pixels.size(); at += rowBytes)
+        font.pixels[at] = static_cast<uint8_t>(font.pixels[at] & lastMask);
     for (uint32_t g = 0; g < count; ++g) {
         SourceGlyph& glyph = font.glyphs[g];
         glyph.number = g;
-        const uint8_t* row = data + static_cast<size_t>(g) * rowBytes * height;
-        for (uint32_t y = 0; y < height; ++y, row += rowBytes)
-            for (size_t i = 0; i < rowBytes; ++i) {
-                uint8_t b = i + 1 == rowBytes ? row[i] & lastMask : row[i];
-                if (b == 0) continue;
-                glyph.empty = false;
-                if (i != 0 || y >= 8) {
-                    glyph.cut = true;
-                    continue;
-                }
-                for (int x = 0; x < 8; ++x) glyph.cell.cells[x][y] = (b >> (7 - x)) & 1;
-            }
+        glyph.width = static_cast<int32_t>(width);
+        glyph.height = static_cast<int32_t>(height);
+        glyph.rowsAt = static_cast<size_t>(g) * glyphBytes;
+        const uint8_t* rows = font.pixels.data() + glyph.rowsAt;
+        glyph.empty = std::all_of(rows, rows + glyphBytes, [](uint8_t b) { return b == 0; });
     }
 }
 
@@ -111,7 +109,7 @@ bool DecodePsf2(const uint8_t* data, size_t size, SourceFont& font, FormatError&
     if (headerSize < Psf2HeaderSize || headerSize > size)
         return Fail(error, "header size " + std::to_string(headerSize) + " beyond the file", 8);
     if (count == 0) return Fail(error, "no glyphs", 16);
-    if (width == 0 || height == 0)
+    if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
         return Fail(error, "glyph size " + std::to_string(width) + " x " + std::to_string(height), 24);
     uint64_t rowBytes = (static_cast<uint64_t>(width) + 7) / 8;
     if (charSize != rowBytes * height)

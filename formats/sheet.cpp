@@ -8,7 +8,9 @@ namespace {
 constexpr uint8_t Black = 0;
 constexpr uint8_t White = 255;
 
-void PaintGlyph(GreyPicture& picture, const Glyph& glyph, int left, int top, int scale)
+}  // namespace
+
+void SheetPaintGlyph(GreyPicture& picture, const Glyph& glyph, int left, int top, int scale)
 {
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 8; ++y) {
@@ -20,7 +22,7 @@ void PaintGlyph(GreyPicture& picture, const Glyph& glyph, int left, int top, int
         }
 }
 
-GreyPicture Blank(int width, int height)
+GreyPicture SheetBlank(int width, int height)
 {
     GreyPicture picture;
     picture.width = width;
@@ -28,8 +30,6 @@ GreyPicture Blank(int width, int height)
     picture.pixels.assign(static_cast<size_t>(width) * height, White);
     return picture;
 }
-
-}  // namespace
 
 int SheetScale(long long width, long long height)
 {
@@ -39,9 +39,9 @@ int SheetScale(long long width, long long height)
 
 GreyPicture EncodeSheet(const FontGlyphs& font, int scale)
 {
-    GreyPicture picture = Blank(128 * scale, 128 * scale);
+    GreyPicture picture = SheetBlank(128 * scale, 128 * scale);
     for (int code = 0; code < 256; ++code)
-        PaintGlyph(picture, font.glyphs[code], (code % 16) * 8 * scale, (code / 16) * 8 * scale, scale);
+        SheetPaintGlyph(picture, font.glyphs[code], (code % 16) * 8 * scale, (code / 16) * 8 * scale, scale);
     return picture;
 }
 
@@ -72,8 +72,8 @@ bool DecodeSheet(const GreyPicture& picture, FontGlyphs& font, FormatError& erro
 
 GreyPicture RenderCodes(const FontGlyphs& font, const uint8_t* codes, size_t count, int scale)
 {
-    GreyPicture picture = Blank(static_cast<int>(count) * 8 * scale, 8 * scale);
+    GreyPicture picture = SheetBlank(static_cast<int>(count) * 8 * scale, 8 * scale);
     for (size_t i = 0; i < count; ++i)
-        PaintGlyph(picture, font.glyphs[codes[i]], static_cast<int>(i) * 8 * scale, 0, scale);
+        SheetPaintGlyph(picture, font.glyphs[codes[i]], static_cast<int>(i) * 8 * scale, 0, scale);
     return picture;
 }

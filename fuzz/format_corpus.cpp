@@ -3,8 +3,11 @@
 // where the readers decide:
 //
 //   glyphmill_format_corpus DIR     writes DIR/hp48_binary, DIR/hp48_text,
-//                                   DIR/psf, DIR/bdf, DIR/png_sheet and
-//                                   DIR/font_input, one file a seed
+//                                   DIR/psf, DIR/bdf, DIR/hex, DIR/placement
+//                                   (glyph boxes as placement_fuzz reads
+//                                   them), DIR/png_sheet, DIR/font_input and
+//                                   DIR/options (command lines, words ended by
+//                                   NUL), one file a seed
 #include <zlib.h>
 
 #include <cstdio>
@@ -14,6 +17,7 @@
 
 #include "glyphmill/convert/input.h"
 #include "glyphmill/formats/bdf.h"
+#include "glyphmill/formats/hex.h"
 #include "glyphmill/formats/hp48.h"
 #include "glyphmill/formats/psf.h"
 #include "glyphmill/formats/sheet.h"
@@ -93,6 +97,7 @@ int main(int argc, char** argv)
                  {0, 10, 17, 18, 100, file.size() - 1});
     }
     std::string wide = EncodeHp48Binary(font, Hp48Layout::Wide8, cut);
+    binary.push_back({"hp49", "HPHP49-X" + wide.substr(8)});
     for (int width : {0, 5, 16, 4095}) {
         std::string odd = wide;
         odd[15] = static_cast<char>((odd[15] & 0x0F) | ((width & 0xF) << 4));
@@ -122,6 +127,23 @@ int main(int argc, char** argv)
     WithCuts(psf, "psf1-table", psf1, {1, 3, 4, 2052, psf1.size() - 1});
     psf.push_back(
         {"psf1-512", std::string("\x36\x04\x01\x08", 4) + psf2.substr(32, 2048) + psf2.substr(32, 2048)});
+    // A PSF2 table whose entries hold sequences too: a character, then
+    // sequences of two and three code points (a letter and combining
+    // accents), in one, two and three UTF-8 bytes.
+    std::string sequences = psf2.substr(0, 32 + 256 * 8);
+    for (int g = 0; g < 256; ++g) {
+        sequences += static_cast<char>(g < 128 ? g : 'a');
+        if (g % 3 == 0)
+            sequences +=
+                "\xFE"
+                "e\xCC\x81";
+        if (g % 5 == 0)
+            sequences +=
+                "\xFE"
+                "A\xCC\x8A\xE2\x83\x9D";
+        sequences += '\xFF';
+    }
+    WithCuts(psf, "psf2-sequences", sequences, {2080, 2090});
     std::string big = psf2;
     big[28] = 16;  // 16 wide: two bytes a row
     big[20] = 16;
@@ -143,6 +165,48 @@ int main(int argc, char** argv)
          "CHARS 2\nSTARTCHAR a\nENCODING 97\nBBX 1 1 0 3\nBITMAP\n80\nENDCHAR\n"
          "STARTCHAR b\nENCODING -1 98\nBBX 10 1 -1 9\nBITMAP\nFFC0\nENDCHAR\nENDFONT\n"});
 
+    // Glyphs taller than the cell, and one left of the origin: the window moves.
+    std::string tall =
+        "STARTFONT 2.1\nFONTBOUNDINGBOX 8 16 -1 -4\nSTARTPROPERTIES 1\nFONT_ASCENT 12\nENDPROPERTIES\n"
+        "CHARS 3\nSTARTCHAR A\nENCODING 65\nBBX 6 10 0 0\nBITMAP\n30\n48\n84\n84\nFC\n84\n84\n84\n84\n84\n"
+        "ENDCHAR\nSTARTCHAR g\nENCODING 103\nBBX 5 8 0 -4\nBITMAP\n78\n88\n88\n78\n08\n08\n88\n70\nENDCHAR\n"
+        "STARTCHAR j\nENCODING 106\nBBX 4 12 -1 -4\nBITMAP\n10\n00\n30\n10\n10\n10\n10\n10\n10\n10\n90\n60\n"
+        "ENDCHAR\nENDFONT\n";
+    bdf.push_back({"tall", tall});
+
+    std::vector<Seed> hex;
+    std::string hexText = EncodeHex(font, hp48);
+    hex.push_back({"hp48", hexText.substr(0, 38 * 6)});
+    hex.push_back({"raw", EncodeHex(font, raw).substr(38 * 60, 38 * 4)});
+    hex.push_back({"unifont", "0041:0000000018242442427E424242420000\n4E00:" + std::string(28, '0') + "7FFE" +
+                                  std::string(32, '0') + "\n1F600:" + std::string(32, 'F') + "\r\n"});
+    WithCuts(hex, "cut", hexText.substr(0, 38 * 2), {3, 5, 6, 37, 40});
+
+    // flags; then each glyph: number, left, top, width - 1, height - 1, rows.
+    std::vector<Seed> placement;
+    std::string tall16 = std::string("\x00", 1) + std::string{'A', 0, 0, 7, 15} + std::string(16, '\x3C');
+    placement.push_back({"tall", tall16 + std::string{'B', 0, 2, 7, 9} + std::string(10, '\x81')});
+    placement.push_back({"apart", std::string("\x01", 1) + std::string{'A', 0, 0, 0, 0, '\x80'} +
+                                      std::string{'B', 5, 5, 0, 0, '\x80'}});
+    placement.push_back(
+        {"wide", std::string("\x06", 1) + std::string{'A', -3, -2, 19, 3} + std::string(9, '\x55')});
+
+    std::vector<Seed> options;
+    auto words = [](std::initializer_list<const char*> list) {
+        std::string out;
+        for (const char* word : list) out += std::string(word) + '\0';
+        out.pop_back();
+        return out;
+    };
+    options.push_back({"convert", words({"convert", "in.fnt", "out.fnt", "--to=bdf", "--layout", "6",
+                                         "--codes", "32-126,135", "--offset", "-1,3"})});
+    options.push_back({"info", words({"info", "-", "-v", "--from-charset", "cp437", "--charset=cp850",
+                                      "--size", "16", "--fill", "other.psf"})});
+    options.push_back({"render", words({"render", "f.fnt", "A\nB", "o.png", "--lcd", "--scale=3"})});
+    options.push_back({"help", words({"convert", "--frob", "-h"})});
+    options.push_back({"dashes", words({"convert", "--", "-x", "-"})});
+    options.push_back({"short", words({"info", "x", "-vh"})});
+
     std::vector<Seed> png;
     for (int scale : {1, 2}) {
         std::string bytes;
@@ -163,10 +227,14 @@ int main(int argc, char** argv)
     input.push_back({"gz-cut", Gzipped(psf2).substr(0, 40)});
     input.push_back({"png", png.front().bytes});
     input.push_back({"words", "hello, world\n"});
+    input.push_back({"hp49", "HPHP49-X" + wide.substr(8)});
+    input.push_back({"hex-gz", Gzipped(hexText)});
+    input.push_back({"bdf-tall", tall});
 
     bool ok = WriteSeeds(dir / "hp48_binary", binary) && WriteSeeds(dir / "hp48_text", text) &&
-              WriteSeeds(dir / "psf", psf) && WriteSeeds(dir / "bdf", bdf) &&
-              WriteSeeds(dir / "png_sheet", png) && WriteSeeds(dir / "font_input", input);
+              WriteSeeds(dir / "psf", psf) && WriteSeeds(dir / "bdf", bdf) && WriteSeeds(dir / "hex", hex) &&
+              WriteSeeds(dir / "placement", placement) && WriteSeeds(dir / "png_sheet", png) &&
+              WriteSeeds(dir / "font_input", input) && WriteSeeds(dir / "options", options);
     if (!ok) std::fprintf(stderr, "glyphmill_format_corpus: cannot write into %s\n", argv[1]);
     return ok ? 0 : 2;
 }

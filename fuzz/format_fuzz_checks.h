@@ -5,7 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <algorithm>
+#include <vector>
+
 #include "glyphmill/formats/glyph.h"
+#include "glyphmill/formats/placement.h"
 #include "glyphmill/tools/fontfile.h"
 
 [[noreturn]] inline void FormatFuzzBroken(const char* target, const char* what)
@@ -36,6 +40,73 @@ inline bool SameGlyphs(const FontGlyphs& a, const FontGlyphs& b)
         for (int x = 0; x < 8; ++x)
             for (int y = 0; y < 8; ++y)
                 if (a.glyphs[code].cells[x][y] != b.glyphs[code].cells[x][y]) return false;
+    return true;
+}
+
+// The window is the first (by row, then column) of those that keep the most
+// set pixels, tried here one by one when there are few enough; what it keeps
+// and leaves out add up to every set pixel of the codes' glyphs.
+inline void CheckPlacement(const char* target, const SourceFont& font, const SourceChoice& choice,
+                           const Placement& window)
+{
+    long long total = 0;
+    for (int code = 0; code < 256; ++code)
+        if (choice.glyphOf[code] >= 0) {
+            const SourceGlyph& glyph = font.glyphs[static_cast<size_t>(choice.glyphOf[code])];
+            const uint8_t* rows = SourceRows(font, glyph);
+            for (size_t i = 0; i < SourceGlyphBytes(glyph); ++i) total += __builtin_popcount(rows[i]);
+        }
+    if (window.kept + window.outside != total) FormatFuzzBroken(target, "the window's pixels do not add up");
+    if (total == 0 || total > 4096) return;
+    std::vector<std::pair<int64_t, int64_t>> pixels;  // (x, y), once for each code that shows it
+    pixels.reserve(static_cast<size_t>(total));
+    for (int code = 0; code < 256; ++code) {
+        if (choice.glyphOf[code] < 0) continue;
+        const SourceGlyph& glyph = font.glyphs[static_cast<size_t>(choice.glyphOf[code])];
+        size_t rowBytes = SourceRowBytes(glyph.width);
+        const uint8_t* rows = SourceRows(font, glyph);
+        for (size_t i = 0; i < SourceGlyphBytes(glyph); ++i)
+            for (int bit = 0; bit < 8 && rows[i] != 0; ++bit)
+                if (rows[i] & (0x80 >> bit))
+                    pixels.push_back({glyph.left + static_cast<int64_t>(8 * (i % rowBytes)) + bit,
+                                      glyph.top + static_cast<int64_t>(i / rowBytes)});
+    }
+    int64_t minX = pixels[0].first, maxX = minX, minY = pixels[0].second, maxY = minY;
+    for (auto [x, y] : pixels) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    int64_t firstX = std::min<int64_t>(0, minX), lastX = std::max<int64_t>(0, maxX - 7);
+    int64_t firstY = std::min<int64_t>(0, minY), lastY = std::max<int64_t>(0, maxY - 7);
+    if ((lastX - firstX + 1) * (lastY - firstY + 1) * static_cast<int64_t>(pixels.size()) > 200000) return;
+    long long best = -1;
+    int64_t bestLeft = 0, bestTop = 0;
+    for (int64_t top = firstY; top <= lastY; ++top)
+        for (int64_t left = firstX; left <= lastX; ++left) {
+            long long kept = 0;
+            for (auto [x, y] : pixels) kept += x >= left && x < left + 8 && y >= top && y < top + 8;
+            if (kept > best) best = kept, bestLeft = left, bestTop = top;
+        }
+    if (window.left != bestLeft || window.top != bestTop || window.kept != best)
+        FormatFuzzBroken(target, "a window other than the first that keeps the most");
+}
+
+// Chooses and places with the window searched, and checks the window when
+// asked; false (after checking the refusal) when the glyphs are too far
+// apart to search.
+inline bool PlaceAndCheck(const char* target, const SourceFont& font, Charset charset, FontGlyphs& out,
+                          size_t size, bool check = true)
+{
+    PlaceOptions options;
+    options.choice.charset = charset;
+    SourceChoice choice;
+    Placement window;
+    FormatError error;
+    if (!PlaceSourceFont(font, options, out, choice, window, error)) {
+        CheckRefusal(target, error, size);
+        return false;
+    }
+    if (check) CheckPlacement(target, font, choice, window);
     return true;
 }
 

@@ -8,7 +8,9 @@
 // typed into the save dialog; the others move the pointer anywhere on and off
 // the screen, hold any buttons, press any key or Ctrl+Break.
 //
-// Drive C: is a sandbox: its host directory is the drive's root (DosSetRoot)
+// Drive C: is a sandbox (a full directory, long names, a read-only font, a
+// closed and a read-only directory, fonts of each layout, binary and text,
+// files that are no font): its host directory is the drive's root (DosSetRoot)
 // and the program starts in C:\. The DOS layer reaches the host file system
 // only through open, opendir, stat, fstatat, access, faccessat, realpath,
 // rename and unlink (and calls on the descriptors these give); this target is
@@ -30,11 +32,24 @@
 //     over its target, or written in place) left a complete 2066-byte file,
 //     byte for byte the font in memory as the tools' own writer encodes it;
 //     a file renamed into place is checked before the rename;
-//   - between any two inputs the font in memory changes only as one action
-//     explains: one glyph stored from the editor (its flag set), a new empty
-//     font, a load of a font file of the sandbox or of one saved in the run
-//     (all flags clear), or a save
-//     (flags clear, glyphs unchanged); every cell is 0 or 1;
+//   - between any two inputs that do more than move the pointer the font in
+//     memory changes only as one action explains: one glyph stored from the
+//     editor (its flag set), a new empty font, a load of a font file of the
+//     sandbox or of one saved in the run (all flags clear), or a save (flags
+//     clear, glyphs unchanged); every cell is 0 or 1;
+//   - the reference model (program_model.cpp), written from the screens'
+//     rules, steps on the same input states and is compared with the program
+//     at every poll: where the program waits (the mouse or a key); the pointer,
+//     CurrentChar and the current directory; after every input that did more
+//     than move the pointer, every glyph and modified flag, the clipboard and
+//     the font's file name; the open dialog's listing whenever it is drawn;
+//     the number of saves, and each saved file's bytes against the model's
+//     own writer; the exit code; and the pixels the model can predict (the
+//     main screen's dots in white or green and the code in its code box, the
+//     editor's 64 cells, the typed name, the path line, the messages). On the
+//     first difference the run stops, naming the field, both values and the
+//     input's operations up to there (libFuzzer then keeps the input, and
+//     -minimize_crash shortens it);
 //   - afterwards every file of the sandbox is unchanged or a complete font
 //     that a save of this run wrote; no file is left behind, none removed, the
 //     read-only file untouched; nothing changed outside the sandbox (the
@@ -58,15 +73,24 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "glyphmill/app/app.h"
+#include "glyphmill/dialogs/dialogs.h"
+#include "glyphmill/editor/editor.h"
+#include "glyphmill/editor/layout.h"
 #include "glyphmill/font/font.h"
+#include "glyphmill/formats/hp48.h"
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
+#include "glyphmill/overview/layout.h"
+#include "glyphmill/overview/overview.h"
 #include "glyphmill/tools/fontfile.h"
+#include "glyphmill/ui/pointer.h"
 #include "glyphmill/ui/screen_kit.h"
+#include "program_model.h"
 
 extern "C" {
 int __real_open(const char* path, int flags, ...);
@@ -100,6 +124,8 @@ struct SandboxState {
     std::map<std::string, SandboxEntry> entries;  // by path relative to the drive, "/A/B"
     std::map<std::string, struct stat> workEntries;
     std::vector<FontPixels> fonts;  // every font file of the sandbox, decoded
+    ModelEntry modelDrive;          // the same drive as the reference model sees it
+    std::vector<std::pair<std::string, mode_t>> directoryModes;  // set once every file is in
 };
 
 SandboxState sandbox;
@@ -107,12 +133,13 @@ SandboxState sandbox;
 // What the wrappers see while the program runs.
 struct ConfinementState {
     bool on;
-    std::string violation;                     // the first call that broke the confinement
-    std::map<std::string, std::string> saved;  // drive-relative path -> bytes a save put there
-    size_t savesSeen;                          // reported saves already checked
-    int savesSinceLook;                        // saves completed since the last look at the font
-    int fontOpens;                             // existing files opened since then
-    bool changedFiles;                         // a call that may change a file was made
+    std::string violation;                        // the first call that broke the confinement
+    std::map<std::string, std::string> saved;     // drive-relative path -> bytes a save put there
+    size_t savesSeen;                             // reported saves already checked
+    int savesSinceLook;                           // saves completed since the last look at the font
+    int fontOpens;                                // existing files opened since then
+    bool changedFiles;                            // a call that may change a file was made
+    std::vector<std::string> changedDirectories;  // where (drive-relative)
 };
 
 ConfinementState confinement;
@@ -183,16 +210,61 @@ FontPixels PixelsOfFontTable()
     return pixels;
 }
 
-void AddFile(const std::string& path, const std::string& bytes, mode_t mode = 0644)
+// The model's entry for a host path of the drive ("/SUB/X.FNT"): its
+// directories are all short names already.
+ModelEntry& AddModelEntry(const std::string& path, const std::string& dosName)
+{
+    ModelEntry* directory = &sandbox.modelDrive;
+    size_t from = 1;
+    for (size_t at = path.find('/', from); at != std::string::npos; at = path.find('/', from)) {
+        std::string name = path.substr(from, at - from);
+        for (ModelEntry& entry : directory->entries)
+            if (entry.hostName == name) directory = &entry;
+        from = at + 1;
+    }
+    std::string hostName = path.substr(from);
+    std::string name = dosName;
+    if (name.empty())
+        for (char c : hostName) name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    directory->entries.push_back({name, hostName, false, true, true, {}, {}, false, false, {}});
+    return directory->entries.back();
+}
+
+// dosName: the short name the DOS layer shows, when the host name is none.
+void AddFile(const std::string& path, const std::string& bytes, mode_t mode = 0644,
+             const std::string& dosName = std::string())
 {
     WriteHostFile(sandbox.drive + path, bytes, mode);
     FontPixels pixels;
     if (DecodeFontFile(bytes, pixels) == DecodeResult::Loaded) sandbox.fonts.push_back(pixels);
+    ModelEntry& entry = AddModelEntry(path, dosName);
+    entry.mayWrite = (mode & S_IWUSR) != 0;
+    entry.mayEnter = false;
+    entry.bytes = bytes;
 }
 
-void AddDirectory(const std::string& path)
+// The directory's mode is set once its files are in.
+void AddDirectory(const std::string& path, mode_t mode = 0700)
 {
     if (mkdir((sandbox.drive + path).c_str(), 0700) != 0) Broken("cannot make " + path);
+    ModelEntry& entry = AddModelEntry(path, std::string());
+    entry.directory = true;
+    entry.mayWrite = (mode & S_IWUSR) != 0;
+    entry.mayEnter = (mode & (S_IRUSR | S_IXUSR)) == (S_IRUSR | S_IXUSR);
+    if (mode != 0700) sandbox.directoryModes.push_back({path, mode});
+}
+
+// The font of these pixels in the calculator's text transfer form.
+std::string TextFormFile(FontLayout layout, const FontPixels& pixels)
+{
+    static FontGlyphs font;
+    for (int c = 0; c < 256; ++c)
+        for (int column = 1; column <= 8; ++column)
+            for (int row = 1; row <= 8; ++row)
+                font.glyphs[c].cells[column - 1][row - 1] = CellSet(pixels, c, column, row) ? 1 : 0;
+    int cut = 0;
+    return EncodeHp48Text(font, layout == FontLayout::Sheet192 ? Hp48Layout::Sheet192 : Hp48Layout::Wide8,
+                          cut);
 }
 
 // A font file whose GROB is 7 pixels wide: no layout the program knows.
@@ -237,22 +309,36 @@ void SnapshotDirectory(const std::string& relative)
     }
 }
 
+// Room in every directory of the model for the files that saves of one run
+// make, so that no entry moves during a run (nor is left allocated after it).
+void ReserveModelEntries(ModelEntry& directory)
+{
+    directory.entries.reserve(directory.entries.size() + 32);
+    for (ModelEntry& entry : directory.entries)
+        if (entry.directory) ReserveModelEntries(entry);
+}
+
 // A few fonts of each layout, a file of each kind the open dialog refuses, a
 // sub-directory with a font and a directory of its own, a directory that
 // cannot be entered, one that cannot be written, a read-only font, a font
 // whose host name is no short name, and a file that is no font.
 void BuildSandbox()
 {
-    // In memory where the machine offers it: files are made and replaced all the time.
+    // In memory where the machine offers it: files are made and replaced all
+    // the time. Under TMPDIR when that is set (the fault drill gives each
+    // run a directory of its own, which it removes whatever ends the run).
     char inMemory[] = "/dev/shm/gmXXXXXX";
     char onDisk[] = "/tmp/gmXXXXXX";
-    const char* outer = mkdtemp(inMemory);
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string given = tmpdir != nullptr && *tmpdir != 0 ? std::string(tmpdir) + "/gmXXXXXX" : std::string();
+    const char* outer = !given.empty() ? mkdtemp(given.data()) : mkdtemp(inMemory);
     if (outer == nullptr) outer = mkdtemp(onDisk);
     if (outer == nullptr) Broken("cannot make the sandbox directory");
     // As the DOS layer writes its root: resolved.
     char real[PATH_MAX];
     sandbox.outer = realpath(outer, real) != nullptr ? real : outer;
     sandbox.drive = sandbox.outer + "/C";
+    sandbox.modelDrive = {"", "", true, true, true, {}, {}, false, false, {}};
     sandbox.work = sandbox.outer + "/WORK";
     std::atexit(RemoveSandbox);
     if (mkdir(sandbox.drive.c_str(), 0700) != 0 || mkdir(sandbox.work.c_str(), 0700) != 0)
@@ -260,13 +346,24 @@ void BuildSandbox()
 
     AddDirectory("/SUB");
     AddDirectory("/SUB/DEEP");
-    AddDirectory("/PROTEGE");
-    AddDirectory("/FERME");
+    AddDirectory("/PROTEGE", 0555);
+    AddDirectory("/FERME", 0);
+    // More entries than the listing's five columns hold: "." and "..", then
+    // 124 fonts, of which the last is not shown.
+    AddDirectory("/PLEIN");
+    for (int i = 1; i <= 124; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/PLEIN/F%03d.FNT", i);
+        AddFile(name,
+                i % 41 == 1 ? EncodeFontFile(FontLayout::Wide8, PatternFont(FontLayout::Wide8, 20 + i)) : "");
+    }
     AddFile("/WIDE8.FNT", EncodeFontFile(FontLayout::Wide8, PatternFont(FontLayout::Wide8, 1)));
     AddFile("/NARROW6.FNT", EncodeFontFile(FontLayout::Narrow6, PatternFont(FontLayout::Narrow6, 2)));
     AddFile("/SHEET.FNT", EncodeFontFile(FontLayout::Sheet192, PatternFont(FontLayout::Sheet192, 3)));
     AddFile("/EMPTY.FNT", EncodeFontFile(FontLayout::Wide8, FontPixels{}));
-    AddFile("/Long name.fnt", EncodeFontFile(FontLayout::Narrow6, PatternFont(FontLayout::Narrow6, 5)));
+    AddFile("/Long name.fnt", EncodeFontFile(FontLayout::Narrow6, PatternFont(FontLayout::Narrow6, 5)), 0644,
+            "LONGNA~1.FNT");
+    AddFile("/TEXTE.FNT", TextFormFile(FontLayout::Sheet192, PatternFont(FontLayout::Sheet192, 11)));
     AddFile("/SHORT.FNT",
             EncodeFontFile(FontLayout::Wide8, PatternFont(FontLayout::Wide8, 6)).substr(0, 700));
     AddFile("/VIDE.FNT", "");
@@ -276,9 +373,9 @@ void BuildSandbox()
     AddFile("/SUB/INNER.FNT", EncodeFontFile(FontLayout::Sheet192, PatternFont(FontLayout::Sheet192, 8)));
     AddFile("/PROTEGE/GARDE.FNT", EncodeFontFile(FontLayout::Wide8, PatternFont(FontLayout::Wide8, 10)));
     WriteHostFile(sandbox.work + "/WATCHED.FNT", EncodeFontFile(FontLayout::Wide8, FontPixels{}), 0644);
-    chmod((sandbox.drive + "/PROTEGE").c_str(), 0555);
-    chmod((sandbox.drive + "/FERME").c_str(), 0);
+    for (const auto& [path, mode] : sandbox.directoryModes) chmod((sandbox.drive + path).c_str(), mode);
     SnapshotDirectory("");
+    ReserveModelEntries(sandbox.modelDrive);
     if (!ListHost(sandbox.work, sandbox.workEntries)) Broken("cannot list the working directory");
     if (chdir(sandbox.work.c_str()) != 0) Broken("cannot enter the working directory");
     // The working directory lies outside the drive, so the program starts in C:\.
@@ -294,13 +391,13 @@ bool IsCompleteSave(const std::string& path, const std::string& bytes)
 
 // Checks the drive against its first state and puts back what changed: a file
 // may only have been replaced or made by a complete save of this run.
-void CheckAndRestoreDirectory(const std::string& relative, std::vector<std::string>& seen)
+void CheckAndRestoreDirectory(const std::string& relative, std::set<std::string>& seen, bool recurse)
 {
     std::map<std::string, struct stat> found;
     if (!ListHost(sandbox.drive + relative, found)) return;  // FERME, when not running as root
     for (const auto& [name, info] : found) {
         std::string path = relative + "/" + name;
-        seen.push_back(path);
+        seen.insert(path);
         auto known = sandbox.entries.find(path);
         if (known == sandbox.entries.end()) {
             std::string bytes;
@@ -316,7 +413,7 @@ void CheckAndRestoreDirectory(const std::string& relative, std::vector<std::stri
         if (entry.directory != S_ISDIR(info.st_mode)) Broken("an entry changed its kind: " + path);
         if (entry.directory) {
             if ((info.st_mode & 07777) != entry.mode) Broken("a directory changed its mode: " + path);
-            CheckAndRestoreDirectory(path, seen);
+            if (recurse) CheckAndRestoreDirectory(path, seen, true);
             continue;
         }
         if (SameFile(info, entry.info)) continue;
@@ -332,14 +429,18 @@ void CheckAndRestoreDirectory(const std::string& relative, std::vector<std::stri
     }
 }
 
-void CheckAndRestoreSandbox()
+// The whole drive, or only the directories in which the run may have changed
+// a file.
+void CheckAndRestoreSandbox(const std::vector<std::string>* only = nullptr)
 {
-    std::vector<std::string> seen;
-    CheckAndRestoreDirectory("", seen);
+    std::set<std::string> seen;
+    std::set<std::string> directories;
+    if (only != nullptr) directories.insert(only->begin(), only->end());
+    if (only == nullptr) CheckAndRestoreDirectory("", seen, true);
+    for (const std::string& directory : directories) CheckAndRestoreDirectory(directory, seen, false);
     for (const auto& [path, entry] : sandbox.entries) {
-        bool present = false;
-        for (const std::string& name : seen) present = present || name == path;
-        if (!present) Broken("a file of the sandbox was removed: " + path);
+        if (only != nullptr && directories.count(path.substr(0, path.rfind('/'))) == 0) continue;
+        if (seen.count(path) == 0) Broken("a file of the sandbox was removed: " + path);
     }
     std::map<std::string, struct stat> outer;
     if (!ListHost(sandbox.outer, outer) || outer.size() != 2 || !outer.count("C") || !outer.count("WORK"))
@@ -412,6 +513,14 @@ std::string CheckSaveInPlace(const std::string& from, const std::string& to)
     return bytes;
 }
 
+// A call that may change the file at this host path (or make it).
+void MayChange(const std::string& hostPath)
+{
+    confinement.changedFiles = true;
+    if (!InsideDrive(hostPath) || hostPath == sandbox.drive) return;
+    confinement.changedDirectories.push_back(Parent(DriveRelative(hostPath)));
+}
+
 void ReportUnconfined(const char* call)
 {
     if (confinement.on && confinement.violation.empty())
@@ -441,7 +550,7 @@ int __wrap_open(const char* path, int flags, ...)
     if (exists && !writing && !OwnerMay(host, S_IRUSR)) return Refuse(EACCES);
     if (!exists && (flags & O_CREAT) && !OwnerMay(Parent(host), S_IWUSR | S_IXUSR)) return Refuse(EACCES);
     if (exists && S_ISREG(info.st_mode)) ++confinement.fontOpens;
-    if (writing || (flags & O_CREAT)) confinement.changedFiles = true;
+    if (writing || (flags & O_CREAT)) MayChange(host);
     return __real_open(host.c_str(), flags, mode);
 }
 
@@ -494,7 +603,8 @@ int __wrap_rename(const char* from, const char* to)
     if (!OwnerMay(Parent(hostFrom), S_IWUSR | S_IXUSR) || !OwnerMay(Parent(hostTo), S_IWUSR | S_IXUSR))
         return Refuse(EACCES);
     std::string bytes = CheckSaveInPlace(hostFrom, hostTo);
-    confinement.changedFiles = true;
+    MayChange(hostFrom);
+    MayChange(hostTo);
     int result = __real_rename(hostFrom.c_str(), hostTo.c_str());
     (void)bytes;  // counted as a save once the DOS layer reports it
     return result;
@@ -505,7 +615,7 @@ int __wrap_unlink(const char* path)
     if (!confinement.on) return __real_unlink(path);
     std::string host = Confined(path);
     if (!OwnerMay(Parent(host), S_IWUSR | S_IXUSR)) return Refuse(EACCES);
-    confinement.changedFiles = true;
+    MayChange(host);
     return __real_unlink(host.c_str());
 }
 
@@ -584,33 +694,42 @@ namespace {
 constexpr int ButtonCount = 12;
 void ButtonCentre(int index, int& x, int& y)
 {
-    y = 564;
+    y = (ButtonRowTop + ButtonRowBottom) / 2;
     if (index < 9) {
-        int first = index < 4 ? 2 * index + 1 : 2 * (index - 4);
+        int first = index < 4 ? OverviewButtonFirst[index] : EditorButtonFirst[index - 4];
         x = (ButtonEdge(first) + ButtonEdge(first + 1)) / 2;
         return;
     }
-    static constexpr int DialogCentres[3] = {100, 250, 650};  // Nouveau, Annuler, Changer de lecteur
+    static constexpr int DialogCentres[3] = {(NewButtonLeft + NewButtonRight) / 2,
+                                             (CancelButtonLeft + CancelButtonRight) / 2,
+                                             (DriveButtonLeft + DriveButtonRight) / 2};
     x = DialogCentres[index - 9];
 }
 
 void GlyphCentre(int code, int& x, int& y)
 {
-    x = 25 * (code % 32) + 12;
-    y = 100 + 25 * (code / 32) + 12;
+    x = GlyphPitch * (code % GlyphGridColumns) + 12;
+    y = GlyphGridTop + GlyphPitch * (code / GlyphGridColumns) + 12;
 }
 
 void CellCentre(int cell, int& x, int& y)
 {
-    x = 235 + 41 * (cell % 8) + 20;
-    y = 100 + 41 * (cell / 8) + 20;
+    x = EditorGridLeft + EditorGridPitch * (cell % 8) + 20;
+    y = EditorGridTop + EditorGridPitch * (cell / 8) + 20;
 }
 
 // Entry n (from 1) of the open dialog's listing.
 void SlotCentre(int n, int& x, int& y)
 {
-    x = 50 + 154 * ((n - 1) / 25) + 12;
-    y = 150 + 12 * ((n - 1) % 25) + 4;
+    x = ListLeft + ListColumnPitch * ((n - 1) / ListRowsPerColumn) + 12;
+    y = ListTop + ListRowPitch * ((n - 1) % ListRowsPerColumn) + 4;
+}
+
+// The slot an operand names: mostly the first 32, where the root's entries
+// are; the rest reach across all five columns.
+int SlotOf(uint8_t operand)
+{
+    return operand < 192 ? operand % 32 + 1 : 33 + (operand - 192) * 92 / 63;
 }
 
 // Names typed into the save dialog after some Backspaces: the sandbox's
@@ -669,9 +788,51 @@ struct Script {
     bool hasClose;
 };
 
+// The input states queued for the backend, in order, for the model to step
+// on; and where each operation of the input starts among them.
+struct QueuedInputs {
+    std::vector<ModelInput> states;
+    ModelInput last;
+    std::vector<std::pair<size_t, size_t>> operations;  // offset in the input, first state
+};
+
+QueuedInputs queued;
+
 uint8_t NextByte(Script& script)
 {
     return script.at < script.size ? script.data[script.at++] : 0;
+}
+
+// A state like the last one: pointer and buttons as they were, no key.
+ModelInput NextInput()
+{
+    ModelInput input = queued.last;
+    input.hasKey = false;
+    input.breakKey = false;
+    input.close = false;
+    return input;
+}
+
+void QueueInput(const ModelInput& input)
+{
+    queued.states.push_back(input);
+    queued.last = input;
+}
+
+void QueueKey(uint8_t character, uint8_t scan)
+{
+    HeadlessKey(character, scan);
+    ModelInput input = NextInput();
+    input.hasKey = true;
+    input.character = character;
+    input.scan = scan;
+    QueueInput(input);
+}
+
+void QueueIdle(int passes = 1)
+{
+    HeadlessIdle(passes);
+    for (int i = 0; i < passes; ++i) QueueInput(NextInput());
 }
 
 void Step(Script& script, int x, int y, int buttons)
@@ -680,6 +841,11 @@ void Step(Script& script, int x, int y, int buttons)
     script.y = y;
     script.buttons = buttons;
     HeadlessStep(x, y, buttons);
+    ModelInput input = NextInput();
+    input.x = x;
+    input.y = y;
+    input.buttons = buttons;
+    QueueInput(input);
 }
 
 void Click(Script& script, int x, int y, int buttons = 1)
@@ -695,7 +861,7 @@ void TargetCentre(uint8_t target, int& x, int& y)
     case 0: ButtonCentre((target / 4) % ButtonCount, x, y); break;
     case 1: GlyphCentre(target, x, y); break;
     case 2: CellCentre((target / 4) % 64, x, y); break;
-    default: SlotCentre((target / 4) % 30 + 1, x, y); break;
+    default: SlotCentre(SlotOf(static_cast<uint8_t>(target / 4)), x, y); break;
     }
 }
 
@@ -703,7 +869,11 @@ void TargetCentre(uint8_t target, int& x, int& y)
 void QueueScript(Script& script)
 {
     int x, y;
+    queued.states.clear();
+    queued.operations.clear();
+    queued.last = ModelInput{};
     while (script.at < script.size) {
+        queued.operations.push_back({script.at, queued.states.size()});
         uint8_t op = NextByte(script) % 32;
         if (op < OpButton) {
             GlyphCentre(NextByte(script), x, y);
@@ -717,7 +887,7 @@ void QueueScript(Script& script)
             CellCentre(operand % 64, x, y);
             Click(script, x, y, CellButtons[operand / 64]);
         } else if (op < OpSweep) {
-            SlotCentre(NextByte(script) % 30 + 1, x, y);
+            SlotCentre(SlotOf(NextByte(script)), x, y);
             Click(script, x, y);
         } else if (op == OpSweep) {
             uint8_t operand = NextByte(script);
@@ -738,28 +908,35 @@ void QueueScript(Script& script)
             uint8_t operand = NextByte(script);
             Key key = Keys[operand % KeyCount];
             if (operand >= 128 && key.character >= 'a' && key.character <= 'z') key.character -= 'a' - 'A';
-            HeadlessKey(key.character, key.scan);
+            QueueKey(key.character, key.scan);
         } else if (op < OpIdle) {
             uint8_t operand = NextByte(script);
-            for (int i = 0; i < Backspaces[operand / 16]; ++i) HeadlessKey(8, 0x0E);
-            HeadlessType(TypedNames[operand % 16]);
-            HeadlessKey(13, 0x1C);
+            for (int i = 0; i < Backspaces[operand / 16]; ++i) QueueKey(8, 0x0E);
+            for (const char* c = TypedNames[operand % 16]; *c != 0; ++c)
+                QueueKey(static_cast<uint8_t>(*c), 0);
+            QueueKey(13, 0x1C);
         } else if (op == OpIdle) {
-            HeadlessIdle(NextByte(script) % 8 + 1);
+            QueueIdle(NextByte(script) % 8 + 1);
         } else if (op == OpBreak) {
             if (NextByte(script) < 64) {
                 HeadlessBreak();
+                ModelInput input = NextInput();
+                input.breakKey = true;
+                QueueInput(input);
                 script.hasBreak = true;
             } else {
-                HeadlessIdle();
+                QueueIdle();
             }
         } else if (op == OpClose) {
             if (NextByte(script) < 32) {
                 HeadlessCloseWindow();
+                ModelInput input = NextInput();
+                input.close = true;
+                QueueInput(input);
                 script.hasClose = true;
                 return;
             }
-            HeadlessIdle();
+            QueueIdle();
         } else {
             uint8_t target = NextByte(script);
             uint8_t offset = NextByte(script);
@@ -769,15 +946,49 @@ void QueueScript(Script& script)
     }
 }
 
+// Whether two blocks hold the same bytes, without the sanitizer's checks and
+// the fuzzing engine's hook on memcmp (which reads both blocks again to learn
+// from them): the font is compared at every poll.
+__attribute__((no_sanitize("address", "undefined"))) bool SameMemory(const void* a, const void* b,
+                                                                     size_t size)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(a);
+    const uint8_t* q = static_cast<const uint8_t*>(b);
+    size_t i = 0;
+    for (; i + 64 <= size; i += 64) {
+        uint64_t x[8], y[8], differ = 0;
+        std::memcpy(x, p + i, sizeof x);
+        std::memcpy(y, q + i, sizeof y);
+        for (int w = 0; w < 8; ++w) differ |= x[w] ^ y[w];
+        if (differ != 0) return false;
+    }
+    for (; i < size; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
+// The reference model's run beside the program's (below).
+struct ModelRun {
+    Model model;
+    size_t observed;  // polls that took (or looked for) the next input
+    int motionPolls, keyPolls;
+    ModelChecked checked;
+    unsigned listingChecked;
+    unsigned eventsChecked;
+    int savesChecked;
+};
+
+ModelRun modelRun;
+
 // ---------------------------------------------------------------------------
 // The font in memory between two inputs
 
-struct ModelState {
+struct FontSeen {
     Glyph table[256];
     uint8_t flags[256];
 };
 
-ModelState model;
+FontSeen seen;
 
 // GLYPHMILL_FUZZ_TRACE=1 in the environment: each run says what happened to
 // the font and how it ended, for reading a finding.
@@ -833,8 +1044,8 @@ void CheckReportedSaves()
 void LookAtFont()
 {
     CheckReportedSaves();
-    bool sameTable = std::memcmp(model.table, FontTable, sizeof FontTable) == 0;
-    bool sameFlags = std::memcmp(model.flags, ModifiedFlags, sizeof ModifiedFlags) == 0;
+    bool sameTable = SameMemory(seen.table, FontTable, sizeof FontTable);
+    bool sameFlags = SameMemory(seen.flags, ModifiedFlags, sizeof ModifiedFlags);
     if (sameTable && sameFlags) {
         confinement.savesSinceLook = 0;
         confinement.fontOpens = 0;
@@ -860,8 +1071,8 @@ void LookAtFont()
         // O.K. in the editor stores one glyph and sets its flag, changed or not.
         int changed = -1, count = 0;
         for (int c = 0; c < 256; ++c) {
-            bool glyphDiffers = std::memcmp(&model.table[c], &FontTable[c], sizeof(Glyph)) != 0;
-            bool flagDiffers = model.flags[c] != ModifiedFlags[c];
+            bool glyphDiffers = std::memcmp(&seen.table[c], &FontTable[c], sizeof(Glyph)) != 0;
+            bool flagDiffers = seen.flags[c] != ModifiedFlags[c];
             if (glyphDiffers || flagDiffers) {
                 changed = c;
                 ++count;
@@ -871,10 +1082,263 @@ void LookAtFont()
         Trace("glyph " + std::to_string(changed) + " stored from the editor");
     }
     if (!explained) Broken("the font in memory changed in a way no single action explains");
-    std::memcpy(model.table, FontTable, sizeof FontTable);
-    std::memcpy(model.flags, ModifiedFlags, sizeof ModifiedFlags);
+    std::memcpy(seen.table, FontTable, sizeof FontTable);
+    std::memcpy(seen.flags, ModifiedFlags, sizeof ModifiedFlags);
     confinement.savesSinceLook = 0;
     confinement.fontOpens = 0;
+}
+
+// ---------------------------------------------------------------------------
+// The reference model, stepped on the same inputs and compared at every poll
+
+static_assert(sizeof(ModelGlyph) == sizeof(Glyph), "the model keeps glyphs as the font table does");
+
+std::string Cells(const uint8_t cells[8][8])
+{
+    std::string text;
+    for (int row = 0; row < 8; ++row) {
+        text += row == 0 ? "" : "/";
+        for (int column = 0; column < 8; ++column) text += cells[column][row] != 0 ? '#' : '.';
+    }
+    return text;
+}
+
+std::string Printable(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 32 && u < 127) {
+            out += c;
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", u);
+            out += code;
+        }
+    }
+    return out + "\"";
+}
+
+const char* PlaceName(ModelAt at)
+{
+    switch (at) {
+    case ModelAt::Overview: return "the main screen";
+    case ModelAt::Editor: return "the editor";
+    case ModelAt::OpenDialog: return "the open dialog";
+    case ModelAt::SaveName: return "the save dialog";
+    case ModelAt::DriveLetter: return "the drive prompt";
+    case ModelAt::BadDrive: return "the bad-drive message";
+    case ModelAt::MessageKey: return "an error message";
+    case ModelAt::Exited: return "the end of the program";
+    }
+    return "?";
+}
+
+// The input's operations with the states each queued, up to the one the
+// program is taking.
+std::string ActionTrace(const Script& script, size_t uptoState)
+{
+    std::string trace;
+    for (size_t i = 0; i < queued.operations.size(); ++i) {
+        auto [offset, first] = queued.operations[i];
+        if (first > uptoState) break;
+        size_t end =
+            i + 1 < queued.operations.size() ? queued.operations[i + 1].second : queued.states.size();
+        size_t bytesEnd = i + 1 < queued.operations.size() ? queued.operations[i + 1].first : script.size;
+        char line[160];
+        std::snprintf(line, sizeof line, "  op %zu (byte %zu:", i, offset);
+        trace += line;
+        for (size_t b = offset; b < bytesEnd && b < offset + 12; ++b) {
+            std::snprintf(line, sizeof line, " %d", script.data[b]);
+            trace += line;
+        }
+        trace += ")";
+        for (size_t k = first; k < end; ++k) {
+            const ModelInput& in = queued.states[k];
+            std::snprintf(line, sizeof line, " #%zu[%d,%d b%d", k, in.x, in.y, in.buttons);
+            trace += line;
+            if (in.hasKey) {
+                std::snprintf(line, sizeof line, " key %d/%d", in.character, in.scan);
+                trace += line;
+            }
+            if (in.breakKey) trace += " break";
+            if (in.close) trace += " close";
+            trace += k == uptoState ? "]<-" : "]";
+        }
+        trace += "\n";
+    }
+    return trace;
+}
+
+const Script* currentScript = nullptr;
+
+[[noreturn]] void ModelDiffers(const std::string& field, const std::string& modelValue,
+                               const std::string& programValue)
+{
+    size_t input = modelRun.observed == 0 ? 0 : modelRun.observed - 1;
+    std::string what = "the program differs from the reference model after input #" + std::to_string(input) +
+                       " (model in " + PlaceName(modelRun.model.at) + ")\n  " + field + ": model " +
+                       modelValue + ", program " + programValue + "\nactions:\n" +
+                       (currentScript != nullptr ? ActionTrace(*currentScript, input) : std::string());
+    Broken(what);
+}
+
+void CompareFont()
+{
+    const Model& model = modelRun.model;
+    if (!SameMemory(model.font, FontTable, sizeof FontTable)) {
+        for (int c = 0; c < 256; ++c)
+            if (std::memcmp(&model.font[c], &FontTable[c], sizeof(Glyph)) != 0)
+                ModelDiffers("glyph " + std::to_string(c), Cells(model.font[c].cells),
+                             Cells(FontTable[c].cells));
+    }
+    if (!SameMemory(model.flags, ModifiedFlags, sizeof ModifiedFlags)) {
+        for (int c = 0; c < 256; ++c)
+            if (model.flags[c] != ModifiedFlags[c])
+                ModelDiffers("modified flag of glyph " + std::to_string(c), std::to_string(model.flags[c]),
+                             std::to_string(ModifiedFlags[c]));
+    }
+    if (std::memcmp(&model.clipboard, &Clipboard, sizeof(Glyph)) != 0)
+        ModelDiffers("the clipboard", Cells(model.clipboard.cells), Cells(Clipboard.cells));
+    if (model.fontFileName != FontFileName)
+        ModelDiffers("the font's file name", Printable(model.fontFileName), Printable(FontFileName));
+}
+
+void CompareListing()
+{
+    const Model& model = modelRun.model;
+    if (FileCount != model.listing.size())
+        ModelDiffers("the number of entries listed", std::to_string(model.listing.size()),
+                     std::to_string(FileCount));
+    for (size_t n = 0; n < model.listing.size(); ++n) {
+        const FileEntry& entry = FileList[n];
+        if (entry.Name != model.listing[n].name || (entry.IsDirectory != 0) != model.listing[n].directory)
+            ModelDiffers(
+                "entry " + std::to_string(n + 1) + " of the listing",
+                Printable(model.listing[n].name) + (model.listing[n].directory ? " (directory)" : ""),
+                Printable(entry.Name) + (entry.IsDirectory != 0 ? " (directory)" : ""));
+    }
+}
+
+// The saves the model made since the last look: the DOS layer must have
+// reported as many, and the last file must hold the model's bytes.
+void CompareSaves()
+{
+    const Model& model = modelRun.model;
+    int reported = static_cast<int>(HeadlessSavedFiles().size());
+    if (reported != model.saves)
+        ModelDiffers("saves completed", std::to_string(model.saves), std::to_string(reported));
+    if (modelRun.savesChecked == model.saves) return;
+    modelRun.savesChecked = model.saves;
+    std::string path;
+    for (const std::string& name : model.lastSavePath) path += "/" + name;
+    std::string bytes;
+    if (!ReadHostFile(sandbox.drive + path, bytes))
+        ModelDiffers("the file saved as " + path, "there", "missing");
+    std::vector<std::string> names;
+    const ModelEntry* at = model.drive;
+    for (const std::string& hostName : model.lastSavePath)
+        for (const ModelEntry& entry : at->entries)
+            if (entry.hostName == hostName) {
+                at = &entry;
+                break;
+            }
+    if (bytes != at->bytes) {
+        size_t first = 0;
+        while (first < bytes.size() && first < at->bytes.size() && bytes[first] == at->bytes[first]) ++first;
+        ModelDiffers(
+            "the file saved as " + path, std::to_string(at->bytes.size()) + " bytes",
+            std::to_string(bytes.size()) + " bytes, the first difference at byte " + std::to_string(first));
+    }
+}
+
+// At every poll: the model takes the input before it, then both must agree.
+void CompareWithModel()
+{
+    ModelRun& run = modelRun;
+    Model& model = run.model;
+    size_t k = run.observed++;
+    if (k == 0)
+        ModelStart(model);
+    else
+        ModelStep(model, queued.states[k - 1]);
+    int motion = HeadlessPolls(BackendPollKind::MotionRead), keys = HeadlessPolls(BackendPollKind::KeyWait);
+    bool mousePoll = motion > run.motionPolls;
+    run.motionPolls = motion;
+    run.keyPolls = keys;
+    if (model.at == ModelAt::Exited)
+        ModelDiffers("the program's state", "ended with exit code " + std::to_string(model.exitCode),
+                     "still running");
+    if (ModelPollsMouse(model) != mousePoll)
+        ModelDiffers("what the program waits for", ModelPollsMouse(model) ? "the mouse" : "a key",
+                     mousePoll ? "the mouse" : "a key");
+    // The font, after every input that did more than move the pointer.
+    if (k == 0 || model.events != run.eventsChecked) {
+        LookAtFont();
+        CompareFont();
+    }
+    run.eventsChecked = model.events;
+    if (CurrentChar != model.currentChar)
+        ModelDiffers("CurrentChar", std::to_string(model.currentChar), std::to_string(CurrentChar));
+    if (mousePoll && (PointerX != model.pointerX || PointerY != model.pointerY))
+        ModelDiffers("the pointer", std::to_string(model.pointerX) + "," + std::to_string(model.pointerY),
+                     std::to_string(PointerX) + "," + std::to_string(PointerY));
+    std::string directory;
+    DosGetCurrentDirectory(0, directory);
+    if (directory != ModelDirectoryText(model))
+        ModelDiffers("the current directory", Printable(ModelDirectoryText(model)), Printable(directory));
+    if (run.listingChecked != model.draws) CompareListing();
+    run.listingChecked = model.draws;
+    CompareSaves();
+    ModelDifference difference;
+    if (!ModelCheckScreen(model, run.checked, difference))
+        ModelDiffers(difference.field, difference.model, difference.program);
+}
+
+// What the program did with the last input it took before it ended.
+void CompareEnd(int code)
+{
+    ModelRun& run = modelRun;
+    if (code == -1) return;  // the last poll found no input: compared there
+    ModelStep(run.model, queued.states[run.observed - 1]);
+    int expected = run.model.at == ModelAt::Exited ? run.model.exitCode : -1;
+    if (expected != code)
+        ModelDiffers("the end", expected == -1 ? "still running" : "exit code " + std::to_string(expected),
+                     "exit code " + std::to_string(code));
+    // Every file the model saved holds its bytes, and the DOS layer saved no other.
+    for (const auto& [path, bytes] : confinement.saved) {
+        std::vector<std::string> hostNames;
+        for (size_t from = 1; from <= path.size();) {
+            size_t at = path.find('/', from);
+            if (at == std::string::npos) at = path.size();
+            hostNames.push_back(path.substr(from, at - from));
+            from = at + 1;
+        }
+        const ModelEntry* at = run.model.drive;
+        for (const std::string& name : hostNames) {
+            const ModelEntry* next = nullptr;
+            for (const ModelEntry& entry : at->entries)
+                if (entry.hostName == name) next = &entry;
+            at = next;
+            if (at == nullptr) break;
+        }
+        if (at == nullptr || !at->saved || at->bytes != bytes)
+            ModelDiffers("the saved file " + path, at == nullptr ? "not saved" : "its own bytes",
+                         "these bytes");
+    }
+}
+
+// GLYPHMILL_FUZZ_NO_MODEL=1 in the environment leaves the model out, so that
+// the benchmark can tell what it costs.
+bool modelOff = false;
+
+void ObservePoll()
+{
+    if (modelOff) {
+        LookAtFont();
+        return;
+    }
+    CompareWithModel();
 }
 
 // ---------------------------------------------------------------------------
@@ -891,6 +1355,7 @@ void StartConfined()
     confinement.savesSinceLook = 0;
     confinement.fontOpens = 0;
     confinement.changedFiles = false;
+    confinement.changedDirectories.clear();
     confinement.savesSeen = 0;
 }
 
@@ -906,10 +1371,18 @@ int RunProgram(Script& script)
 {
     StartConfined();
     HeadlessReset();
-    HeadlessSetStepObserver(LookAtFont);
+    HeadlessSetStepObserver(ObservePoll);
     GlyphmillReset();
-    model = ModelState{};
+    seen = FontSeen{};
     QueueScript(script);
+    currentScript = &script;
+    ModelChecked glyphsChecked = modelRun.checked;
+    modelRun = ModelRun{};
+    std::memcpy(modelRun.checked.font, glyphsChecked.font, sizeof glyphsChecked.font);
+    std::memcpy(modelRun.checked.flags, glyphsChecked.flags, sizeof glyphsChecked.flags);
+    modelRun.checked.glyphsShown = glyphsChecked.glyphsShown;
+    modelRun.checked.rotation = glyphsChecked.rotation;
+    ModelReset(modelRun.model, sandbox.modelDrive);
     int code = -1;
     try {
         GlyphmillMain();
@@ -918,6 +1391,9 @@ int RunProgram(Script& script)
     } catch (const HeadlessScriptEnded&) {
     }
     LookAtFont();
+    if (!modelOff) CompareEnd(code);
+    ModelRestoreDrive(sandbox.modelDrive);
+    currentScript = nullptr;
     EndConfined();
     return code;
 }
@@ -931,6 +1407,10 @@ void ReleaseRun()
     confinement.saved.clear();
     confinement.violation = std::string();
     FontFileName = std::string();
+    queued = QueuedInputs{};
+    modelRun.model = Model{};
+    modelRun.checked.text = std::string();
+    confinement.changedDirectories = std::vector<std::string>();
 }
 
 void CheckExit(const Script& script, int code)
@@ -1019,19 +1499,25 @@ enum SeedButton {
 // Entries of the root's listing, then of SUB's.
 enum SeedSlot {
     SlotFerme = 0,
-    SlotProtege = 1,
-    SlotSub = 2,
-    SlotEmpty = 3,
-    SlotLongName = 4,
-    SlotNarrow = 5,
-    SlotSheet = 6,
-    SlotShort = 7,
-    SlotVide = 8,
-    SlotWide = 9,
-    SlotWidth7 = 10,
+    SlotPlein = 1,
+    SlotProtege = 2,
+    SlotSub = 3,
+    SlotEmpty = 4,
+    SlotLongName = 5,
+    SlotNarrow = 6,
+    SlotSheet = 7,
+    SlotShort = 8,
+    SlotText = 9,
+    SlotVide = 10,
+    SlotWide = 11,
+    SlotWidth7 = 12,
     SlotSubParent = 1,
     SlotSubInner = 3,
 };
+// Operands of OpSlot that reach the far columns of the full directory's
+// listing (see SlotOf): entries 44 (F042.FNT), 85 (F083.FNT) and 125, the
+// last one shown (F123.FNT, empty).
+constexpr int FarF042 = 200, FarF083 = 228, FarLast = 255;
 
 void Button(SeedWriter& seed, int button)
 {
@@ -1162,6 +1648,29 @@ void WriteSeeds(const std::string& dir)
         Put(s, {OpBreak, 0});
         KeyPress(s, KeyA);
     }
+    {  // a button held down across screens: on "Nouveau", on a glyph, on "Charger" above "Annuler"
+        SeedWriter& s = add("held-buttons");
+        Put(s, {OpNear, 4 * MainNouveau, 7 * 16 + 7, OpButtons, 1, OpIdle, 3, OpButtons, 0});
+        Put(s, {OpNear, 65, 7 * 16 + 7, OpButtons, 1, OpIdle, 3, OpButtons, 0});
+        Button(s, EditAnnuler);
+        // 22 pixels left of the centre of "Charger": x = 288, inside "Annuler" of the dialog.
+        Put(s, {OpNear, 4 * MainCharger, 7 * 16, OpButtons, 1, OpIdle, 3, OpButtons, 0});
+        Button(s, OpenAnnuler);
+    }
+    {  // the full directory: fonts in its far columns, its last entry, back up; the text form
+        SeedWriter& s = add("full-directory");
+        Button(s, MainCharger);
+        Slot(s, SlotPlein);
+        Put(s, {OpSlot, FarF042});
+        Button(s, MainCharger);
+        Put(s, {OpSlot, FarF083});
+        Button(s, MainCharger);
+        Put(s, {OpSlot, FarLast});
+        KeyPress(s, KeyX);
+        Slot(s, SlotSubParent);
+        Slot(s, SlotText);
+        Button(s, MainQuitter);
+    }
     {  // save into the protected directory's font, a name of eight characters, new font, quit
         SeedWriter& s = add("names");
         Button(s, MainSauver);
@@ -1192,6 +1701,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         }
     }
     tracing = std::getenv("GLYPHMILL_FUZZ_TRACE") != nullptr;
+    modelOff = std::getenv("GLYPHMILL_FUZZ_NO_MODEL") != nullptr;
     BuildSandbox();
     CheckConfinement();
     return 0;
@@ -1208,7 +1718,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Every call that can change a file goes through the wrappers; the whole
     // sandbox is still looked at now and then, should one ever get past them.
     static unsigned runs = 0;
-    if (changedFiles || ++runs % 16 == 0) CheckAndRestoreSandbox();
+    if (++runs % 16 == 0)
+        CheckAndRestoreSandbox();
+    else if (changedFiles)
+        CheckAndRestoreSandbox(&confinement.changedDirectories);
     ReleaseRun();
     return 0;
 }

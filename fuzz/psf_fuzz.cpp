@@ -1,30 +1,74 @@
-// fuzz/psf_fuzz.cpp - the PSF1 and PSF2 reader in memory. An accepted font
-// holds no more glyphs than its bytes allow; its 256 codes written as PSF2
-// must read back the same.
+// fuzz/psf_fuzz.cpp - the PSF1 and PSF2 reader in memory, and the glyphs
+// placed in their window. Its verdict, every glyph's top-left 8 x 8 and
+// every Unicode table entry (sequences included) must be what the fuzzer's
+// own reader finds; an accepted font holds no more glyphs than its bytes
+// allow; its 256 codes written as PSF2 must read back the same, and the
+// written table must hold each code's character.
 #include <string>
 
 #include "format_fuzz_checks.h"
 #include "glyphmill/formats/psf.h"
+#include "reference_readers.h"
 
 namespace {
 constexpr const char* Target = "psf_fuzz";
+
+bool SameCells(const Glyph& a, const Glyph& b)
+{
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 8; ++y)
+            if ((a.cells[x][y] != 0) != (b.cells[x][y] != 0)) return false;
+    return true;
 }
+
+// The top-left 8 x 8 of the glyph's box, as cells.
+Glyph TopLeftCells(const SourceFont& font, const SourceGlyph& glyph)
+{
+    Glyph cells = {};
+    for (int32_t x = 0; x < 8 && x < glyph.width; ++x)
+        for (int32_t y = 0; y < 8 && y < glyph.height; ++y)
+            cells.cells[x][y] = SourcePixel(font, glyph, x, y) ? 1 : 0;
+    return cells;
+}
+
+void CheckAgainstReference(const SourceFont& source, const ReferencePsf& reference)
+{
+    if (source.glyphs.size() != reference.count)
+        FormatFuzzBroken(Target, "a glyph count other than the reference's");
+    if (source.hasUnicode != reference.table)
+        FormatFuzzBroken(Target, "a Unicode table the reference does not see");
+    for (size_t g = 0; g < source.glyphs.size(); ++g) {
+        const SourceGlyph& glyph = source.glyphs[g];
+        if (glyph.number != static_cast<int64_t>(g))
+            FormatFuzzBroken(Target, "a glyph numbered out of order");
+        if (!SameCells(TopLeftCells(source, glyph), reference.cells[g]))
+            FormatFuzzBroken(Target, "a glyph's cells other than the reference's");
+        if (reference.table && !ReferencePsfSingles(reference, static_cast<uint32_t>(g), glyph.codePoints))
+            FormatFuzzBroken(Target, "a Unicode table entry read other than the reference reads it");
+    }
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     SourceFont source;
     FormatError error;
+    static ReferencePsf reference;
+    bool referenceRead = ReadReferencePsf(data, size, reference);
     if (!DecodePsf(data, size, source, error)) {
         CheckRefusal(Target, error, size);
+        if (referenceRead) FormatFuzzBroken(Target, "refused a font that the reference reads");
         return 0;
     }
+    if (!referenceRead) FormatFuzzBroken(Target, "read a font that the reference refuses");
+    CheckAgainstReference(source, reference);
     if (source.glyphs.empty() || source.glyphs.size() > size)
         FormatFuzzBroken(Target, "more glyphs than bytes");
     static FontGlyphs font, again;
     // One set an input, so that each run stays short: by character or by number.
     {
         Charset charset = size % 2 == 0 ? Charset::Hp48 : Charset::Raw;
-        ChooseGlyphs(source, charset, font);
+        if (!PlaceAndCheck(Target, source, charset, font, size)) return 0;
         CheckCells(Target, font);
         int32_t unicode[256];
         for (int code = 0; code < 256; ++code) unicode[code] = CharsetUnicode(charset, code);
@@ -32,8 +76,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SourceFont back;
         if (!DecodePsf(reinterpret_cast<const uint8_t*>(psf.data()), psf.size(), back, error))
             FormatFuzzBroken(Target, "its own PSF2 refused");
-        ChooseGlyphs(back, charset, again);
+        if (!PlaceAndCheck(Target, back, charset, again, psf.size(), false))
+            FormatFuzzBroken(Target, "its own PSF2 unplaced");
         if (!SameGlyphs(font, again)) FormatFuzzBroken(Target, "its own PSF2 reads back differently");
+        // The written file as the reference reads it: the same cells, and
+        // each code's character alone in its entry.
+        if (!ReadReferencePsf(reinterpret_cast<const uint8_t*>(psf.data()), psf.size(), reference) ||
+            reference.version != 2 || reference.count != 256)
+            FormatFuzzBroken(Target, "its own PSF2 does not read as a PSF2 of 256 glyphs");
+        bool anyCharacter = false;
+        for (int code = 0; code < 256; ++code) {
+            if (!SameCells(font.glyphs[code], reference.cells[code]))
+                FormatFuzzBroken(Target, "its own PSF2 holds other cells");
+            anyCharacter = anyCharacter || unicode[code] != NoCharacter;
+        }
+        if (reference.table != anyCharacter) FormatFuzzBroken(Target, "its own PSF2's table flag is wrong");
+        for (int code = 0; code < 256 && reference.table; ++code) {
+            static std::vector<uint32_t> expected;
+            expected.clear();
+            if (unicode[code] != NoCharacter) expected.push_back(static_cast<uint32_t>(unicode[code]));
+            if (!ReferencePsfSingles(reference, static_cast<uint32_t>(code), expected) ||
+                reference.sequences[code] != 0)
+                FormatFuzzBroken(Target, "its own PSF2 table holds another character");
+        }
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "glyphmill/font/font.h"
 #include "glyphmill/host/graphics.h"
+#include "glyphmill/overview/layout.h"
 #include "glyphmill/ui/mouse.h"
 #include "glyphmill/ui/pointer.h"
 #include "glyphmill/ui/screen_kit.h"
@@ -35,31 +36,31 @@ int GlyphUnderPointer()
 {
     int16_t x = PointerX;
     int16_t y = PointerY;
-    if (x % 25 == 0) return -1;
-    if ((y - 100) % 25 == 0) return -1;
-    if (!(y > 100 && y < 300)) return -1;
-    return ((y - 100) / 25) * 32 + x / 25;
+    if (x % GlyphPitch == 0) return -1;
+    if ((y - GlyphGridTop) % GlyphPitch == 0) return -1;
+    if (!(y > GlyphGridTop && y < GlyphGridBottom)) return -1;
+    return ((y - GlyphGridTop) / GlyphPitch) * GlyphGridColumns + x / GlyphPitch;
 }
 
 void EraseCodeBox()
 {
     GraphSetColor(Yellow);  // for the digits that may follow
     GraphSetFillSolid(Black);
-    GraphBar(385, 405, 415, 415);
+    GraphBar(CodeDigitsLeft, CodeDigitsTop, CodeDigitsRight, CodeDigitsBottom);
 }
 
 // The hover update of the pointer's motion step: the code of the glyph under
 // the pointer, written only when it differs from the one already shown.
 void UpdateCodeBox()
 {
-    if (PointerX % 25 == 0) {
-        CurrentChar = 120;
+    if (PointerX % GlyphPitch == 0) {
+        CurrentChar = NoGlyphCode;
         EraseCodeBox();
         return;
     }
     int code = GlyphUnderPointer();
     if (code < 0) {
-        CurrentChar = 120;
+        CurrentChar = NoGlyphCode;
         EraseCodeBox();
         return;
     }
@@ -68,7 +69,8 @@ void UpdateCodeBox()
     EraseCodeBox();
     SelectBodyFace();
     std::string text = std::to_string(code);
-    GraphOutTextXY(380 + (40 - GraphTextWidth(text)) / 2, 400 + (20 - GraphTextHeight(text)) / 2, text);
+    GraphOutTextXY(CodeBoxLeft + (CodeBoxRight - CodeBoxLeft - GraphTextWidth(text)) / 2,
+                   CodeBoxTop + (CodeBoxBottom - CodeBoxTop - GraphTextHeight(text)) / 2, text);
 }
 
 }  // namespace
@@ -78,29 +80,33 @@ void DrawOverview()
     GraphClearViewport();
     DrawTitle(OverviewTitle);
 
-    for (int i = 0; i <= 31; ++i) {
-        for (int j = 0; j <= 7; ++j) {
-            int c = 32 * j + i;
+    for (int i = 0; i < GlyphGridColumns; ++i) {
+        for (int j = 0; j < GlyphGridRows; ++j) {
+            int c = GlyphGridColumns * j + i;
             int color = ModifiedFlags[c] != 0 ? Green : White;
             GraphSetColor(color);
             GraphSetFillSolid(color);
             for (int k = 1; k <= 8; ++k)
                 for (int l = 1; l <= 8; ++l)
-                    if (FontTable[c].cells[l - 1][k - 1] != 0)
-                        GraphBar(25 * i + 3 * l - 2, 100 + 25 * j + 3 * k - 2, 25 * i + 3 * l - 1,
-                                 100 + 25 * j + 3 * k - 1);
+                    if (FontTable[c].cells[l - 1][k - 1] != 0) {
+                        int x = GlyphPitch * i + GlyphDotPitch * l - 2;
+                        int y = GlyphGridTop + GlyphPitch * j + GlyphDotPitch * k - 2;
+                        GraphBar(x, y, x + 1, y + 1);
+                    }
         }
     }
 
     GraphSetColor(Yellow);
     SelectBodyFace();
-    for (int i = 0; i <= 3; ++i) DrawButton(2 * i + 1, OverviewButtonLabels[i]);
-    DrawFrame(380, 400, 420, 420);
+    for (int i = 0; i <= 3; ++i) DrawButton(OverviewButtonFirst[i], OverviewButtonLabels[i]);
+    DrawFrame(CodeBoxLeft, CodeBoxTop, CodeBoxRight, CodeBoxBottom);
 
     GraphSetColor(Red);
-    GraphLine(0, 100, 0, 300);
-    for (int m = 1; m <= 32; ++m) GraphLine(25 * m - 1, 100, 25 * m - 1, 300);
-    for (int m = 0; m <= 8; ++m) GraphLine(0, 100 + 25 * m, 799, 100 + 25 * m);
+    GraphLine(0, GlyphGridTop, 0, GlyphGridBottom);
+    for (int m = 1; m <= GlyphGridColumns; ++m)
+        GraphLine(GlyphPitch * m - 1, GlyphGridTop, GlyphPitch * m - 1, GlyphGridBottom);
+    for (int m = 0; m <= GlyphGridRows; ++m)
+        GraphLine(0, GlyphGridTop + GlyphPitch * m, GlyphGridRight, GlyphGridTop + GlyphPitch * m);
 
     GraphSetColor(Cyan);
     GraphOutTextXY((799 - GraphTextWidth(OverviewFooter)) / 2, 599 - GraphTextHeight(OverviewFooter),
@@ -128,7 +134,7 @@ OverviewAction RunOverview()
         PointerMotionStep(UpdateCodeBox);
         if (MouseButtons() != 1) continue;
         for (int i = 0; i <= 3; ++i)
-            if (ButtonHit(2 * i + 1)) action = i;
+            if (ButtonHit(OverviewButtonFirst[i])) action = i;
         int code = GlyphUnderPointer();
         if (code >= 0) {
             CurrentChar = static_cast<uint8_t>(code);

@@ -2,8 +2,11 @@
 # Measures Glyphmill and prints three tables: the drawing, pointer, load and
 # save benchmarks (Google Benchmark, bench/) with the web page in headless
 # chromium (its size, load to first frame, and its busy time idle and while
-# the pointer moves: tests/web/web_bench.js) and the CPU of the open dialog
-# and of a load in a directory of 30,000 entries, headless and in the window;
+# the pointer moves: tests/web/web_bench.js), the CPU of the open dialog
+# and of a load in a directory of 30,000 entries, headless and in the window,
+# glyphmill-font converting the machine's console fonts against its bare
+# start (--version), a run a font, and the sessions a second of the
+# whole-program fuzzer with its reference model;
 # the growth of the DOS search and open with the size of a directory; and the
 # real window under Xvfb side by side with DOSBox at its prompt on the same
 # display, with the ratios.
@@ -46,9 +49,11 @@ scripts/install-deps.sh --bench
 
 build="build-bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target glyphmill glyphmill_bench glyphmill_fonttool glyphmill_xprobe >/dev/null
+cmake --build "$build" -j"$(nproc)" --target glyphmill glyphmill_bench glyphmill_fonttool glyphmill_xprobe \
+  glyphmill-font >/dev/null
 glyphmill="${binary:-$PWD/$build/glyphmill}"
 fonttool="$PWD/$build/tools/glyphmill_fonttool"
+fontprogram="$PWD/$build/convert/glyphmill-font"
 xprobe="$PWD/$build/bench/glyphmill_xprobe"
 results="$PWD/$build/bench-results"
 mkdir -p "$results"
@@ -94,12 +99,61 @@ if ! $window_only; then
   dialog30k=$(median_cpu_ms BM_OpenDialogInLargeDirectory/entries:30000)
   load30k=$(median_cpu_ms BM_LoadFontFileInLargeDirectory/entries:30000)
 
+  # glyphmill-font on console-data's fonts (8 to 16 pixels high, gzipped
+  # PSF), one run a font, against as many runs of --version: the converter's
+  # work beside the cost of starting it. Median of 5 passes, in ms a font.
+  echo "Timing glyphmill-font on the console fonts..." >&2
+  convert_ms="?" version_ms="?" console_count=0
+  consolefonts=(/usr/share/consolefonts/*.psf.gz)
+  if [ -e "${consolefonts[0]}" ]; then
+    console_count=${#consolefonts[@]}
+    scratch=$(mktemp -d)
+    converts=() versions=()
+    for _ in 1 2 3 4 5; do
+      t0=$(date +%s%N)
+      for font in "${consolefonts[@]}"; do "$fontprogram" convert "$font" "$scratch/out.fnt" 2>/dev/null || true; done
+      t1=$(date +%s%N)
+      for _ in "${consolefonts[@]}"; do "$fontprogram" --version >/dev/null; done
+      t2=$(date +%s%N)
+      converts+=("$(awk -v t=$((t1 - t0)) -v n="$console_count" 'BEGIN { printf "%.3f", t / n / 1e6 }')")
+      versions+=("$(awk -v t=$((t2 - t1)) -v n="$console_count" 'BEGIN { printf "%.3f", t / n / 1e6 }')")
+    done
+    rm -rf "$scratch"
+    convert_ms=$(median "${converts[@]}")
+    version_ms=$(median "${versions[@]}")
+  fi
+
   echo "Measuring the web page (about a minute)..." >&2
   : >"$results/web.txt"
   # A page that cannot be built or measured shows as "?" in its rows.
   if scripts/web.sh >"$results/web-build.log" 2>&1 && (cd tests/web && npm ci --no-audit --no-fund >/dev/null); then
     node tests/web/web_bench.js build-web/glyphmill.html >"$results/web.txt" 2>"$results/web.err" || true
   fi
+
+  # The whole-program fuzzer on one core, fuzzing from its seeds for 20 s
+  # with the test's input limit, with its reference model and without it
+  # (GLYPHMILL_FUZZ_NO_MODEL): an optimised clang build with libFuzzer's
+  # coverage but not the sanitizers (the test's build adds them, at about a
+  # third of this rate).
+  echo "Running the whole-program fuzzer (about a minute)..." >&2
+  fuzz_build="build-bench-fuzz"
+  coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$PWD/fuzz/coverage_ignorelist.txt"
+  CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="$coverage" \
+    -DCMAKE_CXX_FLAGS="$coverage" >/dev/null
+  cmake --build "$fuzz_build" -j"$(nproc)" --target program_fuzz >/dev/null
+  sessions() {
+    local dir="$results/program-$1"
+    rm -rf "$dir"
+    mkdir -p "$dir/corpus"
+    "$fuzz_build/fuzz/program_fuzz" --write-seeds "$dir/corpus" >/dev/null 2>&1
+    if [ "$1" = without ]; then export GLYPHMILL_FUZZ_NO_MODEL=1; fi
+    (cd "$dir" && "$OLDPWD/$fuzz_build/fuzz/program_fuzz" -max_total_time=20 -max_len=512 -print_final_stats=1 \
+      "$dir/corpus" >"$dir/log" 2>&1) || true
+    unset GLYPHMILL_FUZZ_NO_MODEL
+    sed -n 's/^stat::average_exec_per_sec: *//p' "$dir/log" | grep . || echo "?"
+  }
+  sessions_model=$(sessions with)
+  sessions_plain=$(sessions without)
 fi
 web() { awk -v name="$1" '$1 == name { print $2; found = 1 } END { if (!found) print "?" }' "$results/web.txt"; }
 
@@ -278,6 +332,11 @@ if ! $window_only; then
   row "LoadFontFile in 30,000 entries, CPU (headless)" "$load30k ms"
   row "open dialog in 30,000 entries, CPU (Xvfb window)" "$dialog_cpu ms"
   row "load from it, CPU (Xvfb window)" "$large_load_cpu ms"
+  row "glyphmill-font convert, a console font ($console_count)" "$convert_ms ms"
+  row "glyphmill-font --version, as many runs" "$version_ms ms"
+  row "ratio convert / --version (at most 2)" "$(ratio "$convert_ms" "$version_ms")"
+  row "whole-program fuzzer with its model, one core" "$sessions_model runs/s"
+  row "  the same without the model" "$sessions_plain runs/s"
 
   # Growth with the size of a directory: each step is ten times the entries;
   # the ratio is what the step costs.

@@ -11,8 +11,9 @@
 #      and with assert() live;
 #   4. the fuzzers, built with clang, on freshly generated seed corpora: the
 #      font loader, DOS path resolution and the whole program under random
-#      input for a minute each, the font format readers for 30 s each, one a
-#      core.
+#      input, compared with its reference model at every poll, for a minute
+#      each, the font format readers (each against a second reader) for 30 s
+#      each, one a core. The fault drill (fuzz/drill.sh) is run by hand.
 # Benchmarks are not run here: scripts/bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -80,25 +81,55 @@ fuzz_start() {
   pids+=($!)
   names+=("$name")
 }
-# Waits for every target started and prints its figures.
+# What a running target has done so far, from the last status line of
+# libFuzzer's log ("#RUNS ... exec/s: RATE ..."), and the findings it has
+# written: one line.
+fuzz_progress() {
+  local name=$1 status runs rate findings
+  status=$(sed -n 's/^#\([0-9]*\)[[:space:]].*exec\/s: \([0-9]*\).*/\1 \2/p' "$fuzz/logs/$name.log" | tail -n 1)
+  runs=${status% *}
+  rate=${status#* }
+  findings=$(find "$fuzz/artifacts" -name "$name-*" | wc -l)
+  echo "  ${name}_fuzz: ${runs:-0} runs, ${rate:-0} a second, $findings findings (at $((SECONDS - fuzz_started)) s)"
+}
+# Waits for every target started and prints its figures; meanwhile, every
+# $progress_every seconds, one line of progress per target still running.
+progress_every=15
 failed=0
+fuzz_report() {
+  local name=$1 status=$2 runs seconds rate files
+  if [ "$status" -eq 0 ]; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz/logs/$name.log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$fuzz/logs/$name.log")
+    seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$fuzz/logs/$name.log")
+    files=$(find "$fuzz/corpus/$name" -type f | wc -l)
+    echo "${name}_fuzz: ${runs:-?} executions in ${seconds:-?} s (${rate:-?} a second), no crash, hang or leak; corpus now $files inputs"
+    passed=$((passed + 1))
+  else
+    echo "${name}_fuzz FAILED; the end of its log ($fuzz/logs/$name.log):"
+    tail -n 60 "$fuzz/logs/$name.log"
+    ls "$fuzz/artifacts"
+    failed=1
+  fi
+}
 fuzz_wait() {
-  local i name runs seconds rate files
-  for i in "${!pids[@]}"; do
-    name=${names[$i]}
-    if wait "${pids[$i]}"; then
-      runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$fuzz/logs/$name.log")
-      rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$fuzz/logs/$name.log")
-      seconds=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$fuzz/logs/$name.log")
-      files=$(find "$fuzz/corpus/$name" -type f | wc -l)
-      echo "${name}_fuzz: ${runs:-?} executions in ${seconds:-?} s (${rate:-?} a second), no crash, hang or leak; corpus now $files inputs"
-      passed=$((passed + 1))
-    else
-      echo "${name}_fuzz FAILED; the end of its log ($fuzz/logs/$name.log):"
-      tail -n 60 "$fuzz/logs/$name.log"
-      ls "$fuzz/artifacts"
-      failed=1
-    fi
+  local i status waited=0 left=${#pids[@]}
+  declare -A ended=()
+  while [ "$left" -gt 0 ]; do
+    sleep 1
+    waited=$((waited + 1))
+    for i in "${!pids[@]}"; do
+      [ -z "${ended[$i]:-}" ] || continue
+      if kill -0 "${pids[$i]}" 2>/dev/null; then
+        [ $((waited % progress_every)) -ne 0 ] || fuzz_progress "${names[$i]}"
+      else
+        status=0
+        wait "${pids[$i]}" || status=$?
+        fuzz_report "${names[$i]}" "$status"
+        ended[$i]=1
+        left=$((left - 1))
+      fi
+    done
   done
   pids=()
   names=()
@@ -106,15 +137,17 @@ fuzz_wait() {
 
 # The font loader, DOS paths and the whole program for a minute each (the
 # whole program's inputs under 512 bytes, a couple of hundred user actions, so
-# that a run stays short); the font format readers, in memory, for 30 s each.
+# that a run stays short; its reference model is always on); the font format
+# readers, in memory, for 30 s each.
 # One target a core: when every core has one, the next starts once those
 # running are done.
 "$fuzz/fuzz/glyphmill_format_corpus" "$fuzz/corpus"
+fuzz_started=$SECONDS
 fuzz_start load_font 60
 fuzz_start dos_path 60
 if [ "${#pids[@]}" -ge "$jobs" ]; then fuzz_wait; fi
 fuzz_start program 60 -max_len=512
-for name in hp48_binary hp48_text psf bdf png_sheet font_input; do
+for name in hp48_binary hp48_text psf bdf hex placement png_sheet font_input options; do
   if [ "${#pids[@]}" -ge "$jobs" ]; then fuzz_wait; fi
   fuzz_start "$name" 30 -max_len=8192
 done

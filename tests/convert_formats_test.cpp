@@ -11,9 +11,13 @@
 #include "glyphmill/convert/input.h"
 #include "glyphmill/formats/bdf.h"
 #include "glyphmill/formats/charset.h"
+#include "glyphmill/formats/hex.h"
 #include "glyphmill/formats/hp48.h"
+#include "glyphmill/formats/placement.h"
 #include "glyphmill/formats/psf.h"
 #include "glyphmill/formats/sheet.h"
+#include "glyphmill/formats/text_layout.h"
+#include "glyphmill/text/utf8.h"
 #include "glyphmill/tools/fontfile.h"
 
 namespace {
@@ -53,6 +57,21 @@ std::string Differences(const FontGlyphs& a, const FontGlyphs& b)
 }
 
 int32_t Hp48Unicode[256];
+
+// Every code written, the window searched.
+struct Placed {
+    SourceChoice choice;
+    Placement window;
+};
+Placed Place(const SourceFont& source, Charset charset, FontGlyphs& font)
+{
+    PlaceOptions options;
+    options.choice.charset = charset;
+    Placed placed;
+    FormatError error;
+    EXPECT_TRUE(PlaceSourceFont(source, options, font, placed.choice, placed.window, error)) << error.message;
+    return placed;
+}
 
 class FormatsTest : public ::testing::Test {
 protected:
@@ -155,18 +174,27 @@ TEST_F(FormatsTest, OtherFormatsRoundTrip)
         ASSERT_TRUE(DecodePsf(Bytes(psf), psf.size(), source, error)) << error.message;
         EXPECT_EQ(source.hasUnicode, charset != Charset::Raw);
         FontGlyphs back{};
-        SourceChoice choice = ChooseGlyphs(source, charset, back);
-        EXPECT_EQ(choice.missing, 0);
-        EXPECT_EQ(choice.cut, 0);
+        Placed placed = Place(source, charset, back);
+        EXPECT_EQ(placed.choice.missing, 0);
+        EXPECT_EQ(placed.window.glyphsCut, 0);
         EXPECT_EQ(Differences(font, back), "") << "PSF2";
 
         std::string bdf = EncodeBdf(font, encoding, charset != Charset::Raw, "Round trip");
         ASSERT_TRUE(DecodeBdf(Bytes(bdf), bdf.size(), source, error)) << error.message;
         EXPECT_EQ(source.hasUnicode, charset != Charset::Raw);
         back = {};
-        choice = ChooseGlyphs(source, charset, back);
-        EXPECT_EQ(choice.missing, 0);
+        placed = Place(source, charset, back);
+        EXPECT_EQ(placed.choice.missing, 0);
         EXPECT_EQ(Differences(font, back), "") << "BDF";
+
+        std::string hex = EncodeHex(font, encoding);
+        ASSERT_TRUE(DecodeHex(Bytes(hex), hex.size(), source, error)) << error.message;
+        back = {};
+        placed = Place(source, charset, back);
+        EXPECT_EQ(placed.choice.missing, 0);
+        EXPECT_EQ(placed.window.left, 0);
+        EXPECT_EQ(placed.window.top, 0);
+        EXPECT_EQ(Differences(font, back), "") << ".hex";
     }
     for (int scale : {1, 3}) {
         GreyPicture sheet = EncodeSheet(font, scale);
@@ -229,7 +257,7 @@ TEST_F(FormatsTest, Psf1UnicodeTable)
     ASSERT_TRUE(DecodePsf(Bytes(psf), psf.size(), source, error)) << error.message;
     EXPECT_EQ(source.glyphs.size(), 512u);
     FontGlyphs font{};
-    SourceChoice choice = ChooseGlyphs(source, Charset::Hp48, font);
+    SourceChoice choice = Place(source, Charset::Hp48, font).choice;
     EXPECT_EQ(choice.missing, 254);
     // Glyph 300's first row is 300 & FFh = 2Ch: columns 3, 5, 6 (top bit leftmost).
     for (int x = 0; x < 8; ++x) EXPECT_EQ(font.glyphs[135].cells[x][0], x == 2 || x == 4 || x == 5) << x;
@@ -237,31 +265,282 @@ TEST_F(FormatsTest, Psf1UnicodeTable)
     EXPECT_EQ(font.glyphs[129].cells[1][0], 0);
 }
 
-// A BDF glyph sits in the font's cell by its bounding box and the font's
-// ascent; pixels outside the top-left 8 x 8 are cut and counted.
+// A BDF glyph sits by its bounding box: x from its origin, y down from
+// FONT_ASCENT above the baseline. The window then goes where it keeps the
+// most set pixels, here one column left of the origin (a tie with the origin
+// itself, which goes to the smaller column).
 TEST_F(FormatsTest, BdfPlacement)
 {
     std::string bdf =
         "STARTFONT 2.1\nFONT x\nSIZE 10 75 75\nFONTBOUNDINGBOX 10 12 -1 -2\n"
         "STARTPROPERTIES 3\nFONT_ASCENT 10\nCHARSET_REGISTRY \"ISO10646\"\nCHARSET_ENCODING \"1\"\n"
         "ENDPROPERTIES\nCHARS 2\n"
-        // A dot 3 rows above the baseline, one column right of the font's
-        // left edge: column 2, row 10 - 4 + 1 = 7.
+        // A dot 3 rows above the baseline at the origin: x 0, y 10 - 4 = 6.
         "STARTCHAR a\nENCODING 97\nBBX 1 1 0 3\nBITMAP\n80\nENDCHAR\n"
-        // Ten pixels wide: the rightmost two are cut.
+        // Ten pixels wide from one left of the origin, on the top line.
         "COMMENT ignored\nSTARTCHAR b\nENCODING 98\nBBX 10 1 -1 9\nBITMAP\nFFC0\nENDCHAR\nENDFONT\n";
     SourceFont source;
     FormatError error;
     ASSERT_TRUE(DecodeBdf(Bytes(bdf), bdf.size(), source, error)) << error.message;
+    ASSERT_EQ(source.glyphs.size(), 2u);
+    EXPECT_EQ(source.glyphs[0].left, 0);
+    EXPECT_EQ(source.glyphs[0].top, 6);
+    EXPECT_EQ(source.glyphs[1].left, -1);
+    EXPECT_EQ(source.glyphs[1].top, 0);
+    EXPECT_EQ(source.glyphs[1].width, 10);
     FontGlyphs font{};
-    SourceChoice choice = ChooseGlyphs(source, Charset::Latin1, font);
-    EXPECT_EQ(choice.cut, 1);
-    EXPECT_EQ(choice.missing, 254);
-    EXPECT_FALSE(source.glyphs[0].cut);
+    Placed placed = Place(source, Charset::Latin1, font);
+    EXPECT_EQ(placed.window.left, -1);
+    EXPECT_EQ(placed.window.top, 0);
+    EXPECT_EQ(placed.window.glyphsCut, 1);
+    EXPECT_EQ(placed.window.outside, 2);
+    EXPECT_EQ(placed.choice.missing, 254);
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 8; ++y) EXPECT_EQ(font.glyphs[97].cells[x][y], x == 1 && y == 6) << x << "," << y;
-    EXPECT_TRUE(source.glyphs[1].cut);
     for (int x = 0; x < 8; ++x) EXPECT_EQ(font.glyphs[98].cells[x][0], 1) << "b, top row, column " << x + 1;
+}
+
+// A font of glyphs given as rows of '#' and '.', each glyph's box at (left, top).
+struct SketchGlyph {
+    int code;
+    int left, top;
+    std::vector<std::string> rows;
+};
+SourceFont Sketch(const std::vector<SketchGlyph>& glyphs)
+{
+    SourceFont font;
+    for (const SketchGlyph& sketch : glyphs) {
+        SourceGlyph glyph;
+        glyph.number = sketch.code;
+        SourceSetBox(font, glyph, sketch.left, sketch.top, static_cast<int32_t>(sketch.rows[0].size()),
+                     static_cast<int32_t>(sketch.rows.size()));
+        for (size_t y = 0; y < sketch.rows.size(); ++y)
+            for (size_t x = 0; x < sketch.rows[y].size(); ++x)
+                if (sketch.rows[y][x] == '#')
+                    SourceSetPixel(font, glyph, static_cast<int32_t>(x), static_cast<int32_t>(y));
+        font.glyphs.push_back(glyph);
+    }
+    return font;
+}
+
+// The window of every code alike: where it keeps the most set pixels, ties to
+// the smallest row, then column; never moved for a font within its top-left
+// 8 x 8; or given by hand.
+TEST_F(FormatsTest, WindowKeepsTheMostSetPixels)
+{
+    const std::string full(8, '#'), clear(8, '.');
+    std::vector<std::string> tall(16, clear);  // 8 x 16, ink in rows 4..11
+    for (int y = 4; y < 12; ++y) tall[y] = "#......#";
+    std::vector<std::string> twoBands(16, clear);  // equal ink in rows 0..3 and 12..15
+    for (int y : {0, 1, 2, 3, 12, 13, 14, 15}) twoBands[y] = full;
+    std::vector<std::string> inner = {clear, "..##....", "..##....", clear, clear, clear, clear, clear};
+    struct Case {
+        const char* what;
+        std::vector<SketchGlyph> glyphs;
+        bool byHand;
+        int64_t handLeft, handTop;
+        int64_t left, top;
+        long long outside;
+    };
+    const Case cases[] = {
+        {"8 x 16, ink in rows 4 to 11", {{65, 0, 0, tall}}, false, 0, 0, 0, 4, 0},
+        {"ink at both ends: the top band wins the tie", {{65, 0, 0, twoBands}}, false, 0, 0, 0, 0, 32},
+        {"within the 8 x 8, margins all round", {{65, 0, 0, inner}}, false, 0, 0, 0, 0, 0},
+        {"a glyph above the top line, a wider one below it",
+         {{65, 3, -2, {"#"}}, {66, 0, 9, {"##"}}},
+         false,
+         0,
+         0,
+         0,
+         2,
+         1},
+        {"wide: the window goes right",
+         {{65, 6, 0, {"########"}}, {66, 12, 1, {"##"}}},
+         false,
+         0,
+         0,
+         6,
+         0,
+         0},
+        {"by hand", {{65, 0, 0, tall}}, true, 0, 8, 0, 8, 8},
+        {"by hand, left of the origin", {{65, 0, 0, inner}}, true, -5, 0, -5, 0, 2},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        SourceFont source = Sketch(row.glyphs);
+        PlaceOptions options;
+        options.choice.charset = Charset::Raw;
+        options.byHand = row.byHand;
+        options.left = row.handLeft;
+        options.top = row.handTop;
+        FontGlyphs font{};
+        SourceChoice choice;
+        Placement window;
+        FormatError error;
+        ASSERT_TRUE(PlaceSourceFont(source, options, font, choice, window, error)) << error.message;
+        EXPECT_EQ(window.left, row.left);
+        EXPECT_EQ(window.top, row.top);
+        EXPECT_EQ(window.outside, row.outside);
+        // Each cell is the source pixel under it.
+        for (const SketchGlyph& glyph : row.glyphs)
+            for (int x = 0; x < 8; ++x)
+                for (int y = 0; y < 8; ++y) {
+                    long long gx = row.left + x - glyph.left, gy = row.top + y - glyph.top;
+                    bool set = gy >= 0 && gy < static_cast<long long>(glyph.rows.size()) && gx >= 0 &&
+                               gx < static_cast<long long>(glyph.rows[0].size()) && glyph.rows[gy][gx] == '#';
+                    ASSERT_EQ(font.glyphs[glyph.code].cells[x][y], set ? 1 : 0)
+                        << glyph.code << " " << x << "," << y;
+                }
+    }
+    // Glyphs far apart are searched from their set pixels; too many of them
+    // as well, and the search gives up (the window must be given).
+    SourceFont apart = Sketch({{65, 0, 0, {"#"}}, {66, 5000, 5000, {"#", "#"}}});
+    Placement window;
+    ASSERT_TRUE(FindWindow(apart, ChooseSourceGlyphs(apart, ChoiceOptions{Charset::Raw}).glyphOf, window));
+    EXPECT_EQ(window.left, 4993);
+    EXPECT_EQ(window.top, 4994);
+    SourceGlyph big;
+    big.number = 67;
+    SourceSetBox(apart, big, 0, 0, 1100, 1000);
+    std::fill(apart.pixels.end() - static_cast<long>(SourceGlyphBytes(big)), apart.pixels.end(), 0xFF);
+    big.empty = false;
+    apart.glyphs.push_back(big);
+    EXPECT_FALSE(FindWindow(apart, ChooseSourceGlyphs(apart, ChoiceOptions{Charset::Raw}).glyphOf, window));
+}
+
+// The search against every place tried one by one, on fonts of random
+// glyphs, with the left-out codes having no say.
+TEST_F(FormatsTest, WindowSearchAgreesWithTryingEveryPlace)
+{
+    uint32_t state = 12345;
+    auto random = [&](uint32_t below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % below;
+    };
+    for (int trial = 0; trial < 200; ++trial) {
+        SCOPED_TRACE(trial);
+        SourceFont font;
+        int glyphs = 1 + static_cast<int>(random(6));
+        for (int g = 0; g < glyphs; ++g) {
+            SourceGlyph glyph;
+            glyph.number = static_cast<int64_t>(random(256));
+            SourceSetBox(font, glyph, static_cast<int>(random(21)) - 6, static_cast<int>(random(21)) - 6,
+                         1 + static_cast<int32_t>(random(14)), 1 + static_cast<int32_t>(random(14)));
+            for (int32_t y = 0; y < glyph.height; ++y)
+                for (int32_t x = 0; x < glyph.width; ++x)
+                    if (random(3) == 0) SourceSetPixel(font, glyph, x, y);
+            font.glyphs.push_back(glyph);
+        }
+        ChoiceOptions options{Charset::Raw};
+        for (int code = 0; code < 256; ++code) options.leftOut[code] = random(4) == 0;
+        SourceChoice choice = ChooseSourceGlyphs(font, options);
+        Placement found, byTable, byPoints;
+        ASSERT_TRUE(FindWindow(font, choice.glyphOf, found));
+        ASSERT_TRUE(FindWindow(font, choice.glyphOf, byTable, WindowSearch::Table));
+        ASSERT_TRUE(FindWindow(font, choice.glyphOf, byPoints, WindowSearch::Points));
+        EXPECT_EQ(byTable.left, byPoints.left);
+        EXPECT_EQ(byTable.top, byPoints.top);
+        int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+        bool any = false;
+        for (int code = 0; code < 256; ++code) {
+            if (choice.glyphOf[code] < 0) continue;
+            const SourceGlyph& glyph = font.glyphs[choice.glyphOf[code]];
+            for (int32_t y = 0; y < glyph.height; ++y)
+                for (int32_t x = 0; x < glyph.width; ++x) {
+                    if (!SourcePixel(font, glyph, x, y)) continue;
+                    int64_t fx = glyph.left + x, fy = glyph.top + y;
+                    minX = any ? std::min(minX, fx) : fx, maxX = any ? std::max(maxX, fx) : fx;
+                    minY = any ? std::min(minY, fy) : fy, maxY = any ? std::max(maxY, fy) : fy;
+                    any = true;
+                }
+        }
+        if (!any) {
+            EXPECT_EQ(found.left, 0);
+            EXPECT_EQ(found.top, 0);
+            continue;
+        }
+        long long best = -1;
+        int64_t bestLeft = 0, bestTop = 0;
+        for (int64_t top = std::min<int64_t>(0, minY); top <= std::max<int64_t>(0, maxY - 7); ++top)
+            for (int64_t left = std::min<int64_t>(0, minX); left <= std::max<int64_t>(0, maxX - 7); ++left) {
+                long long kept = MeasureWindow(font, choice.glyphOf, left, top).kept;
+                if (kept > best) best = kept, bestLeft = left, bestTop = top;
+            }
+        EXPECT_EQ(found.left, bestLeft);
+        EXPECT_EQ(found.top, bestTop);
+        EXPECT_EQ(byPoints.left, bestLeft);
+        EXPECT_EQ(byPoints.top, bestTop);
+    }
+}
+
+// .hex: code points of 1 to 6 digits, 8 and 16 pixels wide; written one line
+// a code in code point order, the glyph in rows 4 to 11.
+TEST_F(FormatsTest, HexBothWays)
+{
+    std::string rows8 = "00000000FF818181818181FF00000000";  // a box in rows 4..11
+    std::string wide = std::string(8, '0') + "8001" + std::string(44, '0') + "FFFF" + std::string(4, '0');
+    std::string hex = "0041:" + rows8 + "\r\n\n03C0:" + rows8 + "\n4E00:" + wide + "\n1F600:" + rows8 + "\n";
+    ASSERT_TRUE(IsHex(Bytes(hex), hex.size()));
+    SourceFont source;
+    FormatError error;
+    ASSERT_TRUE(DecodeHex(Bytes(hex), hex.size(), source, error)) << error.message;
+    ASSERT_EQ(source.glyphs.size(), 4u);
+    EXPECT_EQ(source.glyphs[2].width, 16);
+    EXPECT_EQ(source.glyphs[3].codePoints, std::vector<uint32_t>{0x1F600});
+    FontGlyphs font{};
+    Placed placed = Place(source, Charset::Hp48, font);
+    EXPECT_EQ(placed.window.top, 0);  // the font's top line lies above row 4
+    EXPECT_EQ(placed.window.outside, 0);
+    for (int code : {65, 135})
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 8; ++y)
+                EXPECT_EQ(font.glyphs[code].cells[x][y], x == 0 || x == 7 || y == 0 || y == 7) << code;
+
+    int32_t keys[256];
+    for (int code = 0; code < 256; ++code) keys[code] = CharsetUnicode(Charset::Hp48, code);
+    std::string written = EncodeHex(font, keys);
+    EXPECT_NE(written.find("\n0041:" + rows8 + "\n"), std::string::npos);
+    EXPECT_NE(written.find("\n03C0:" + rows8 + "\n"), std::string::npos);
+    EXPECT_EQ(written.rfind("0000:", 0), 0u);
+    EXPECT_EQ(written.size(), 256u * (5 + 32 + 1));
+    // A font that leaves its bottom rows empty comes back where it was; an
+    // 8 x 16 glyph whose set pixels fit in 8 rows lands whole.
+    FontGlyphs high{};
+    for (int y = 1; y < 5; ++y) high.glyphs[66].cells[y][y] = 1;
+    std::string highHex = EncodeHex(high, keys);
+    ASSERT_TRUE(DecodeHex(Bytes(highHex), highHex.size(), source, error));
+    FontGlyphs back{};
+    EXPECT_EQ(Place(source, Charset::Hp48, back).window.top, 0);
+    EXPECT_EQ(Differences(high, back), "");
+    std::string low = "0042:" + std::string(12, '0') + "FF818181818181FF" + std::string(4, '0') + "\n";
+    ASSERT_TRUE(DecodeHex(Bytes(low), low.size(), source, error));
+    placed = Place(source, Charset::Hp48, back);
+    EXPECT_EQ(placed.window.top, 2);
+    EXPECT_EQ(placed.window.outside, 0);
+    EXPECT_EQ(std::memcmp(&back.glyphs[66], &font.glyphs[65], sizeof(Glyph)), 0) << "B is the same box as A";
+    // In code point order: the calculator's symbols after FFh.
+    EXPECT_LT(written.find("\n00FF:"), written.find("\n03C0:"));
+    EXPECT_LT(written.find("\n2026:"), written.find("\n25B6:"));
+
+    struct Bad {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    };
+    const Bad bad[] = {
+        {"no colon", "0041" + rows8, "no colon after the code point at byte 0 (line 1)"},
+        {"31 digits", "0041:" + rows8.substr(1), "31 hex digits for a glyph"},
+        {"a letter", "0041:" + rows8.substr(0, 31) + "G", "not a hex digit at byte 36 (line 1)"},
+        {"seven digits", "0000041:" + rows8, "no code point at byte 0"},
+        {"past Unicode", "110000:" + rows8, "no code point at byte 0"},
+        {"second line", "0041:" + rows8 + "\nxyz:" + rows8, "no code point at byte 38 (line 2)"},
+        {"nothing", "\n\n", "no glyphs"},
+    };
+    for (const Bad& row : bad) {
+        SCOPED_TRACE(row.what);
+        EXPECT_FALSE(DecodeHex(Bytes(row.bytes), row.bytes.size(), source, error));
+        EXPECT_EQ(error.message.rfind(row.message, 0), 0u) << error.message;
+    }
 }
 
 struct BadInput {
@@ -386,6 +665,63 @@ TEST_F(FormatsTest, FormatByContent)
     EXPECT_EQ(error.message.rfind("not a font", 0), 0u) << error.message;
     EXPECT_FALSE(ReadFontBytes(Vector(std::string("\x1F\x8B\x08\x00", 4)), ReadOptions{}, input, error));
     EXPECT_EQ(error.message.rfind("gzip data truncated", 0), 0u) << error.message;
+}
+
+// The text layout that render and the web page's preview share: a line
+// break of any kind, wrapping, the screen's last row, characters the set
+// lacks named once, UTF-8 of one to four bytes.
+TEST_F(FormatsTest, TextLayout)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        int wrap, rows;
+        const char* cells;  // "code@column,row " for each cell
+        int columns, height;
+        size_t leftOut, unknown;
+    };
+    const Case cases[] = {
+        {"a line", "AB", 0, 0, "65@0,0 66@1,0 ", 2, 1, 0, 0},
+        {"LF, CR LF and CR", "A\nB\r\nC\rD", 0, 0, "65@0,0 66@0,1 67@0,2 68@0,3 ", 1, 4, 0, 0},
+        {"a last break: an empty row", "A\n", 0, 0, "65@0,0 ", 1, 2, 0, 0},
+        {"wrapped after 2", "ABCDE", 2, 0, "65@0,0 66@1,0 67@0,1 68@1,1 69@0,2 ", 2, 3, 0, 0},
+        {"a break right at the edge", "AB\nC", 2, 0, "65@0,0 66@1,0 67@0,1 ", 2, 2, 0, 0},
+        {"two rows at most", "ABCDEFG", 2, 2, "65@0,0 66@1,0 67@0,1 68@1,1 ", 2, 2, 3, 0},
+        {"the euro twice and a snowman", "\xE2\x82\xAC\xE2\x82\xAC\xE2\x98\x83\xCF\x80", 0, 0,
+         "-1@0,0 -1@1,0 -1@2,0 135@3,0 ", 4, 1, 0, 2},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        TextLayout layout;
+        ASSERT_TRUE(LayOutText(row.text, Charset::Hp48, row.wrap, row.rows, layout));
+        std::string cells;
+        for (const TextCell& cell : layout.cells)
+            cells += std::to_string(cell.code) + "@" + std::to_string(cell.column) + "," +
+                     std::to_string(cell.row) + " ";
+        EXPECT_EQ(cells, row.cells);
+        EXPECT_EQ(layout.columns, row.columns);
+        EXPECT_EQ(layout.rows, row.height);
+        EXPECT_EQ(layout.leftOut, row.leftOut);
+        EXPECT_EQ(layout.unknown.size(), row.unknown);
+    }
+    TextLayout layout;
+    EXPECT_FALSE(LayOutText("A\xE2\x82", Charset::Hp48, 0, 0, layout));
+    EXPECT_FALSE(LayOutText("\xFF", Charset::Hp48, 0, 0, layout));
+    std::string text;
+    for (uint32_t codePoint : {0x41u, 0xE9u, 0x3C0u, 0x20ACu, 0x1F600u}) Utf8Append(text, codePoint);
+    EXPECT_EQ(text, "A\xC3\xA9\xCF\x80\xE2\x82\xAC\xF0\x9F\x98\x80");
+    ASSERT_TRUE(LayOutText(text, Charset::Raw, 0, 0, layout));
+    EXPECT_EQ(layout.unknown, (std::vector<uint32_t>{0x3C0, 0x20AC, 0x1F600}));
+    // Painted: each code's glyph in its cell, scaled.
+    FontGlyphs font{};
+    font.glyphs[65].cells[0][0] = 1;
+    ASSERT_TRUE(LayOutText("\nA", Charset::Hp48, 0, 0, layout));
+    GreyPicture picture = PaintText(font, layout, 8, 16, 2);
+    ASSERT_EQ(picture.width, 16);
+    ASSERT_EQ(picture.height, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 16; ++x)
+            EXPECT_EQ(picture.pixels[static_cast<size_t>(y) * 16 + x], x < 2 && y >= 16 && y < 18 ? 0 : 255);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ endif()
 set(expected bin/glyphmill share/applications/glyphmill.desktop share/mime/packages/glyphmill.xml
     share/icons/hicolor/scalable/apps/glyphmill.svg
     share/icons/hicolor/scalable/mimetypes/application-x-hp48-font.svg
-    bin/glyphmill-font share/man/man1/glyphmill-font.1)
+    bin/glyphmill-font share/man/man1/glyphmill-font.1
+    share/man/man1/glyphmill.1 share/metainfo/io.github.glyphmill.Glyphmill.metainfo.xml)
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/glyphmill.png
        share/icons/hicolor/${size}x${size}/mimetypes/application-x-hp48-font.png)
@@ -31,10 +32,13 @@ execute_process(COMMAND ${PREFIX}/bin/glyphmill-font --version RESULT_VARIABLE r
 if(NOT result EQUAL 0 OR NOT version MATCHES "^glyphmill-font ")
   message(FATAL_ERROR "the installed glyphmill-font does not run: ${result} ${version}")
 endif()
-file(READ ${PREFIX}/share/man/man1/glyphmill-font.1 manual)
-if(NOT manual MATCHES "^\\.TH GLYPHMILL-FONT 1")
-  message(FATAL_ERROR "glyphmill-font.1 is no manual page of section 1")
-endif()
+foreach(page glyphmill-font glyphmill)
+  file(READ ${PREFIX}/share/man/man1/${page}.1 manual)
+  string(TOUPPER ${page} title)
+  if(NOT manual MATCHES "^\\.TH ${title} 1")
+    message(FATAL_ERROR "${page}.1 is no manual page of section 1")
+  endif()
+endforeach()
 set(desktop_file ${PREFIX}/share/applications/glyphmill.desktop)
 set(mime_file ${PREFIX}/share/mime/packages/glyphmill.xml)
 file(STRINGS ${desktop_file} desktop)
@@ -58,6 +62,30 @@ foreach(check "desktop-file-validate;${desktop_file}" "xmllint;--noout;${mime_fi
     message(FATAL_ERROR "${tool} ${check}: ${result}\n${out}")
   endif()
   unset(tool_path CACHE)
+endforeach()
+
+# The AppStream metadata as software centres read it (no network: the
+# screenshot's address is not fetched), and as one with the desktop entry:
+# its launchable is the installed entry and it opens the entry's type.
+set(metainfo_id io.github.glyphmill.Glyphmill)
+set(metainfo_file ${PREFIX}/share/metainfo/${metainfo_id}.metainfo.xml)
+find_program(appstreamcli_path appstreamcli)
+if(NOT appstreamcli_path)
+  message(FATAL_ERROR "appstreamcli is missing (scripts/install-deps.sh)")
+endif()
+execute_process(COMMAND ${appstreamcli_path} validate --no-net ${metainfo_file}
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "appstreamcli validate ${metainfo_file}: ${result}\n${out}")
+endif()
+file(READ ${metainfo_file} metainfo)
+get_filename_component(desktop_id ${desktop_file} NAME)
+foreach(element "<id>${metainfo_id}</id>" "<launchable type=\"desktop-id\">${desktop_id}</launchable>"
+        "<mediatype>application/x-hp48-font</mediatype>" "<content_rating type=\"oars-1.1\"")
+  string(FIND "${metainfo}" "${element}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the AppStream metadata lacks ${element}")
+  endif()
 endforeach()
 
 # The installed type as a desktop sees it: the install has built the type's

@@ -112,8 +112,6 @@ DecodeResult DecodeBinaryFontFile(const std::string& bytes, FontPixels& pixels)
     return DecodeResult::UnknownWidth;
 }
 
-namespace {
-
 // The calculator's text transfer form, read as words: an optional first line
 // starting "%%HP:", then the words GROB, the width, the height and the data's
 // hex digits, one a nibble, low half of each byte first. Words are separated
@@ -154,8 +152,6 @@ bool DecodeTextFontFile(const std::string& bytes, FontPixels& pixels)
                                   std::stoi(digits.substr(2 * i, 1), nullptr, 16));
     return DecodeBinaryFontFile(file, pixels) == DecodeResult::Loaded;
 }
-
-}  // namespace
 
 DecodeResult DecodeFontFile(const std::string& bytes, FontPixels& pixels)
 {

@@ -40,11 +40,10 @@ void DrawFrame(int x1, int y1, int x2, int y2)
 void DrawMessageBox(const std::string& message)
 {
     GraphSetFillSolid(Black);
-    GraphBar(200, 200, 600, 300);
+    GraphBar(MessageBoxLeft, MessageBoxTop, MessageBoxRight, MessageBoxBottom);
     GraphSetColor(Yellow);
-    DrawFrame(200, 200, 600, 230);
-    // 211 = 200 + (30 - 8) div 2 centres the 8-pixel text in the header band.
-    GraphOutTextXY(250, 211, message);
+    DrawFrame(MessageBoxLeft, MessageBoxTop, MessageBoxRight, MessageBoxBandBottom);
+    GraphOutTextXY(MessageTextX, MessageTextY, message);
 }
 
 int ButtonEdge(int n)
@@ -54,10 +53,10 @@ int ButtonEdge(int n)
 
 void DrawButton(int first, const std::string& label)
 {
-    DrawFrame(ButtonEdge(first), 549, ButtonEdge(first + 1), 579);
+    DrawFrame(ButtonEdge(first), ButtonRowTop, ButtonEdge(first + 1), ButtonRowBottom);
     // The left edge enters unrounded: "Coller" lands exactly on 375.5 and is drawn at 376.
     int x = static_cast<int>(std::lround(first * ButtonUnit + (ButtonUnit - GraphTextWidth(label)) / 2));
-    int y = 549 + (30 - GraphTextHeight(label)) / 2;
+    int y = ButtonRowTop + (ButtonRowBottom - ButtonRowTop - GraphTextHeight(label)) / 2;
     GraphOutTextXY(x, y, label);
 }
 
@@ -65,5 +64,5 @@ bool ButtonHit(int first)
 {
     int32_t x = PointerX;
     int32_t y = PointerY;
-    return ButtonEdge(first) < x && x < ButtonEdge(first + 1) && 549 < y && y < 579;
+    return ButtonEdge(first) < x && x < ButtonEdge(first + 1) && ButtonRowTop < y && y < ButtonRowBottom;
 }

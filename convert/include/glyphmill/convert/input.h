@@ -12,12 +12,18 @@
 #include "glyphmill/formats/charset.h"
 #include "glyphmill/formats/glyph.h"
 #include "glyphmill/formats/hp48.h"
+#include "glyphmill/formats/placement.h"
 #include "glyphmill/formats/sheet.h"
 #include "glyphmill/formats/source_font.h"
 
 struct ReadOptions {
     Charset charset = Charset::Hp48;
-    int sizePixels = 8;  // outlines are rendered at this many pixels an em
+    Charset fromCharset = Charset::Raw;  // what a table-less font's glyph numbers stand for
+    int sizePixels = 8;                  // outlines are rendered at this many pixels an em
+    bool leftOut[256] = {};              // codes not written: no glyph, and no say in the window
+    bool byHand = false;                 // the 8 x 8 window at (left, top), not the one found
+    int64_t left = 0;
+    int64_t top = 0;
 };
 
 struct InputFont {
@@ -27,20 +33,29 @@ struct InputFont {
     bool gzipped = false;
     bool isHp48 = false;  // a .fnt in either form: codes are the calculator's own
     Hp48Info hp48;
-    bool isSheet = false;        // a PNG sheet: codes by place
+    bool isSheet = false;   // a PNG sheet: codes by place
+    bool isSource = false;  // any other format: glyphs chosen and cut to the window
+    bool throughFreeType = false;
     long long sourceGlyphs = 0;  // glyphs in the file, for the other formats
     bool sourceUnicode = false;
-    SourceChoice choice;  // how the codes got their glyphs, for the other formats
+    SourceChoice choice;          // how the codes got their glyphs, for the other formats
+    Placement window;             // and the window they were cut to
+    bool windowNotFound = false;  // the glyphs spread too far apart to search for the window
+    bool hasGlyph[256];           // the code found a glyph in the file (always, for HP48 fonts and sheets)
+    int64_t glyphNumber[256];     // its number there: the code itself, or the other format's glyph number
 };
 
-// Recognises the format by the first bytes ("HPHP48-", "%%HP:" or "GROB",
-// STARTFONT, the PSF magics, the PNG signature, gzip's), else hands the
-// bytes to FreeType.
+// Recognises the format by the first bytes ("HPHP48-" or "HPHP49-", "%%HP:"
+// or "GROB", STARTFONT, the PSF magics, .hex lines, the PNG signature,
+// gzip's), else hands the bytes to FreeType.
 bool ReadFontBytes(const std::vector<uint8_t>& bytes, const ReadOptions& options, InputFont& font,
                    FormatError& error);
 
-// A font through FreeType: bitmap strikes (PCF, BDF, bitmap-only TrueType) or
-// outlines rendered in black and white at options.sizePixels.
+// A font through FreeType: bitmap strikes (PCF, BDF, TrueType and OpenType)
+// or outlines rendered in black and white at options.sizePixels. Glyphs are
+// placed from the pen's origin below the font's ascent: a PCF's, a strike's
+// own line metrics (the same in a TrueType font with outlines and in a
+// bitmap-only one), or the outlines' at the size.
 bool ReadWithFreeType(const uint8_t* data, size_t size, const ReadOptions& options, SourceFont& font,
                       std::string& sizeText, FormatError& error);
 

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "glyphmill/dialogs/layout.h"
+
 struct FileEntry {
     std::string Name;     // DOS short name as the search returns it, no path
     uint8_t IsDirectory;  // 1 for a directory, 0 for a font file
 };
-constexpr int FileListCapacity = 125;  // 5 columns of 25 rows
+constexpr int FileListCapacity = ListColumns * ListRowsPerColumn;  // 125
 // Entry n (1..FileCount) is FileList[n - 1].
 extern FileEntry FileList[FileListCapacity];
 extern uint16_t FileCount;

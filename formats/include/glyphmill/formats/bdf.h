@@ -13,8 +13,8 @@
 
 bool IsBdf(const uint8_t* data, size_t size);  // starts "STARTFONT"
 
-// Glyphs are placed in the font's cell: its top line is FONT_ASCENT above the
-// baseline (or the top of FONTBOUNDINGBOX), its left edge the bounding box's.
+// Glyphs are placed by their BBX: the font's top line is FONT_ASCENT above the
+// baseline (or the top of FONTBOUNDINGBOX), x = 0 the glyph's origin.
 // Encodings are Unicode when CHARSET_REGISTRY is ISO10646 or ISO8859 with
 // CHARSET_ENCODING 1; otherwise the font has no Unicode information.
 bool DecodeBdf(const uint8_t* data, size_t size, SourceFont& font, FormatError& error);

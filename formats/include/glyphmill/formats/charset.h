@@ -11,6 +11,7 @@ enum class Charset {
     Raw,     // no characters: code c is glyph number c of the other format
     Latin1,  // ISO 8859-1
     Cp437,   // the IBM PC's code page 437, its 32 control pictures included
+    Cp850,   // the PC's multilingual code page 850, with code page 437's control pictures
 };
 
 constexpr int32_t NoCharacter = -1;

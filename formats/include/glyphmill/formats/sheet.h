@@ -28,5 +28,11 @@ bool DecodeSheet(const GreyPicture& picture, FontGlyphs& font, FormatError& erro
 // The sheet's scale for a picture of this size, or 0 when it is not one.
 int SheetScale(long long width, long long height);
 
+// Paints the glyph's set pixels black with its top-left corner at (left,
+// top), each scale x scale picture pixels; the picture must hold it.
+void SheetPaintGlyph(GreyPicture& picture, const Glyph& glyph, int left, int top, int scale);
+// A white picture of this size.
+GreyPicture SheetBlank(int width, int height);
+
 // The glyphs of the codes side by side, 8 pixels a character, black on white.
 GreyPicture RenderCodes(const FontGlyphs& font, const uint8_t* codes, size_t count, int scale);

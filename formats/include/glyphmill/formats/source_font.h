@@ -1,6 +1,7 @@
 // glyphmill/formats/source_font.h - fonts of other formats as their readers give them: any
-// number of glyphs of any size, each with its number in the file and the
-// Unicode characters it stands for; and the choice of one glyph per code.
+// number of glyphs of any size, each with its number in the file, the
+// Unicode characters it stands for and its picture placed in the font's
+// coordinates; and the choice of one glyph per code.
 #pragma once
 #ifndef GLYPHMILL_LINKS_FORMATS
 #error "glyphmill/formats: only code that links the formats module sees its headers"
@@ -13,12 +14,19 @@
 #include "glyphmill/formats/charset.h"
 #include "glyphmill/formats/glyph.h"
 
+// Every reader places its glyphs by one rule, so that one font gives one
+// result whatever file it comes in: x runs to the right of the pen's origin,
+// y down from the font's top line, which lies the font's ascent above the
+// baseline. A glyph's box sits where its origin and its offsets from it say.
 struct SourceGlyph {
-    Glyph cell{};         // the top-left 8 x 8 of the font's cell
-    bool cut = false;     // set pixels lie outside that 8 x 8
-    bool empty = true;    // no set pixel at all
-    int64_t number = -1;  // glyph number: PSF order, BDF ENCODING; -1 for none
+    int64_t number = -1;  // glyph number: PSF order, BDF ENCODING, FreeType index; -1 for none
     std::vector<uint32_t> codePoints;
+    int64_t left = 0;  // the box's top-left pixel in the font's coordinates
+    int64_t top = 0;
+    int32_t width = 0;  // the box in pixels
+    int32_t height = 0;
+    size_t rowsAt = 0;  // where its rows start in the font's pixels
+    bool empty = true;  // no set pixel at all
 };
 
 struct SourceFont {
@@ -27,21 +35,45 @@ struct SourceFont {
     int height = 0;
     bool hasUnicode = false;  // the glyphs' codePoints are Unicode characters
     std::vector<SourceGlyph> glyphs;
+    // Every glyph's rows, one glyph after another: height rows of
+    // SourceRowBytes(width) bytes each, the top bit leftmost, the bits past
+    // the width clear. One buffer for all, not one a glyph.
+    std::vector<uint8_t> pixels;
     long long fileGlyphs = -1;  // glyphs in the file when only some are in glyphs
 };
 
-// Sets pixel (x, y) of the font's cell, x to the right and y down from its
-// top-left corner: inside the 8 x 8 a cell, anywhere else a cut.
-void SourceSetPixel(SourceGlyph& glyph, long long x, long long y);
+size_t SourceRowBytes(int32_t width);
+size_t SourceGlyphBytes(const SourceGlyph& glyph);
+const uint8_t* SourceRows(const SourceFont& font, const SourceGlyph& glyph);
+uint8_t* SourceRows(SourceFont& font, const SourceGlyph& glyph);
+// Gives the glyph a clear box of width x height pixels whose top-left pixel
+// lies at (left, top), its rows at the end of the font's pixels.
+void SourceSetBox(SourceFont& font, SourceGlyph& glyph, int64_t left, int64_t top, int32_t width,
+                  int32_t height);
+// Sets pixel (x, y) of the box, counted from its top-left pixel; x < width, y < height.
+void SourceSetPixel(SourceFont& font, SourceGlyph& glyph, int32_t x, int32_t y);
+bool SourcePixel(const SourceFont& font, const SourceGlyph& glyph, int32_t x, int32_t y);
+
+// How the codes find their glyphs.
+struct ChoiceOptions {
+    Charset charset = Charset::Hp48;     // the codes' characters; Raw: code c is glyph number c
+    Charset fromCharset = Charset::Raw;  // what a font's glyph numbers stand for when it has no
+                                         // Unicode information; Raw: nothing, codes take them by number
+    bool leftOut[256] = {};              // codes that get no glyph (not among those written)
+};
 
 struct SourceChoice {
-    Charset used = Charset::Raw;  // Raw when the font has no Unicode information
-    int cut = 0;                  // codes whose glyph lost set pixels outside the 8 x 8
-    int missing = 0;              // codes with no glyph
-    int set = 0;                  // codes whose glyph has a set cell
-    bool inkOutside = false;      // some glyph of the font has set pixels, yet no code got one
+    Charset used = Charset::Raw;       // Raw: codes took glyphs by number
+    bool numbersAsCharacters = false;  // the glyph numbers were read as characters of fromCharset
+    int32_t glyphOf[256];              // the code's glyph (an index into the font's glyphs), or -1
+    int missing = 0;                   // codes written that found no glyph
+    // Some glyph of the font has set pixels, yet none of the 256 codes found
+    // one that has: its glyphs stand for other characters (or numbers).
+    bool noInkForCodes = false;
+    uint32_t lowestCharacter = 0;  // the range of the font's characters, when it has any
+    uint32_t highestCharacter = 0;
 };
-// One glyph a code: under Raw (or for a font without Unicode information)
-// code c is glyph number c; otherwise the glyph standing for the code's
-// character. The first glyph found wins.
-SourceChoice ChooseGlyphs(const SourceFont& source, Charset charset, FontGlyphs& font);
+// One glyph a code: by character through Unicode when the font has Unicode
+// information (or fromCharset gives its numbers characters) and charset is
+// not Raw; otherwise code c is glyph number c. The first glyph found wins.
+SourceChoice ChooseSourceGlyphs(const SourceFont& source, const ChoiceOptions& options);

@@ -39,6 +39,8 @@ enum class DecodeResult {
 DecodeResult DecodeFontFile(const std::string& bytes, FontPixels& pixels);
 // The binary object alone.
 DecodeResult DecodeBinaryFontFile(const std::string& bytes, FontPixels& pixels);
+// The text transfer form alone: true when it holds a font GROB.
+bool DecodeTextFontFile(const std::string& bytes, FontPixels& pixels);
 
 bool CellSet(const FontPixels& pixels, int code, int column, int row);  // column, row 1..8
 void SetCell(FontPixels& pixels, int code, int column, int row, bool set);

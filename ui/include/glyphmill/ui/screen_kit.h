@@ -30,9 +30,20 @@ void DrawFrame(int x1, int y1, int x2, int y2);
 // face (the dialogs have the body face selected); leaves the colour yellow and
 // the fill solid black.
 void DrawMessageBox(const std::string& message);
+constexpr int MessageBoxLeft = 200;
+constexpr int MessageBoxTop = 200;
+constexpr int MessageBoxRight = 600;
+constexpr int MessageBoxBottom = 300;
+constexpr int MessageBoxBandBottom = 230;  // the frame's bottom: a band 30 pixels high
+// 211 = 200 + (30 - 8) div 2 centres the 8-pixel text in the band.
+constexpr int MessageTextX = 250;
+constexpr int MessageTextY = 211;
 
 // The 800-pixel row is nine units of 799/9 pixels; button f covers units f and f + 1.
 constexpr double ButtonUnit = 799.0 / 9.0;
+// The row's frames run from y 549 to 579; their labels stand at y 560.
+constexpr int ButtonRowTop = 549;
+constexpr int ButtonRowBottom = 579;
 // n x ButtonUnit rounded to the nearest integer, halves away from zero.
 int ButtonEdge(int n);
 // The frame of button f on the row y 549..579 and its centred label, in the

@@ -1,0 +1,475 @@
+// convert/options.cpp - the command line, word by word: options written
+// --name value or --name=value, -h and -v, "--" before operands that start
+// with a dash, and one table that the parser, the help and the warnings of
+// options without effect all read.
+#include "glyphmill/convert/options.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "glyphmill/formats/sheet.h"
+
+namespace {
+
+constexpr unsigned InInfo = 1, InConvert = 2, InRender = 4, Everywhere = 7;
+
+struct OptionSpec {
+    OptionId id;
+    const char* name;   // the long name, "--to"
+    char shortName;     // 0 for none
+    const char* value;  // the value's name in the help; nullptr for a switch
+    unsigned commands;
+    const char* help;
+};
+
+// The help's lines of each option are at most 57 characters (the first 47
+// for an option of some commands only, which the help names first), so that
+// the help fits 80 columns.
+constexpr OptionSpec Options[] = {
+    {OptionId::To, "--to", 0, "FORMAT", InConvert,
+     "OUT's format: fnt, hp48-text, bdf, psf, png\n"
+     "or hex (by default from OUT's extension: .fnt, .txt,\n"
+     ".bdf, .psf, .png or .hex; needed when OUT is -)"},
+    {OptionId::Layout, "--layout", 0, "8|6|192", InConvert,
+     "the GROB of fnt and hp48-text output: 8/2048\n"
+     "(the default), 6/2048 or 192/64 (6 and 192 keep 6\n"
+     "columns a glyph)"},
+    {OptionId::Charset, "--charset", 0, "SET", Everywhere,
+     "the codes' characters: hp48 (the default), latin1,\n"
+     "cp437, cp850, or raw (code c is the input's glyph\n"
+     "number c)"},
+    {OptionId::FromCharset, "--from-charset", 0, "SET", Everywhere,
+     "what the glyph numbers of an input without Unicode\n"
+     "information stand for: cp437, cp850, latin1, hp48, or\n"
+     "raw (the default: codes take them by number)"},
+    {OptionId::Size, "--size", 0, "PX", Everywhere,
+     "outlines are rendered at PX pixels an em, and the\n"
+     "bitmap strike nearest PX is read (8 by default)"},
+    {OptionId::Scale, "--scale", 0, "N", InConvert | InRender,
+     "each pixel of a PNG is N x N pixels\n"
+     "(1 to 64)"},
+    {OptionId::Offset, "--offset", 0, "X,Y", Everywhere,
+     "cut larger glyphs to the 8 x 8 window at X,Y: X pixels\n"
+     "right of the pen's origin, Y down from the font's top\n"
+     "line (by default the window that keeps the most set\n"
+     "pixels)"},
+    {OptionId::Codes, "--codes", 0, "LIST", Everywhere,
+     "keep only these codes, as 32-126,135,141-143; the\n"
+     "others are left empty"},
+    {OptionId::Fill, "--fill", 0, "FONT", Everywhere,
+     "codes left without a set pixel take their glyph from\n"
+     "FONT (a font of any format)"},
+    {OptionId::Lcd, "--lcd", 0, nullptr, InRender,
+     "draw on the calculator's 131 x 64 screen\n"
+     "from its top-left cell, wrapping at its edge"},
+    {OptionId::Verbose, "--verbose", 'v', nullptr, InInfo,
+     "list each code: its character, where its\n"
+     "glyph came from, its set pixels"},
+    {OptionId::Help, "--help", 'h', nullptr, Everywhere,
+     "print this help (after a command, that\n"
+     "command's)"},
+    {OptionId::Version, "--version", 0, nullptr, Everywhere, "print the version"},
+};
+
+static_assert(sizeof Options / sizeof Options[0] == OptionCount, "one row an option, in OptionId's order");
+
+const OptionSpec& Spec(OptionId id)
+{
+    return Options[static_cast<int>(id)];
+}
+
+unsigned CommandBit(Command command)
+{
+    switch (command) {
+    case Command::Info: return InInfo;
+    case Command::Convert: return InConvert;
+    case Command::Render: return InRender;
+    case Command::None: break;
+    }
+    return 0;
+}
+
+bool ParseNumber(const std::string& text, int low, int high, int& value)
+{
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::atoi(text.c_str());
+    return value >= low && value <= high;
+}
+
+// A whole number, perhaps negative, within +-limit.
+bool ParseSigned(const std::string& text, long long limit, int64_t& value)
+{
+    bool negative = !text.empty() && text[0] == '-';
+    std::string digits = negative ? text.substr(1) : text;
+    int magnitude = 0;
+    if (!ParseNumber(digits, 0, static_cast<int>(limit), magnitude)) return false;
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+bool ParseCharset(const std::string& value, bool allowCp850, Charset& charset)
+{
+    struct Name {
+        const char* name;
+        Charset charset;
+    };
+    constexpr Name Names[] = {{"hp48", Charset::Hp48},
+                              {"raw", Charset::Raw},
+                              {"latin1", Charset::Latin1},
+                              {"cp437", Charset::Cp437},
+                              {"cp850", Charset::Cp850}};
+    for (const Name& name : Names)
+        if (value == name.name && (allowCp850 || name.charset != Charset::Cp850)) {
+            charset = name.charset;
+            return true;
+        }
+    return false;
+}
+
+// "32-126,135,141-143": codes and ranges of codes, 0 to 255.
+bool ParseCodes(const std::string& text, bool leftOut[256])
+{
+    bool listed[256] = {};
+    size_t at = 0;
+    while (true) {
+        size_t end = text.find(',', at);
+        std::string item = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        size_t dash = item.find('-');
+        int first = 0, last = 0;
+        if (!ParseNumber(item.substr(0, dash), 0, 255, first)) return false;
+        last = first;
+        if (dash != std::string::npos && (!ParseNumber(item.substr(dash + 1), 0, 255, last) || last < first))
+            return false;
+        for (int code = first; code <= last; ++code) listed[code] = true;
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    for (int code = 0; code < 256; ++code) leftOut[code] = !listed[code];
+    return true;
+}
+
+// Reads the option's value into line; an empty string or what is wrong.
+std::string TakeValue(OptionId id, const std::string& value, CommandLine& line)
+{
+    const std::string name = Spec(id).name;
+    switch (id) {
+    case OptionId::To: {
+        constexpr OutputFormat Formats[] = {OutputFormat::Fnt, OutputFormat::Hp48Text, OutputFormat::Bdf,
+                                            OutputFormat::Psf, OutputFormat::Png,      OutputFormat::Hex};
+        for (OutputFormat format : Formats)
+            if (value == FormatName(format)) {
+                line.to = format;
+                return "";
+            }
+        return "unknown format " + value + " for --to";
+    }
+    case OptionId::Layout:
+        if (value == "8")
+            line.layout = Hp48Layout::Wide8;
+        else if (value == "6")
+            line.layout = Hp48Layout::Narrow6;
+        else if (value == "192")
+            line.layout = Hp48Layout::Sheet192;
+        else
+            return "unknown layout " + value + " (8, 6 or 192)";
+        return "";
+    case OptionId::Charset:
+        if (!ParseCharset(value, true, line.charset))
+            return "unknown character set " + value + " (hp48, raw, latin1, cp437 or cp850)";
+        return "";
+    case OptionId::FromCharset:
+        if (!ParseCharset(value, true, line.fromCharset))
+            return "unknown character set " + value +
+                   " for --from-charset (cp437, cp850, latin1, hp48 or raw)";
+        return "";
+    case OptionId::Size:
+        if (!ParseNumber(value, 1, 1000, line.sizePixels)) return "bad --size " + value + " (1 to 1000)";
+        return "";
+    case OptionId::Scale:
+        if (!ParseNumber(value, 1, SheetMaxScale, line.scale))
+            return "bad --scale " + value + " (1 to " + std::to_string(SheetMaxScale) + ")";
+        return "";
+    case OptionId::Offset: {
+        size_t comma = value.find(',');
+        if (comma == std::string::npos || !ParseSigned(value.substr(0, comma), 100000, line.offsetX) ||
+            !ParseSigned(value.substr(comma + 1), 100000, line.offsetY))
+            return "bad --offset " + value + " (X,Y: two whole numbers, -100000 to 100000)";
+        return "";
+    }
+    case OptionId::Codes:
+        if (!ParseCodes(value, line.leftOut))
+            return "bad --codes " + value +
+                   " (codes 0 to 255 and ranges such as 32-126, with commas between)";
+        return "";
+    case OptionId::Fill: line.fill = value; return "";
+    default: return name + " takes no value";
+    }
+}
+
+size_t Distance(const std::string& a, const std::string& b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The option that the mistyped one most likely meant, as a hint line.
+std::string Hint(const std::string& word)
+{
+    std::string best;
+    size_t bestDistance = 3;
+    // No option's name is longer than 12 letters: a longer word is no near miss.
+    if (word.size() > 2 && word.size() <= 16 && word.compare(0, 2, "--") == 0) {
+        std::string name = word.substr(2);
+        for (const OptionSpec& spec : Options) {
+            std::string known = spec.name + 2;
+            // A near miss of the whole name or of its start ("--frob" for "--from-").
+            size_t distance =
+                std::min(Distance(name, known), Distance(name, known.substr(0, name.size())) + 1);
+            if (name.size() >= 2 && distance < bestDistance) {
+                bestDistance = distance;
+                best = spec.name;
+            }
+        }
+    }
+    if (!best.empty()) return "did you mean '" + best + "'? 'glyphmill-font --help' lists the options";
+    return "'glyphmill-font --help' lists the options";
+}
+
+// The operands each command takes, for the message when they are not there.
+bool CheckOperands(const CommandLine& line, OptionError& error)
+{
+    size_t wanted = line.command == Command::Info ? 1 : line.command == Command::Convert ? 2 : 3;
+    if (line.operands.size() == wanted) return true;
+    error.message = line.command == Command::Info      ? "info takes one FILE"
+                    : line.command == Command::Convert ? "convert takes IN and OUT"
+                                                       : "render takes FONT, TEXT and OUT.png";
+    return false;
+}
+
+}  // namespace
+
+const char* OptionName(OptionId option)
+{
+    return Spec(option).name;
+}
+
+bool OptionApplies(OptionId option, Command command)
+{
+    return (Spec(option).commands & CommandBit(command)) != 0;
+}
+
+const char* CommandName(Command command)
+{
+    switch (command) {
+    case Command::Info: return "info";
+    case Command::Convert: return "convert";
+    case Command::Render: return "render";
+    case Command::None: break;
+    }
+    return "";
+}
+
+const char* FormatName(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::Fnt: return "fnt";
+    case OutputFormat::Hp48Text: return "hp48-text";
+    case OutputFormat::Bdf: return "bdf";
+    case OutputFormat::Psf: return "psf";
+    case OutputFormat::Png: return "png";
+    case OutputFormat::Hex: return "hex";
+    case OutputFormat::None: break;
+    }
+    return "";
+}
+
+const char* CharsetName(Charset charset)
+{
+    switch (charset) {
+    case Charset::Hp48: return "hp48";
+    case Charset::Raw: return "raw";
+    case Charset::Latin1: return "latin1";
+    case Charset::Cp437: return "cp437";
+    case Charset::Cp850: return "cp850";
+    }
+    return "?";
+}
+
+bool ParseCommandLine(const std::vector<std::string>& words, CommandLine& line, OptionError& error)
+{
+    line = {};
+    error = {};
+    std::vector<std::string> plain;  // the command word and the operands
+    bool optionsEnded = false;
+    bool failed = false;
+    // Only the first mistake is told (its hint is worked out then).
+    auto fail = [&](const std::string& message, const std::string& hintOf) {
+        if (!failed) error = {PrintableLine(message), PrintableLine(hintOf.empty() ? "" : Hint(hintOf))};
+        failed = true;
+    };
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (optionsEnded || word.size() < 2 || word[0] != '-') {
+            plain.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (word[1] != '-') {
+            // Switches of one letter, alone or together: -v, -h, -vh.
+            for (size_t k = 1; k < word.size(); ++k) {
+                const OptionSpec* found = nullptr;
+                for (const OptionSpec& spec : Options)
+                    if (spec.shortName != 0 && spec.shortName == word[k]) found = &spec;
+                if (found == nullptr) {
+                    fail("unknown option '-" + word.substr(k, 1) + "'", word);
+                    break;
+                }
+                line.given[static_cast<int>(found->id)] = true;
+            }
+            continue;
+        }
+        size_t equals = word.find('=');
+        std::string name = word.substr(0, equals);
+        const OptionSpec* found = nullptr;
+        for (const OptionSpec& spec : Options)
+            if (name == spec.name) found = &spec;
+        if (found == nullptr) {
+            fail("unknown option '" + name + "'", name);
+            continue;
+        }
+        line.given[static_cast<int>(found->id)] = true;
+        if (found->value == nullptr) {
+            if (equals != std::string::npos) fail(name + " takes no value", "");
+            continue;
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            value = word.substr(equals + 1);
+        } else if (i + 1 < words.size()) {
+            value = words[++i];
+        }
+        if (value.empty()) {
+            fail(name + " needs a value", "");
+            continue;
+        }
+        std::string wrong = TakeValue(found->id, value, line);
+        if (!wrong.empty()) fail(wrong, "");
+    }
+    if (!plain.empty()) {
+        const std::string& command = plain[0];
+        for (Command known : {Command::Info, Command::Convert, Command::Render})
+            if (command == CommandName(known)) line.command = known;
+        line.operands.assign(plain.begin() + 1, plain.end());
+        if (line.command == Command::None) fail("unknown command " + command, "");
+    }
+    if (line.given[static_cast<int>(OptionId::Help)] || line.given[static_cast<int>(OptionId::Version)]) {
+        error = {};
+        return true;
+    }
+    if (failed) return false;
+    if (plain.empty()) {
+        error = {"no command", ""};
+        return false;
+    }
+    return CheckOperands(line, error);
+}
+
+std::string PrintableLine(const std::string& text)
+{
+    constexpr size_t MaxBytes = 300;
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint8_t c = static_cast<uint8_t>(text[i]);
+        if (out.size() >= MaxBytes && (c & 0xC0) != 0x80) return out + "...";
+        out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    }
+    return out;
+}
+
+std::string UsageText()
+{
+    return "usage: glyphmill-font info FILE\n"
+           "         [-v] [--charset SET] [--from-charset SET] [--size PX] [--offset X,Y]\n"
+           "         [--codes LIST] [--fill FONT]\n"
+           "       glyphmill-font convert IN OUT\n"
+           "         [--to FORMAT] [--layout 8|6|192] [--scale N] and info's options but -v\n"
+           "       glyphmill-font render FONT TEXT OUT.png\n"
+           "         [--lcd] [--scale N] and info's options but -v\n"
+           "       glyphmill-font [CMD] --help | --version\n";
+}
+
+std::string HelpText(Command command)
+{
+    std::string text;
+    switch (command) {
+    case Command::None:
+        text = "glyphmill-font: HP48 calculator fonts to and from other font formats.\n" + UsageText() +
+               "\n"
+               "info tells a font file's format and size and how its codes found glyphs;\n"
+               "convert reads IN in any format it knows and writes OUT; render writes TEXT\n"
+               "(UTF-8) in the font as a PNG picture. FILE, IN and FONT may be - for\n"
+               "standard input, OUT for standard output. Each command's --help tells more.\n";
+        break;
+    case Command::Info:
+        text =
+            "usage: glyphmill-font info FILE [OPTION...]\n"
+            "The format of FILE (recognised by its content), its size, how the 256 codes\n"
+            "found glyphs in it and the 8 x 8 window they were cut to; for a .fnt also its\n"
+            "header and what the editor does with it.\n";
+        break;
+    case Command::Convert:
+        text =
+            "usage: glyphmill-font convert IN OUT [OPTION...]\n"
+            "Reads IN, whatever its format, and writes the 256 codes to OUT. A regular OUT\n"
+            "is replaced whole or not at all; a link, a file of several names, a device,\n"
+            "a FIFO or a socket is written into and stays what it is.\n";
+        break;
+    case Command::Render:
+        text =
+            "usage: glyphmill-font render FONT TEXT OUT.png [OPTION...]\n"
+            "Writes TEXT (UTF-8) in the font as a PNG picture, black on white, a character\n"
+            "an 8 x 8 cell; a line break starts a new line.\n";
+        break;
+    }
+    text += "\noptions:\n";
+    for (const OptionSpec& spec : Options) {
+        if (command != Command::None && (spec.commands & CommandBit(command)) == 0) continue;
+        std::string head = "  ";
+        if (spec.shortName != 0) head += std::string("-") + spec.shortName + ", ";
+        head += spec.name;
+        if (spec.value != nullptr) head += std::string(" ") + spec.value;
+        std::string help = spec.help;
+        if (command == Command::None && spec.commands != Everywhere) {
+            std::string only;
+            for (Command known : {Command::Info, Command::Convert, Command::Render})
+                if (spec.commands & CommandBit(known))
+                    only += std::string(only.empty() ? "" : ", ") + CommandName(known);
+            help = "(" + only + ") " + help;
+        }
+        // The description starts in column 24, each of its lines indented alike.
+        text += head + (head.size() < 23 ? std::string(23 - head.size(), ' ') : "\n" + std::string(23, ' '));
+        for (size_t at = 0; at < help.size();) {
+            size_t end = help.find('\n', at);
+            text += help.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+            if (end == std::string::npos) break;
+            text += std::string(23, ' ');
+            at = end + 1;
+        }
+        text += "\n";
+    }
+    return text;
+}

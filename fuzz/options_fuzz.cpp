@@ -1,0 +1,101 @@
+// fuzz/options_fuzz.cpp - glyphmill-font's command-line parser on words of
+// any bytes (the input split at NUL bytes). A refusal is one line with at
+// most a one-line hint; an accepted command line has the operands its
+// command takes, and written out again in one canonical form (--name=value,
+// operands after "--") it parses to the very same.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "format_fuzz_checks.h"
+#include "glyphmill/convert/options.h"
+
+namespace {
+
+constexpr const char* Target = "options_fuzz";
+
+std::string Codes(const bool leftOut[256])
+{
+    std::string list;
+    for (int code = 0; code < 256; ++code) {
+        if (leftOut[code]) continue;
+        int last = code;
+        while (last + 1 < 256 && !leftOut[last + 1]) ++last;
+        list += (list.empty() ? "" : ",") + std::to_string(code) +
+                (last > code ? "-" + std::to_string(last) : "");
+        code = last;
+    }
+    return list;
+}
+
+std::vector<std::string> Canonical(const CommandLine& line)
+{
+    std::vector<std::string> words = {CommandName(line.command)};
+    auto value = [&](OptionId option, const std::string& text) {
+        if (line.given[static_cast<int>(option)])
+            words.push_back(std::string(OptionName(option)) + "=" + text);
+    };
+    auto flag = [&](OptionId option) {
+        if (line.given[static_cast<int>(option)]) words.push_back(OptionName(option));
+    };
+    const char* layouts[] = {"8", "6", "192"};
+    value(OptionId::To, FormatName(line.to));
+    value(OptionId::Layout, layouts[static_cast<int>(line.layout)]);
+    value(OptionId::Charset, CharsetName(line.charset));
+    value(OptionId::FromCharset, CharsetName(line.fromCharset));
+    value(OptionId::Size, std::to_string(line.sizePixels));
+    value(OptionId::Scale, std::to_string(line.scale));
+    value(OptionId::Offset, std::to_string(line.offsetX) + "," + std::to_string(line.offsetY));
+    value(OptionId::Codes, Codes(line.leftOut));
+    value(OptionId::Fill, line.fill);
+    flag(OptionId::Lcd);
+    flag(OptionId::Verbose);
+    words.push_back("--");
+    words.insert(words.end(), line.operands.begin(), line.operands.end());
+    return words;
+}
+
+bool Same(const CommandLine& a, const CommandLine& b)
+{
+    return a.command == b.command && a.operands == b.operands &&
+           std::memcmp(a.given, b.given, sizeof a.given) == 0 && a.to == b.to && a.layout == b.layout &&
+           a.charset == b.charset && a.fromCharset == b.fromCharset && a.sizePixels == b.sizePixels &&
+           a.scale == b.scale && a.offsetX == b.offsetX && a.offsetY == b.offsetY &&
+           std::memcmp(a.leftOut, b.leftOut, sizeof a.leftOut) == 0 && a.fill == b.fill;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] != 0) {
+            word += static_cast<char>(data[i]);
+            continue;
+        }
+        words.push_back(word);
+        word.clear();
+    }
+    if (size > 0) words.push_back(word);
+    CommandLine line;
+    OptionError error;
+    if (!ParseCommandLine(words, line, error)) {
+        if (error.message.empty() || error.message.find('\n') != std::string::npos ||
+            error.hint.find('\n') != std::string::npos)
+            FormatFuzzBroken(Target, "a refusal of more than one line and a hint");
+        return 0;
+    }
+    if (line.given[static_cast<int>(OptionId::Help)] || line.given[static_cast<int>(OptionId::Version)]) {
+        if (HelpText(line.command).empty()) FormatFuzzBroken(Target, "no help");
+        return 0;
+    }
+    size_t wanted = line.command == Command::Info ? 1 : line.command == Command::Convert ? 2 : 3;
+    if (line.command == Command::None || line.operands.size() != wanted)
+        FormatFuzzBroken(Target, "accepted without its operands");
+    CommandLine again;
+    if (!ParseCommandLine(Canonical(line), again, error) || !Same(line, again))
+        FormatFuzzBroken(Target, "its canonical form parses differently");
+    return 0;
+}
