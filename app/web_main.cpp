@@ -2,7 +2,8 @@
 // services, drive C: the page's own directory, which the page fills from the
 // browser's storage before this runs (host/web/drive.js), and the overview's
 // footer naming the web page. No arguments are read. The page asks the
-// program, through the calls below, what the font holds.
+// program, through the calls below, what the font holds: unsaved edits, its
+// file's name, and its glyphs on the calculator's screen.
 #include <emscripten.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 
 #include "glyphmill/app/app.h"
 #include "glyphmill/font/font.h"
+#include "glyphmill/formats/charset.h"
+#include "glyphmill/formats/text_layout.h"
 #include "glyphmill/host/backend.h"
 #include "glyphmill/host/dos.h"
 #include "glyphmill/overview/overview.h"
@@ -19,8 +22,42 @@
 namespace {
 
 constexpr char DriveDirectory[] = "/glyphmill";
+constexpr size_t PreviewTextSize = 1024;
+
+struct PreviewState {
+    char text[PreviewTextSize];              // UTF-8, from the page
+    FontGlyphs font;                         // the current font, for the layout's painter
+    uint8_t rgba[LcdWidth * LcdHeight * 4];  // the picture, for the page
+};
+PreviewState preview;
 
 }  // namespace
+
+// Where the page puts the preview's text (UTF-8, ending in a zero byte).
+extern "C" EMSCRIPTEN_KEEPALIVE char* WebPreviewText()
+{
+    return preview.text;
+}
+
+// The calculator's 131 x 64 screen with the preview's text in the current
+// font, as glyphmill-font render --lcd draws it (the calculator's own
+// character set, from the top-left cell, wrapping at the edge): RGBA pixels,
+// row after row, black on white. Text that is not UTF-8 leaves the screen
+// empty.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* WebPreview()
+{
+    preview.text[PreviewTextSize - 1] = '\0';
+    TextLayout layout;
+    if (!LayOutText(preview.text, Charset::Hp48, LcdColumns, LcdRows, layout)) layout = {};
+    for (int code = 0; code < 256; ++code) preview.font.glyphs[code] = FontTable[code];
+    GreyPicture picture = PaintText(preview.font, layout, LcdWidth, LcdHeight, 1);
+    for (size_t i = 0; i < picture.pixels.size(); ++i) {
+        uint8_t* out = &preview.rgba[4 * i];
+        out[0] = out[1] = out[2] = picture.pixels[i];
+        out[3] = 255;
+    }
+    return preview.rgba;
+}
 
 // 1 while a glyph has been changed in the editor since the font was made,
 // loaded or saved: closing the page would lose it.

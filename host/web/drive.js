@@ -228,8 +228,10 @@ async function glyphmillTakeEarlierDrive() {
       const at = cursor.result;
       if (!at) return;
       const value = at.value;
+      const parts = typeof at.key === 'string' ? at.key.slice(drive.root.length + 1).split('/') : [];
       if (typeof at.key === 'string' && at.key.startsWith(drive.root + '/') && value &&
-          (value.mode & 0o170000) === 0o100000 && value.contents)
+          (value.mode & 0o170000) === 0o100000 &&
+          value.contents && parts.every(part => part !== '' && part !== '.' && part !== '..'))
         found.push({ path: glyphmillDrivePath(at.key), bytes: new Uint8Array(value.contents) });
       at.continue();
     };
@@ -253,17 +255,24 @@ async function glyphmillStartDrive() {
   try {
     if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no IndexedDB');
     drive.db = await glyphmillOpenDatabase();
-    await glyphmillTakeEarlierDrive();
+    // Another tab of a newer page wants the database: let it have it.
+    drive.db.onversionchange = () => drive.db.close();
+    try {
+      await glyphmillTakeEarlierDrive();
+    } catch (error) {
+      // the earlier drive stays where it is, to be taken over next time
+    }
+    await glyphmillRefresh();
   } catch (error) {
     if (drive.db) drive.db.close();
     drive.db = null;
     glyphmillSayNotKept('Ce navigateur ne garde aucun fichier ici : le lecteur C: vit en m\u00e9moire ' +
                         'le temps de la page. T\u00e9l\u00e9chargez vos fontes avant de la fermer.');
+    await glyphmillRefresh();
   }
-  await glyphmillRefresh();
   if (drive.db && typeof BroadcastChannel !== 'undefined') {
     drive.channel = new BroadcastChannel(glyphmillDatabase);
-    drive.channel.onmessage = () => glyphmillDriveTask(glyphmillRefresh);
+    drive.channel.onmessage = () => glyphmillDriveTask(glyphmillRefresh).catch(() => {});
   }
 }
 
@@ -307,7 +316,9 @@ function glyphmillImport(files, handle) {
     let refused = 0;
     let lost = false;
     for (const file of Array.from(files)) {
-      const name = file.name.replace(/[\/\0]/g, '_');
+      // A name of its own in the directory: no slash, no "." or "..".
+      let name = file.name.replace(/[\/\0]/g, '_');
+      if (name === '' || name === '.' || name === '..') name = '_' + name;
       const there = glyphmillSameName(directory, name);
       if (there !== undefined) {
         if (FS.isDir(FS.stat(directory + '/' + there).mode)) {
@@ -338,7 +349,12 @@ function glyphmillImport(files, handle) {
       } catch (error) {
         lost = true;
       }
-      glyphmillMirror(path, bytes, record.stamp);
+      try {
+        glyphmillMirror(path, bytes, record.stamp);
+      } catch (error) {
+        glyphmillSay('Import impossible : ' + file.name);
+        return;
+      }
       count++;
     }
     glyphmillTellOtherTabs();
@@ -354,7 +370,7 @@ function glyphmillImport(files, handle) {
       glyphmillSay((count === 1 ? '1 fichier import\u00e9 dans ' : count + ' fichiers import\u00e9s dans ') +
                    dosDirectory + '.' + (lost ? ' Le navigateur n\u2019a pas pu le garder.' : ''));
     }
-  });
+  }).catch(() => glyphmillSay('Import impossible : le stockage du navigateur ne r\u00e9pond plus.'));
 }
 
 // Writes the bytes to the user's own file, once it may be written (the
@@ -375,7 +391,8 @@ async function glyphmillWriteBack(handle, bytes) {
 
 // A save has completed (host/web/web_backend.cpp): the file goes into the
 // store, then to the user's own file it came from, or out as a download
-// under the name the user gave it.
+// under the name the user gave it. The program waits for this; it never
+// fails.
 Module.glyphmillFileSaved = (hostPath, dosName) =>
   glyphmillDriveTask(async () => {
     const path = glyphmillDrivePath(hostPath);
@@ -389,7 +406,11 @@ Module.glyphmillFileSaved = (hostPath, dosName) =>
       record = null;
     }
     glyphmillTellOtherTabs();
-    glyphmillShowDrive(await glyphmillStoreList());
+    try {
+      glyphmillShowDrive(await glyphmillStoreList());
+    } catch (error) {
+      // the panel shows what it showed
+    }
     const kept = record ? '' : ' Le navigateur n\u2019a pas pu le garder.';
     if (record && record.handle) {
       if (await glyphmillWriteBack(record.handle, bytes)) {
@@ -404,11 +425,12 @@ Module.glyphmillFileSaved = (hostPath, dosName) =>
     glyphmillDownload(name, bytes);
     glyphmillSay('\u00ab\u00a0' + name + '\u00a0\u00bb (' + dosName +
                  ') enregistr\u00e9 et propos\u00e9 au t\u00e9l\u00e9chargement.' + kept);
-  });
+  }).catch(() => {});
 
-// The program is about to read a directory.
+// The program is about to read a directory; it waits for this, which never
+// fails: storage that stops answering leaves the directory as it was.
 Module.glyphmillRefreshDirectory = () =>
-  glyphmillDrive.db ? glyphmillDriveTask(glyphmillRefresh) : Promise.resolve();
+  glyphmillDrive.db ? glyphmillDriveTask(glyphmillRefresh).catch(() => {}) : Promise.resolve();
 
 // Resolves once every drive operation asked for so far is done (for the
 // tests).
@@ -423,7 +445,7 @@ function glyphmillDeleteFile(path) {
     glyphmillTellOtherTabs();
     await glyphmillRefresh();
     glyphmillSay('\u00ab\u00a0' + name + '\u00a0\u00bb supprim\u00e9 du lecteur C:.');
-  });
+  }).catch(() => glyphmillSay('Suppression impossible : le stockage du navigateur ne r\u00e9pond plus.'));
 }
 
 function glyphmillDownloadFile(path) {
@@ -432,7 +454,7 @@ function glyphmillDownloadFile(path) {
     if (!record) return;
     glyphmillDownload(glyphmillBaseName(path), record.bytes);
     glyphmillSay('\u00ab\u00a0' + glyphmillBaseName(path) + '\u00a0\u00bb propos\u00e9 au t\u00e9l\u00e9chargement.');
-  });
+  }).catch(() => glyphmillSay('T\u00e9l\u00e9chargement impossible : le stockage du navigateur ne r\u00e9pond plus.'));
 }
 
 // --- The drive panel ---

@@ -57,6 +57,7 @@ Module.glyphmillSettled = () => {
   const page = glyphmillPage;
   if (!glyphmillInput.acted) return;
   glyphmillInput.acted = false;
+  glyphmillShowPreview();
   const name = UTF8ToString(_WebFontFileName());
   if (name === page.fontName) return;
   const first = page.fontName === undefined;
@@ -66,10 +67,23 @@ Module.glyphmillSettled = () => {
   else glyphmillSay(name + ' charg\u00e9e.');
 };
 
+// The calculator's screen under the program's, with the text of its input
+// in the font as the program now holds it (app/web_main.cpp, WebPreview).
+function glyphmillShowPreview() {
+  const page = glyphmillPage;
+  if (!page.started || page.ended) return;
+  const text = document.getElementById('preview-text').value;
+  stringToUTF8(text, _WebPreviewText(), 1024);
+  const pixels = new Uint8ClampedArray(HEAPU8.buffer, _WebPreview(), 131 * 64 * 4).slice();
+  document.getElementById('preview-lcd').getContext('2d').putImageData(new ImageData(pixels, 131, 64), 0, 0);
+}
+document.getElementById('preview-text').addEventListener('input', glyphmillShowPreview);
+
 // The first frame is drawn: the program runs and the drive is ready.
 function glyphmillStarted() {
   const page = glyphmillPage;
   page.started = true;
+  glyphmillShowPreview();
   page.importInput.disabled = false;
   page.openButton.disabled = false;
 }

@@ -180,6 +180,15 @@ function glyphmillTouchEnd(event, cancelled) {
 
 // --- Pointer events on the screen ---
 
+// The screen takes the focus on a press. A ring shows that it has it when
+// the focus came by the keyboard (or at the start); a press of the pointer
+// takes it away again, as the browser does for its own controls.
+function glyphmillFocusScreen() {
+  const canvas = glyphmillPage.canvas;
+  if (document.activeElement === canvas && canvas.matches(':focus-visible')) canvas.blur();
+  canvas.focus({ preventScroll: true });
+}
+
 function glyphmillPointerDown(event) {
   if (!glyphmillPage.windowOpen) return;
   const input = glyphmillInput;
@@ -191,11 +200,11 @@ function glyphmillPointerDown(event) {
   if (event.pointerType === 'touch') {
     // Focus given within the touch raises a phone's keyboard.
     if (input.waitingForKey) glyphmillShowKeys();
-    else canvas.focus({ preventScroll: true });
+    else glyphmillFocusScreen();
     glyphmillTouchStart(event);
     return;
   }
-  canvas.focus({ preventScroll: true });
+  glyphmillFocusScreen();
   glyphmillMouseButtons(event, true);
 }
 

@@ -162,14 +162,14 @@ function pngSize(bytes) {
   return { width: bytes.readUInt32BE(16), height: bytes.readUInt32BE(20) };
 }
 
-// A PNG of 8-bit RGB or RGBA, not interlaced (what the browser's screenshots
-// are), as { width, height, rgb(x, y) }.
+// A PNG of 8-bit grey, RGB or RGBA, not interlaced (what the browser's
+// screenshots and glyphmill-font's pictures are), as { width, height,
+// rgb(x, y) }.
 function readPng(bytes) {
   const { width, height } = pngSize(bytes);
   const colourType = bytes[25];
-  check(bytes[24] === 8 && (colourType === 2 || colourType === 6) && bytes[28] === 0,
-        'a screenshot PNG of a kind this reader does not know');
-  const channels = colourType === 6 ? 4 : 3;
+  const channels = { 0: 1, 2: 3, 6: 4 }[colourType];
+  check(bytes[24] === 8 && channels && bytes[28] === 0, 'a PNG of a kind this reader does not know');
   const chunks = [];
   for (let at = 8; at < bytes.length;) {
     const length = bytes.readUInt32BE(at);
@@ -204,6 +204,7 @@ function readPng(bytes) {
     height,
     rgb(x, y) {
       const at = y * stride + x * channels;
+      if (channels === 1) return pixels[at] * 0x010101;
       return (pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2];
     },
   };

@@ -1,6 +1,7 @@
-// tests/web/web_picture.js - the README's picture of the web page
-// (docs/web-page.png): the page in headless chromium after a sample font
-// (the screen's own body face) was imported and loaded, the pointer on "A".
+// tests/web/web_picture.js - the picture of the web page (docs/web-page.png):
+// the page in headless chromium, wide enough for the drive panel beside the
+// screen, after a sample font (the screen's own body face) was imported and
+// loaded, the pointer on "A", a line on the calculator preview.
 //
 //   node tests/web/web_picture.js PAGE FRAMES OUT.png
 //
@@ -27,7 +28,7 @@ if (!out) {
   const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
                                           args: ['--no-sandbox'] });
   try {
-    const page = await browser.newPage({ viewport: { width: 1024, height: 768 } });
+    const page = await browser.newPage({ viewport: { width: 1400, height: 980 } });
     await page.goto('file://' + pagePath);
     await page.waitForFunction(() => window.Module && Module.glyphmillFirstFrame, null, { timeout: 15000 });
     await page.setInputFiles('#import', font);
@@ -39,12 +40,13 @@ if (!out) {
     };
     await click(320, 565);  // "Charger"
     await click(70, 154);   // EXEMPLE.FNT, the only entry of C:\
+    await page.fill('#preview-text', 'HP48 Glyphmill : \u00e9cran de 131 x 64 points');
     await page.mouse.move(box.x + 30, box.y + 165);
     await page.mouse.move(box.x + 31, box.y + 166);
     await page.waitForTimeout(300);
-    const status = await page.locator('#status').boundingBox();
-    await page.screenshot({ path: out, clip: { x: 0, y: 0, width: box.x + box.width + 8,
-                                               height: status.y + status.height + 8 } });
+    const preview = await page.locator('#preview').boundingBox();
+    await page.screenshot({ path: out, fullPage: true,
+                            clip: { x: 0, y: 0, width: 1400, height: preview.y + preview.height + 8 } });
   } finally {
     await browser.close();
     fs.rmSync(work, { recursive: true, force: true });

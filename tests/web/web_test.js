@@ -3,18 +3,20 @@
 // must equal, pixel for pixel, the framebuffer of the program run headless
 // through the same input (glyphmill_web_frames).
 //
-//   node tests/web/web_test.js PAGE FRAMES FONTTOOL
+//   node tests/web/web_test.js PAGE FRAMES FONTTOOL CONVERTER
 //
 // PAGE is build-web/glyphmill.html (scripts/web.sh; its site is beside it, in
 // site/), FRAMES the native build's glyphmill_web_frames
-// (tests/web/web_frames.cpp), FONTTOOL its glyphmill_fonttool. Prints one
-// line a check and "N passed, 0 failed". The checks, one function each:
+// (tests/web/web_frames.cpp), FONTTOOL its glyphmill_fonttool, CONVERTER its
+// glyphmill-font. Prints one line a check and "N passed, 0 failed". The
+// checks, one function each:
 //
 //   editing      from file://: an empty drive, an import through the button
 //                and a drop, "Charger", a glyph edited and saved; the
 //                download carries the file's own name and its bytes; the
-//                status line names what happened; "Quitter", "Relancer", and
-//                the drive still there
+//                status line names what happened; the calculator preview
+//                against glyphmill-font render --lcd, before and after
+//                "O.K."; "Quitter", "Relancer", and the drive still there
 //   drivePanel   the drive panel: its list, a download under the name the
 //                user gave, a save over a long-named file, the question
 //                before an import replaces a file (refused, then accepted),
@@ -51,9 +53,9 @@ const {
   waitForFirstFrame, waitForStatus, serve, pngSize, readPng,
 } = require('./web_lib');
 
-const [pagePath, framesTool, fontTool] = process.argv.slice(2).map(p => p && path.resolve(p));
-if (!fontTool) {
-  console.error('usage: node web_test.js PAGE FRAMES FONTTOOL');
+const [pagePath, framesTool, fontTool, converter] = process.argv.slice(2).map(p => p && path.resolve(p));
+if (!converter) {
+  console.error('usage: node web_test.js PAGE FRAMES FONTTOOL CONVERTER');
   process.exit(2);
 }
 const sitePath = path.join(path.dirname(pagePath), 'site');
@@ -85,6 +87,26 @@ const quitter = ['click', 660, 565];
 const okButton = ['click', 750, 565];
 // The open dialog's first entries, one a row.
 const slot = n => ['click', 70, 154 + 12 * (n - 1)];
+
+// The calculator preview must be glyphmill-font's picture of the same text in
+// the same font, pixel for pixel.
+async function checkPreview(page, font, text, what, typed) {
+  if (typed) await page.fill('#preview-text', text);
+  const out = path.join(work, 'render-' + Date.now() + '.png');
+  childProcess.execFileSync(converter, ['render', font, text, out, '--lcd'], { stdio: ['ignore', 'ignore', 'inherit'] });
+  const expected = readPng(fs.readFileSync(out));
+  check(expected.width === 131 && expected.height === 64, `render --lcd drew ${expected.width}x${expected.height}`);
+  const shown = await page.evaluate(() =>
+    Array.from(document.getElementById('preview-lcd').getContext('2d').getImageData(0, 0, 131, 64).data));
+  let wrong = 0;
+  for (let y = 0; y < 64; y++)
+    for (let x = 0; x < 131; x++) {
+      const at = 4 * (y * 131 + x);
+      wrong += ((shown[at] << 16) | (shown[at + 1] << 8) | shown[at + 2]) !== expected.rgb(x, y);
+    }
+  check(wrong === 0, `${what}: ${wrong} pixels of the preview differ from glyphmill-font render --lcd`);
+  return fs.readFileSync(out);
+}
 
 // Steps of one page, kept for the headless run of the same input.
 function session(page, name) {
@@ -156,6 +178,20 @@ async function editing(browser) {
   await waitForFirstFrame(page);
   const box = await screenBox(page);
   check(box.scale === 1, `the screen is drawn at ${box.scale} CSS pixels a pixel in a 1024x768 window, not 1`);
+  const face = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    return { icon: document.querySelector('link[rel="icon"]').href, role: canvas.getAttribute('role'),
+             name: canvas.getAttribute('aria-label'), help: document.getElementById('help').textContent,
+             footer: document.querySelector('footer').textContent };
+  });
+  check(face.icon.startsWith('data:image/png;base64,'), 'the favicon is not inside the page: ' + face.icon.slice(0, 40));
+  const icon = pngSize(Buffer.from(face.icon.split(',')[1], 'base64'));
+  check(icon.width === 32 && icon.height === 32, `the favicon is ${icon.width}x${icon.height}`);
+  check(face.role === 'application' && face.name.length > 0, `the screen's role is ${face.role}, its name "${face.name}"`);
+  check(/clic gauche/.test(face.help) && /Tab/.test(face.help), 'the help line says ' + face.help);
+  check(!/SDL/.test(face.footer) && /WebAssembly/.test(face.footer), 'the footer says ' + face.footer);
+  pass(`a 32x32 favicon inside the file; the screen has role "${face.role}" and the name "${face.name}"; ` +
+       'a line of help; the footer names the page');
   const s = session(page, 'edit');
 
   // At the first visit C:\ is empty.
@@ -190,6 +226,9 @@ async function editing(browser) {
   check(live === 'polite', `the status line is aria-live="${live}"`);
   pass('the status line (aria-live) says "' + loaded + '"');
   check(!(await asksBeforeLeaving(page)), 'the tab asks before closing with nothing edited');
+  const previewText = 'AAA: HP48 Glyphmill, \u00e9cran 131x64 de la calculatrice';
+  const beforeOk = await checkPreview(page, font, previewText, 'after the load', true);
+  pass('the calculator preview shows the typed text in the loaded font, as glyphmill-font render --lcd draws it');
   await s.step('editor', imported, [['click', 37, 162], rest], 'glyph 65 clicked: the editor');
   await s.step('cell', imported, [['click', 338, 244], rest], 'cell 3,4 set');
   // The right button clears a cell, and the browser's own menu stays away.
@@ -207,6 +246,11 @@ async function editing(browser) {
   await s.step('edited', imported, [okButton, rest], '"O.K.": glyph 65 marked as modified');
   check(await asksBeforeLeaving(page), 'the tab does not ask before closing with an unsaved glyph');
   pass('with glyph 65 modified and not saved, leaving the tab asks first (beforeunload)');
+  const shownAfterOk = await page.evaluate(() => document.getElementById('preview-text').value);
+  check(shownAfterOk === previewText, 'the preview\'s text changed');
+  const afterOk = await checkPreview(page, expectedFont, previewText, 'after "O.K."', false);
+  check(!afterOk.equals(beforeOk), 'the edit does not show in the preview\'s text: the check proves nothing');
+  pass('after "O.K." the preview shows the edited glyph 65 at once');
   await s.step('save-dialog', imported, [sauver, rest], '"Sauver": the save dialog proposes C:\\CONSOLE');
   await s.step('typed', imported, [['key', 'x', 120]], 'a letter typed: C:\\CONSOLEX');
 
@@ -530,6 +574,22 @@ async function pixels(browser) {
   // The page's queries of the device pixel ratio, kept with their listeners:
   // the browser reports a change of ratio through them, which emulating one
   // does not do.
+  {
+    // A phone whose device pixels are fewer than 800 across: fitted to the
+    // width, and the pointer still on its pixel.
+    const { context, page } = await newPage(browser, { viewport: { width: 360, height: 740 }, deviceScaleFactor: 2,
+                                                       isMobile: true, hasTouch: true });
+    await page.goto('file://' + pagePath);
+    await waitForFirstFrame(page);
+    const narrow = await screenBox(page);
+    check(Math.abs(narrow.width - 344) < 0.01, `on a 360-pixel phone at ratio 2 the screen is ${narrow.width} CSS pixels wide`);
+    await page.touchscreen.tap(...(await pointAt(page, 37, 162)));
+    await waitForFrame(page, 'narrow', frames.expected('narrow', {}, [['click', 37, 162]]), work);
+    pass('a phone with 720 device pixels across: the screen fitted to the width, a tap lands on its glyph');
+    noErrors(page, 'narrow');
+    await context.close();
+  }
+
   const { context, page } = await newPage(browser, { viewport: { width: 1920, height: 1080 } }, () => {
     const matchMedia = window.matchMedia.bind(window);
     window.mediaQueries = [];
