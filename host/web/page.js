@@ -125,3 +125,6 @@ function glyphmillWatchRatio() {
 window.addEventListener('resize', glyphmillFit);
 glyphmillWatchRatio();
 glyphmillFit();
+// The lines above the screen change height when a button appears or the
+// text wraps anew: the screen keeps clear of them.
+if (typeof ResizeObserver === 'function') new ResizeObserver(() => glyphmillFit()).observe(glyphmillPage.top);
