@@ -105,7 +105,10 @@ int DosOpen(const std::string& path, DosAccess access, int& handle);
 // Creates a file, or empties an existing one, open for reading and writing.
 int DosCreate(const std::string& path, int& handle);
 // Creates a new, empty file beside the target (in the target's directory,
-// under a hidden temporary name), open for reading and writing. DosClose
+// under a hidden temporary name, ".~gm<process id>-<n>.tmp", locked while it
+// is open), open for reading and writing. The temporary files that earlier
+// saves into that directory left behind, when their process has ended and
+// their lock is free, are removed first. DosClose
 // renames it over the target only once it is complete; DosDiscard removes it.
 // The new file keeps the target's permission bits, and its owner and group
 // where the process may give them. When the directory may not be written
@@ -141,6 +144,17 @@ void DosDiscard(int handle);
 // beyond it comes back short, as on a full disk. A negative count ends the
 // simulation. DosReset ends it too.
 void DosSimulateDiskFull(long bytesLeft);
+// What the files have asked of the host since the last call (or DosReset):
+// the write() calls and the bytes they wrote, the flushes to the disk
+// (fsync), and the files closed with data written since their last flush.
+// Clears the counts.
+struct DosFileCalls {
+    int writes;
+    long bytesWritten;
+    int flushes;
+    int closedUnflushed;
+};
+DosFileCalls DosTakeFileCalls();
 // While on, the user may write nothing, as when running without write
 // permission: every file shows the read-only bit, opening for writing,
 // creating and writing beside a file give DosErrorAccessDenied. (Tests run as
