@@ -67,7 +67,10 @@ void GlyphmillOpenArgument(const std::string& hostPath)
     if (error == DosErrorPathNotFound || PlatformChangeDirectory(directory) != 0) name.clear();
     NewFont();
     DrawOverview();
-    OpenFontFile(name);
+    // A font the user may read but not write (on read-only media, a system
+    // folder, a share) opens too; saving back to it fails as any refused
+    // save does.
+    OpenFontFile(name, FontFileAccess::ReadOnly);
 }
 
 void GlyphmillCommandLine(int argc, const char* const* argv)
