@@ -2,6 +2,7 @@
 // a font file opened at start, --help, --version and bad arguments.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -250,6 +251,39 @@ TEST(CommandLine, AFontTheUserMayOnlyReadLoadsAndSavingBackToItFails)
         EXPECT_TRUE(OpenFontFile("READON~1.FNT", FontFileAccess::ReadOnly));
         EXPECT_EQ(WrongCells(pixels), 0);
     });
+}
+
+// A font whose directory has a DOS path of more than 255 characters loads
+// when a shorter path reaches it (a link); when none does, the cause is
+// written on the error stream before the screen shows its message.
+TEST(CommandLine, AFontTooDeepForADosPath)
+{
+    HeadlessReset();
+    std::string top = MakeTempDirectory();
+    std::string here = PlatformCurrentDirectory();
+    std::string deep = MakeTooDeepDirectory();
+    FontPixels pixels = PatternFont(FontLayout::Wide8, 4);
+    WriteFileBytes(deep + "/f.fnt", EncodeFontFile(FontLayout::Wide8, pixels));
+    ASSERT_EQ(symlink(deep.c_str(), "Short link"), 0);
+
+    HeadlessStep(790, 450, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCommandLine({"Short link/f.fnt"}), -2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(FontFileName, here + "\\SHORTL~1\\F.FNT");
+    ExpectFontShown(pixels);
+
+    HeadlessReset();
+    ASSERT_EQ(chdir(top.c_str()), 0);
+    HeadlessStep(790, 450, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCommandLine({deep + "/f.fnt"}), -2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glyphmill : " + deep +
+                  "/f.fnt : le chemin DOS de son r\xC3\xA9pertoire d\xC3\xA9passerait 255 caract\xC3\xA8res, "
+                  "aucun chemin plus court n'y m\xC3\xA8ne\n");
+    EXPECT_TRUE(ScreenShowsText(250, 211, Unreadable, Yellow)) << SaveScreenForTest("too_deep");
+    EXPECT_EQ(FontFileName, here + "\\NOUVEAU.FNT");
 }
 
 struct FaultCase {

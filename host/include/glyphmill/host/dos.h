@@ -28,8 +28,9 @@ constexpr int DosErrorAccessDenied = 5;
 constexpr int DosErrorInvalidHandle = 6;
 constexpr int DosErrorInvalidDrive = 15;
 constexpr int DosErrorNoMoreFiles = 18;
-constexpr int DosErrorShortRead = 100;   // raised by callers that need a whole block
-constexpr int DosErrorShortWrite = 101;  // raised by callers that need a whole block
+constexpr int DosErrorPathTooLong = 206;  // a host directory whose DOS path would pass 255 characters
+constexpr int DosErrorShortRead = 100;    // raised by callers that need a whole block
+constexpr int DosErrorShortWrite = 101;   // raised by callers that need a whole block
 constexpr int DosErrorWriteProtected = 150;
 constexpr int DosErrorNotReady = 152;
 
@@ -168,9 +169,13 @@ void DosSimulateNoWriteAccess(bool on);
 // the process's working directory): directory is the DOS path of the directory
 // that holds it ("C:\" or "C:\DIR\SUB", each name the short name or alias its
 // parent shows), name the file's own short name there (MY_COO~1.FNT for a long
-// name). Symbolic links in the directory part are followed first. Returns 0;
-// DosErrorFileNotFound when the directory exists but holds no entry of that
-// name (name is then empty; so is a path ending in "/", "." or ".."); or
-// DosErrorPathNotFound, both left empty, when the directory does not exist or
-// its DOS path would be longer than 255 characters.
+// name). Symbolic links in the directory part are followed first; where that
+// gives a DOS path longer than 255 characters, the directory as the path
+// names it (its links kept, and against the working directory as the shell
+// names it) is taken when its DOS path fits. Returns 0; DosErrorFileNotFound
+// when the directory exists but holds no entry of that name (name is then
+// empty; so is a path ending in "/", "." or ".."); DosErrorPathNotFound, both
+// left empty, when the directory does not exist (or lies outside drive C:);
+// DosErrorPathTooLong, both left empty, when no DOS path of 255 characters
+// reaches it.
 int DosNamesOfHostPath(const std::string& hostPath, std::string& directory, std::string& name);
