@@ -498,7 +498,7 @@ setxkbmap us
 # display instead, or, with no X display, ends as without a mouse.
 mkdir -p "$work/wayland" "$work/wlruntime"
 chmod 700 "$work/wlruntime"
-XDG_RUNTIME_DIR="$work/wlruntime" weston --backend=headless-backend.so --socket=gm-wayland --idle-time=0 \
+XDG_RUNTIME_DIR="$work/wlruntime" weston --no-config --backend=headless-backend.so --socket=gm-wayland --idle-time=0 \
   >"$work/weston.log" 2>&1 &
 weston_pid=$!
 for _ in $(seq 200); do
