@@ -51,23 +51,36 @@ int WatchQuitSignals(void*)
     for (;;) pause();
 }
 
-// The keyboard's compose table: the dead-key sequences alone, from a file in
-// memory. The locale's whole table (thousands of sequences, most of them for
-// the Compose key) is parsed at every start before the first frame; the
-// editor takes only letters, digits and a few path characters, and needs of
-// composing only that a dead key and a letter give the accented letter (which
-// the dialogs refuse), never the bare letter. A table the user names in
-// XCOMPOSEFILE is read as before; where no file in memory can be made, the
-// locale's table is.
+// The keyboard's compose table, from a file in memory: the dead-key
+// sequences that give a character the keyboard buffer can hold (code page
+// 437), and those that make every dead key, and every pair of dead keys
+// that the desktop's table knows, start a sequence; any other key after
+// them then gives nothing. The locale's whole table (thousands of sequences,
+// most of them for the Compose key) would be parsed at every start before the
+// first frame; the editor takes only letters, digits and a few path
+// characters, and needs of composing only that a dead key and a letter give
+// the accented letter (which the dialogs refuse), never the bare letter. A
+// table the user names in XCOMPOSEFILE is read as before; where no file in
+// memory can be made, the locale's table is.
 void UseDeadKeyTable()
 {
     if (std::getenv("XCOMPOSEFILE") != nullptr) return;
+    std::string table;
+    for (size_t i = 0; i < SdlDeadKeySequenceCount; i++) {
+        const SdlDeadKeySequence& sequence = SdlDeadKeySequences[i];
+        if (sequence.startsItsKeys || (sequence.character != 0 && Cp437Byte(sequence.character) != 0)) {
+            table += sequence.keys;
+            table += " : ";
+            table += sequence.result;
+            table += '\n';
+        }
+    }
     int fd = memfd_create("glyphmill-dead-keys", MFD_CLOEXEC);
     if (fd < 0) return;
-    size_t size = std::strlen(SdlDeadKeyTable);
+    size_t size = table.size();
     size_t done = 0;
     while (done < size) {
-        ssize_t put = write(fd, SdlDeadKeyTable + done, size - done);
+        ssize_t put = write(fd, table.data() + done, size - done);
         if (put <= 0) {
             close(fd);
             return;
