@@ -273,15 +273,16 @@ void RemoveStaleTemporaries(const std::string& directory)
         if (!TemporaryOwner(item->d_name, owner) || owner == getpid() || ProcessExists(owner)) continue;
         struct stat info {};
         if (fstatat(dirFd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+        std::string path = directory + item->d_name;
         // A file that this user may not read cannot be asked for its lock:
         // the process id decides alone.
         bool stale = true;
-        int fd = openat(dirFd, item->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0) {
             if (!LockWhole(fd, F_RDLCK)) stale = errno != EAGAIN && errno != EACCES;
             close(fd);
         }
-        if (stale) unlinkat(dirFd, item->d_name, 0);
+        if (stale) unlink(path.c_str());
     }
     closedir(dir);
 }

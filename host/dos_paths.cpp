@@ -64,16 +64,27 @@ std::string NamedPath(const std::string& absolute)
     return path.empty() ? "/" : path;
 }
 
-// The working directory as the shell that started the process names it:
-// $PWD, when it names the working directory; otherwise getcwd's.
-std::string LogicalWorkingDirectory()
+// The working directory as getcwd gives it (resolved); empty when it cannot.
+std::string WorkingDirectory()
 {
     std::vector<char> buffer(PATH_MAX + 1);
-    std::string physical = getcwd(buffer.data(), buffer.size()) != nullptr ? buffer.data() : ".";
+    return getcwd(buffer.data(), buffer.size()) != nullptr ? buffer.data() : std::string();
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat infoA, infoB;
+    return stat(a.c_str(), &infoA) == 0 && stat(b.c_str(), &infoB) == 0 && infoA.st_dev == infoB.st_dev &&
+           infoA.st_ino == infoB.st_ino;
+}
+
+// The working directory as the shell that started the process names it:
+// $PWD, when it names the same directory as getcwd's (given); otherwise
+// getcwd's.
+std::string LogicalWorkingDirectory(const std::string& physical)
+{
     const char* named = std::getenv("PWD");
-    struct stat namedInfo, here;
-    if (named == nullptr || named[0] != '/' || stat(named, &namedInfo) != 0 || stat(".", &here) != 0 ||
-        namedInfo.st_dev != here.st_dev || namedInfo.st_ino != here.st_ino)
+    if (named == nullptr || named[0] != '/' || named == physical || !SameFile(named, physical))
         return physical;
     return named;
 }
@@ -272,19 +283,26 @@ int DosWalkReachableDirectory(const std::string& path, std::vector<std::string>&
 {
     hostParts.clear();
     dosParts.clear();
-    std::vector<char> real(PATH_MAX + 1);
-    struct stat info;
-    if (realpath(path.c_str(), real.data()) == nullptr || stat(real.data(), &info) != 0 ||
-        !S_ISDIR(info.st_mode))
-        return DosErrorPathNotFound;
-    int error = DosWalkHostDirectory(real.data(), hostParts, dosParts);
+    // Links followed: the working directory as getcwd gives it, any other
+    // path resolved.
+    std::string physical;
+    if (path == ".") {
+        physical = WorkingDirectory();
+        if (physical.empty()) return DosErrorPathNotFound;
+    } else {
+        std::vector<char> real(PATH_MAX + 1);
+        struct stat info;
+        if (realpath(path.c_str(), real.data()) == nullptr || stat(real.data(), &info) != 0 ||
+            !S_ISDIR(info.st_mode))
+            return DosErrorPathNotFound;
+        physical = real.data();
+    }
+    int error = DosWalkHostDirectory(physical, hostParts, dosParts);
     if (error != DosErrorPathTooLong) return error;
     // Reached through a link, the same directory may have a shorter DOS path.
-    std::string logical = NamedPath(path.starts_with('/') ? path : LogicalWorkingDirectory() + "/" + path);
-    struct stat logicalInfo;
-    if (logical == real.data() || stat(logical.c_str(), &logicalInfo) != 0 ||
-        logicalInfo.st_dev != info.st_dev || logicalInfo.st_ino != info.st_ino)
-        return error;
+    std::string logical =
+        NamedPath(path.starts_with('/') ? path : LogicalWorkingDirectory(WorkingDirectory()) + "/" + path);
+    if (logical == physical || !SameFile(logical, physical)) return error;
     std::vector<std::string> logicalHostParts, logicalDosParts;
     if (DosWalkHostDirectory(logical, logicalHostParts, logicalDosParts) != 0) return error;
     hostParts = std::move(logicalHostParts);
