@@ -15,6 +15,10 @@ namespace {
 // The build gives the project's version.
 constexpr const char* Version = GLYPHMILL_VERSION;
 
+// On the error stream (UTF-8), after the name given.
+const char* const PathTooLongLine =
+    "le chemin DOS de son r\xC3\xA9pertoire d\xC3\xA9passerait 255 caract\xC3\xA8res, "
+    "aucun chemin plus court n'y m\xC3\xA8ne";
 const char* const UsageLine = "Usage : glyphmill [--help | --version | [--] FICHIER]\n";
 const std::string HelpLines[] = {
     "Usage : glyphmill [FICHIER]",
@@ -62,12 +66,21 @@ void GlyphmillOpenArgument(const std::string& hostPath)
 {
     std::string directory, name;
     int error = DosNamesOfHostPath(hostPath, directory, name);
+    // The screen can only say that the file cannot be read; the cause goes
+    // to the terminal first.
+    if (error == DosErrorPathTooLong) {
+        std::fprintf(stderr, "glyphmill : %s : %s\n", hostPath.c_str(), PathTooLongLine);
+        std::fflush(stderr);
+    }
     // The name is looked for in the file's own directory only: in any other
     // it could name another file.
     if (error == DosErrorPathNotFound || PlatformChangeDirectory(directory) != 0) name.clear();
     NewFont();
     DrawOverview();
-    OpenFontFile(name);
+    // A font the user may read but not write (on read-only media, a system
+    // folder, a share) opens too; saving back to it fails as any refused
+    // save does.
+    OpenFontFile(name, FontFileAccess::ReadOnly);
 }
 
 void GlyphmillCommandLine(int argc, const char* const* argv)

@@ -202,11 +202,11 @@ void OpenFontDialog()
     OpenDialogDone = false;
 }
 
-bool OpenFontFile(const std::string& name)
+bool OpenFontFile(const std::string& name, FontFileAccess access)
 {
     // When the file cannot be read the font stays as it was, under its old
     // name.
-    switch (LoadFontFile(name)) {
+    switch (LoadFontFile(name, access)) {
     case LoadResult::Loaded: break;
     case LoadResult::CannotOpen:
     case LoadResult::Unreadable: ShowErrorUntilKey(UnreadableFileMessage); return false;

@@ -69,12 +69,14 @@ void FontReset()
     FontFileName.clear();
 }
 
-LoadResult LoadFontFile(const std::string& name)
+LoadResult LoadFontFile(const std::string& name, FontFileAccess access)
 {
     int handle = 0;
-    if (PlatformOpenFile(name, handle) != 0) return LoadResult::CannotOpen;
+    int error = access == FontFileAccess::ReadWrite ? PlatformOpenFile(name, handle)
+                                                    : PlatformOpenFileForReading(name, handle);
+    if (error != 0) return LoadResult::CannotOpen;
     std::vector<uint8_t> bytes;
-    int error = ReadWholeFile(handle, bytes);
+    error = ReadWholeFile(handle, bytes);
     // Everything needed has been read; a failing close of a file only read
     // from loses nothing.
     PlatformCloseFile(handle);

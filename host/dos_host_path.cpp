@@ -1,10 +1,6 @@
 // host/dos_host_path.cpp - the DOS names of a file that the host names by
 // its own path: each component of the directory, then the file, as its
 // parent directory lists it.
-#include <sys/stat.h>
-
-#include <climits>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,16 +15,12 @@ int DosNamesOfHostPath(const std::string& hostPath, std::string& directory, std:
     std::string dirPart = slash == std::string::npos ? "." : slash == 0 ? "/" : hostPath.substr(0, slash);
     std::string last = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
 
-    char resolved[PATH_MAX];
-    if (realpath(dirPart.c_str(), resolved) == nullptr) return DosErrorPathNotFound;
-    struct stat info;
-    if (stat(resolved, &info) != 0 || !S_ISDIR(info.st_mode)) return DosErrorPathNotFound;
-
     // The directory as drive C: shows it, by the same walk as the current
     // directory at start: under the root of C: only, 255 characters at most.
     DosStart();
     std::vector<std::string> hostParts, dosParts;
-    if (!DosWalkHostDirectory(resolved, hostParts, dosParts)) return DosErrorPathNotFound;
+    int error = DosWalkReachableDirectory(dirPart, hostParts, dosParts);
+    if (error != 0) return error;
     directory = DosPathOf(dosParts);
 
     if (last.empty() || last == "." || last == "..") return DosErrorFileNotFound;

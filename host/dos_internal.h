@@ -51,14 +51,22 @@ void DosStart();
 void DosPathsReset();
 // Sets the host directory of C:\ (kept through resets), then DosPathsReset.
 void DosPathsSetRoot(const std::string& hostDirectory);
-// The host directory (an absolute path, resolved) as drive C: shows it: its
-// host names from the root of C: down, and the short names each parent lists
-// them under (a parent that cannot be listed: the name as it would show
-// alone). False when the directory is not under the root of C:, or when its
-// DOS path would pass 255 characters: the parts then stop above the first
-// directory too deep.
-bool DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::string>& hostParts,
-                          std::vector<std::string>& dosParts);
+// The host directory (an absolute path without "." or "..") as drive C:
+// shows it: its host names from the root of C: down, and the short names each
+// parent lists them under (a parent that cannot be listed: the name as it
+// would show alone). 0; DosErrorPathNotFound when the directory is not under
+// the root of C:; DosErrorPathTooLong when its DOS path would pass 255
+// characters: the parts then stop above the first directory too deep.
+int DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::string>& hostParts,
+                         std::vector<std::string>& dosParts);
+// The same for a directory given by any host path (relative to the working
+// directory): its links followed first; but where that form is too deep for
+// a DOS path, the path as given, links kept and made absolute against the
+// working directory as the shell names it ($PWD), is walked instead when it
+// leads to the same directory and fits. DosErrorPathNotFound also when the
+// path names no directory.
+int DosWalkReachableDirectory(const std::string& path, std::vector<std::string>& hostParts,
+                              std::vector<std::string>& dosParts);
 // "C:\A\B" for the parts A, B.
 std::string DosPathOf(const std::vector<std::string>& dosParts);
 // True while DosSimulateNoWriteAccess is on.

@@ -42,6 +42,54 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
+// An absolute host path with "." and ".." taken out by name, as a shell's cd
+// does: the links in it stay.
+std::string NamedPath(const std::string& absolute)
+{
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (from <= absolute.size()) {
+        size_t at = absolute.find('/', from);
+        if (at == std::string::npos) at = absolute.size();
+        std::string part = absolute.substr(from, at - from);
+        from = at + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string path;
+    for (const std::string& part : parts) path += "/" + part;
+    return path.empty() ? "/" : path;
+}
+
+// The working directory as getcwd gives it (resolved); empty when it cannot.
+std::string WorkingDirectory()
+{
+    std::vector<char> buffer(PATH_MAX + 1);
+    return getcwd(buffer.data(), buffer.size()) != nullptr ? buffer.data() : std::string();
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat infoA, infoB;
+    return stat(a.c_str(), &infoA) == 0 && stat(b.c_str(), &infoB) == 0 && infoA.st_dev == infoB.st_dev &&
+           infoA.st_ino == infoB.st_ino;
+}
+
+// The working directory as the shell that started the process names it:
+// $PWD, when it names the same directory as getcwd's (given); otherwise
+// getcwd's.
+std::string LogicalWorkingDirectory(const std::string& physical)
+{
+    const char* named = std::getenv("PWD");
+    if (named == nullptr || named[0] != '/' || named == physical || !SameFile(named, physical))
+        return physical;
+    return named;
+}
+
 // The attributes of one entry of an open directory, all but the read-only
 // bit; false when it is not there (a broken link, or gone since it was
 // read). The type comes from the directory itself where the file system
@@ -192,8 +240,8 @@ int ResolveDirectory(const std::string& path, OperationListings& listings, Resol
     return 0;
 }
 
-bool DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::string>& hostParts,
-                          std::vector<std::string>& dosParts)
+int DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::string>& hostParts,
+                         std::vector<std::string>& dosParts)
 {
     hostParts.clear();
     dosParts.clear();
@@ -202,7 +250,7 @@ bool DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::str
     if (!state.rootPath.empty()) {
         bool under = path.compare(0, state.rootPath.size(), state.rootPath) == 0 &&
                      (path.size() == state.rootPath.size() || path[state.rootPath.size()] == '/');
-        if (!under) return false;
+        if (!under) return DosErrorPathNotFound;
         path = path.substr(state.rootPath.size());
     }
     size_t from = 1;
@@ -225,11 +273,43 @@ bool DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::str
         // A directory too deep for a DOS path of 255 characters: stay above it.
         if (DosPathText(dosParts).size() > MaxDirectoryLength) {
             dosParts.pop_back();
-            return false;
+            return DosErrorPathTooLong;
         }
         hostParts.push_back(name);
     }
-    return true;
+    return 0;
+}
+
+int DosWalkReachableDirectory(const std::string& path, std::vector<std::string>& hostParts,
+                              std::vector<std::string>& dosParts)
+{
+    hostParts.clear();
+    dosParts.clear();
+    // Links followed: the working directory as getcwd gives it, any other
+    // path resolved.
+    std::string physical;
+    if (path == ".") {
+        physical = WorkingDirectory();
+        if (physical.empty()) return DosErrorPathNotFound;
+    } else {
+        std::vector<char> real(PATH_MAX + 1);
+        struct stat info;
+        if (realpath(path.c_str(), real.data()) == nullptr || stat(real.data(), &info) != 0 ||
+            !S_ISDIR(info.st_mode))
+            return DosErrorPathNotFound;
+        physical = real.data();
+    }
+    int error = DosWalkHostDirectory(physical, hostParts, dosParts);
+    if (error != DosErrorPathTooLong) return error;
+    // Reached through a link, the same directory may have a shorter DOS path.
+    std::string logical =
+        NamedPath(path.starts_with('/') ? path : LogicalWorkingDirectory(WorkingDirectory()) + "/" + path);
+    if (logical == physical || !SameFile(logical, physical)) return error;
+    std::vector<std::string> logicalHostParts, logicalDosParts;
+    if (DosWalkHostDirectory(logical, logicalHostParts, logicalDosParts) != 0) return error;
+    hostParts = std::move(logicalHostParts);
+    dosParts = std::move(logicalDosParts);
+    return 0;
 }
 
 void DosPathsReset()
@@ -240,10 +320,8 @@ void DosPathsReset()
     state.rootPath = rootPath;
 
     // The working directory, written the DOS way; outside the root, the root
-    // itself.
-    std::vector<char> buffer(4096);
-    if (getcwd(buffer.data(), buffer.size()) == nullptr) return;
-    DosWalkHostDirectory(buffer.data(), state.currentHostParts, state.currentDosParts);
+    // itself; too deep, the directory above it that fits.
+    DosWalkReachableDirectory(".", state.currentHostParts, state.currentDosParts);
 }
 
 void DosPathsSetRoot(const std::string& hostDirectory)

@@ -100,6 +100,11 @@ int PlatformOpenFile(const std::string& name, int& handle)
     return DosOpen(name, DosAccess::ReadWrite, handle);
 }
 
+int PlatformOpenFileForReading(const std::string& name, int& handle)
+{
+    return DosOpen(name, DosAccess::Read, handle);
+}
+
 int PlatformCreateReplacement(const std::string& name, int& handle)
 {
     return DosCreateBeside(name, handle);

@@ -13,7 +13,7 @@ set -euo pipefail
 # Building and running the editor: a compiler, SDL2 and the two screen faces.
 run_packages=(
   build-essential cmake pkg-config
-  libsdl2-dev
+  libsdl2-dev libx11-data libdecor-0-plugin-1-cairo
   console-data hershey-fonts-data
 )
 # Testing: the libraries of the tests, tools and converter, the fuzzers'
@@ -24,7 +24,7 @@ run_packages=(
 test_packages=(
   libpng-dev libgtest-dev libbenchmark-dev libfreetype-dev zlib1g-dev
   clang libclang-rt-dev clang-format shellcheck
-  xvfb xdotool imagemagick x11-utils libx11-dev
+  xvfb xdotool imagemagick x11-utils libx11-dev openbox x11-xkb-utils weston
   desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin xfonts-utils xfonts-base fonts-dejavu-core
   appstream
   emscripten chromium

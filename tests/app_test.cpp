@@ -2,6 +2,7 @@
 // a font file opened at start, --help, --version and bad arguments.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "glyphmill/app/app.h"
+#include "glyphmill/dialogs/dialogs.h"
 #include "glyphmill/font/font.h"
+#include "glyphmill/harness/child_process.h"
 #include "glyphmill/harness/harness.h"
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/graphics.h"
@@ -95,16 +98,25 @@ int RunCommandLine(const std::vector<std::string>& arguments)
     return RunExpectingExit([&] { GlyphmillCommandLine(static_cast<int>(argv.size()), argv.data()); });
 }
 
-// The font in memory is exactly these pixels, and so is every dot of the
-// overview's 256 glyphs (white: nothing modified; black between the dots).
-void ExpectFontShown(const FontPixels& pixels)
+// The cells of the font in memory that differ from these pixels.
+int WrongCells(const FontPixels& pixels)
 {
-    int wrongCells = 0, wrongPixels = 0;
+    int wrongCells = 0;
     for (int code = 0; code < 256; ++code) {
         for (int column = 1; column <= 8; ++column)
             for (int row = 1; row <= 8; ++row)
                 wrongCells +=
                     (FontTable[code].cells[column - 1][row - 1] != 0) != CellSet(pixels, code, column, row);
+    }
+    return wrongCells;
+}
+
+// The font in memory is exactly these pixels, and so is every dot of the
+// overview's 256 glyphs (white: nothing modified; black between the dots).
+void ExpectFontShown(const FontPixels& pixels)
+{
+    int wrongCells = WrongCells(pixels), wrongPixels = 0;
+    for (int code = 0; code < 256; ++code) {
         int left = 25 * (code % 32), top = 100 + 25 * (code / 32);
         for (int dy = 1; dy <= 23; ++dy)
             for (int dx = 1; dx <= 23; ++dx) {
@@ -198,6 +210,80 @@ TEST(CommandLine, SauverThenEnterRewritesTheFileOfALongName)
     };
     EXPECT_EQ(FilesOnDisk(), expected);
     ExpectFontShown(pixels);
+}
+
+// A font that the user may read but not write (read-only media, a system
+// folder, a share) loads when it is named at start, though the open dialog
+// still passes such a file over; saving back to it is refused, and the font
+// in memory stays.
+TEST(CommandLine, AFontTheUserMayOnlyReadLoadsAndSavingBackToItFails)
+{
+    HeadlessReset();
+    MakeTempDirectory();
+    FontPixels pixels = PatternFont(FontLayout::Narrow6, 5);
+    const std::string bytes = EncodeFontFile(FontLayout::Narrow6, pixels);
+    WriteFileBytes("Read only.fnt", bytes);
+    ASSERT_EQ(chmod("Read only.fnt", 0444), 0);
+    RunAsOrdinaryUser([&] {
+        std::string here = PlatformCurrentDirectory();
+        HeadlessStep(790, 450, 0);
+        EXPECT_EQ(RunCommandLine({"Read only.fnt"}), -2);
+        EXPECT_EQ(FontFileName, here + "\\READON~1.FNT");
+        ExpectFontShown(pixels);
+
+        HeadlessReset();
+        HeadlessStep(790, 450, 0);
+        HeadlessStep(480, 565, 1);  // "Sauver"
+        HeadlessKey(13);            // under its own name
+        EXPECT_FALSE(RunUntilScriptEnds(RunOverviewOnce));
+        EXPECT_TRUE(ScreenShowsText(250, 211, "ERREUR : Sauvegarde impossible !!!", Yellow))
+            << SaveScreenForTest("read_only_save");
+        EXPECT_EQ(ReadFileBytes("Read only.fnt"), bytes);
+        EXPECT_EQ(SearchedNames(), (std::vector<std::string>{".", "..", "READON~1.FNT"}));
+        EXPECT_EQ(FontFileName, here + "\\READON~1.FNT");
+
+        // The open dialog's own rule: a file it may not write is not opened.
+        NewFont();
+        HeadlessReset();
+        HeadlessKey(13);
+        EXPECT_FALSE(OpenFontFile("READON~1.FNT"));
+        EXPECT_EQ(FontFileName, here + "\\NOUVEAU.FNT");
+        EXPECT_TRUE(OpenFontFile("READON~1.FNT", FontFileAccess::ReadOnly));
+        EXPECT_EQ(WrongCells(pixels), 0);
+    });
+}
+
+// A font whose directory has a DOS path of more than 255 characters loads
+// when a shorter path reaches it (a link); when none does, the cause is
+// written on the error stream before the screen shows its message.
+TEST(CommandLine, AFontTooDeepForADosPath)
+{
+    HeadlessReset();
+    std::string top = MakeTempDirectory();
+    std::string here = PlatformCurrentDirectory();
+    std::string deep = MakeTooDeepDirectory();
+    FontPixels pixels = PatternFont(FontLayout::Wide8, 4);
+    WriteFileBytes(deep + "/f.fnt", EncodeFontFile(FontLayout::Wide8, pixels));
+    ASSERT_EQ(symlink(deep.c_str(), "Short link"), 0);
+
+    HeadlessStep(790, 450, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCommandLine({"Short link/f.fnt"}), -2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(FontFileName, here + "\\SHORTL~1\\F.FNT");
+    ExpectFontShown(pixels);
+
+    HeadlessReset();
+    ASSERT_EQ(chdir(top.c_str()), 0);
+    HeadlessStep(790, 450, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCommandLine({deep + "/f.fnt"}), -2);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "glyphmill : " + deep +
+                  "/f.fnt : le chemin DOS de son r\xC3\xA9pertoire d\xC3\xA9passerait 255 caract\xC3\xA8res, "
+                  "aucun chemin plus court n'y m\xC3\xA8ne\n");
+    EXPECT_TRUE(ScreenShowsText(250, 211, Unreadable, Yellow)) << SaveScreenForTest("too_deep");
+    EXPECT_EQ(FontFileName, here + "\\NOUVEAU.FNT");
 }
 
 struct FaultCase {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -171,18 +172,54 @@ TEST(DosHostPath, MissingFilesAndDirectories)
     }
 }
 
-TEST(DosHostPath, ADirectoryTooDeepForADosPathIsNotFound)
+TEST(DosHostPath, ADirectoryTooDeepForADosPathIsTooLong)
 {
     MakeTempDirectory();
-    std::string path;
-    // Directories of 8 characters until the DOS path passes 255 characters.
-    while (DosHere().size() + path.size() < 260) {
-        path += "deepdir8/";
-        ASSERT_EQ(mkdir(path.c_str(), 0777), 0);
-    }
-    WriteFileBytes(path + "f.fnt", "x");
+    std::string deep = MakeTooDeepDirectory();
+    WriteFileBytes(deep + "/f.fnt", "x");
+    std::string directory = "stale", name = "stale";
+    EXPECT_EQ(DosNamesOfHostPath(deep + "/f.fnt", directory, name), DosErrorPathTooLong);
+    EXPECT_EQ(directory, "");
+    EXPECT_EQ(name, "");
+}
+
+// A directory too deep by its own path may be reached by a shorter one: a
+// link to it, given in the path or as the working directory that the shell
+// started the program in ($PWD).
+TEST(DosHostPath, ADirectoryTooDeepIsNamedByTheShorterPathThatReachesIt)
+{
+    std::string top = MakeTempDirectory();
+    std::string deep = MakeTooDeepDirectory();
+    WriteFileBytes(deep + "/f.fnt", "deep");
+    ASSERT_EQ(symlink(deep.c_str(), "Short link"), 0);
+    std::string here = DosHere();
     std::string directory, name;
-    EXPECT_EQ(DosNamesOfHostPath(path + "f.fnt", directory, name), DosErrorPathNotFound);
+    for (const std::string& path : {std::string("Short link/f.fnt"), top + "/Short link/./f.fnt",
+                                    top + "/deepdir8/../Short link/f.fnt"}) {
+        ASSERT_EQ(DosNamesOfHostPath(path, directory, name), 0) << path;
+        EXPECT_EQ(directory, here + "\\SHORTL~1") << path;
+        EXPECT_EQ(name, "F.FNT") << path;
+        EXPECT_EQ(DosReadThrough(directory + "\\" + name), "deep") << path;
+    }
+
+    // Started in the deep directory through the link.
+    ASSERT_EQ(chdir("Short link"), 0);
+    const char* before = std::getenv("PWD");
+    std::string saved = before != nullptr ? before : "";
+    setenv("PWD", (top + "/Short link").c_str(), 1);
+    DosReset();
+    EXPECT_EQ(DosHere(), here + "\\SHORTL~1");
+    ASSERT_EQ(DosNamesOfHostPath("f.fnt", directory, name), 0);
+    EXPECT_EQ(directory, here + "\\SHORTL~1");
+    // $PWD naming another directory than the working one is not believed.
+    setenv("PWD", top.c_str(), 1);
+    EXPECT_EQ(DosNamesOfHostPath("f.fnt", directory, name), DosErrorPathTooLong);
+    if (before != nullptr)
+        setenv("PWD", saved.c_str(), 1);
+    else
+        unsetenv("PWD");
+    ASSERT_EQ(chdir(top.c_str()), 0);
+    DosReset();
 }
 
 }  // namespace

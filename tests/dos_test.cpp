@@ -5,8 +5,10 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -633,6 +635,105 @@ TEST(DosFiles, CreateBesideReplacesOnlyWhenClosed)
     ASSERT_EQ(DosCreateBeside("OPEN.FNT", handle), 0);
     DosReset();
     EXPECT_EQ(ShortNamesHere(), (std::vector<std::string>{"A.FNT", "FRESH.FNT"})) << "DosReset removes it";
+}
+
+// Starts a process that waits until it is killed, having opened and locked
+// the file given, if any, first.
+pid_t StartRunningProcess(const std::string& lockedFile = "")
+{
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        if (!lockedFile.empty()) {
+            int fd = open(lockedFile.c_str(), O_RDWR);
+            struct flock lock {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            if (fd < 0 || fcntl(fd, F_OFD_SETLK, &lock) != 0) _exit(1);
+        }
+        char byte = 1;
+        if (write(ready[1], &byte, 1) != 1) _exit(1);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char byte = 0;
+    EXPECT_EQ(read(ready[0], &byte, 1), 1) << "the process did not start";
+    close(ready[0]);
+    return pid;
+}
+
+void Stop(pid_t process)
+{
+    kill(process, SIGKILL);
+    waitpid(process, nullptr, 0);
+}
+
+// The id of a process that has just ended.
+pid_t EndedProcessId()
+{
+    pid_t process = StartRunningProcess();
+    Stop(process);
+    return process;
+}
+
+std::vector<std::string> HostNamesIn(const std::string& directory)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(DosFiles, TheNextSaveRemovesTheTemporaryFilesOfEndedSaves)
+{
+    MakeTempDirectory();
+    MakeDir("other");
+    std::string ended = std::to_string(EndedProcessId());
+    pid_t running = StartRunningProcess();
+    std::string live = std::to_string(running);
+    std::string mine = std::to_string(getpid());
+    const std::vector<std::string> stale = {".~gm" + ended + "-1.tmp", ".~gm" + ended + "-27.tmp"};
+    // Kept: a running process's, this process's own, one whose lock is held
+    // (its id names no process here: a save from another machine), and
+    // names of other forms.
+    const std::vector<std::string> kept = {
+        ".~gm" + live + "-1.tmp",
+        ".~gm" + mine + "-90.tmp",
+        ".~gm" + ended + "-3.tmp",
+        ".~gm" + ended + "-x.tmp",
+        ".~gm-1.tmp",
+        ".~gm" + ended + "-1.tmp.fnt",
+        "a.~gm" + ended + "-1.tmp",
+        ".~gm" + ended + "1.tmp",
+        "a.fnt",
+    };
+    for (const std::string& name : stale) WriteFileBytes(name, "stale");
+    for (const std::string& name : kept) WriteFileBytes(name, "kept");
+    WriteFileBytes("other/" + stale[0], "another directory");
+    pid_t holder = StartRunningProcess(".~gm" + ended + "-3.tmp");
+
+    int handle = 0, count = 0;
+    ASSERT_EQ(DosCreateBeside("A.FNT", handle), 0);
+    ASSERT_EQ(DosWrite(handle, "new", 3, count), 0);
+    ASSERT_EQ(DosClose(handle), 0);
+    std::vector<std::string> expected = kept;
+    expected.push_back("other");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(HostNamesIn("."), expected);
+    EXPECT_EQ(HostNamesIn("other"), std::vector<std::string>{stale[0]});
+    EXPECT_EQ(ReadFileBytes("a.fnt"), "new");
+
+    // Once its process has ended, a file goes at the next save.
+    Stop(running);
+    Stop(holder);
+    ASSERT_EQ(DosCreateBeside("A.FNT", handle), 0);
+    DosDiscard(handle);
+    for (const std::string& gone : {".~gm" + live + "-1.tmp", ".~gm" + ended + "-3.tmp"})
+        expected.erase(std::find(expected.begin(), expected.end(), gone));
+    EXPECT_EQ(HostNamesIn("."), expected);
 }
 
 TEST(DosFiles, OnlyAFileThatReplacedItsTargetIsReported)

@@ -625,3 +625,36 @@ TEST_F(FontTest, SaveIntoADirectoryWithoutWritePermission)
 }
 
 }  // namespace
+
+// A save reaches the disk as one write() of the whole 2066 bytes, flushed
+// before the file is closed: written in place, a process killed at any
+// moment leaves the earlier file or the new one, never a mix of both.
+TEST_F(FontTest, ASaveIsOneWriteOfTheWholeFileFlushedBeforeClose)
+{
+    FontTable[200].cells[2][4] = 1;  // column 3 of row 5: bit 2
+    std::string expected = Narrow(8, Zeros(2048));
+    expected[18 + 8 * 200 + 4] = 0x04;
+    RunAsOrdinaryUser([&] {
+        ASSERT_EQ(mkdir("locked", 0777), 0);
+        // Longer than a font: the cut to 2066 bytes comes after the write.
+        WriteFileBytes("locked/A.fnt", std::string(5000, 'x'));
+        ASSERT_EQ(chmod("locked", 0555), 0);
+        struct {
+            const char* what;
+            const char* name;
+            const char* file;
+        } cases[] = {{"beside and renamed", "B", "B.fnt"}, {"in place", "LOCKED\\A", "locked/A.fnt"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            DosTakeFileCalls();
+            ASSERT_EQ(SaveFontFile(c.name), SaveResult::Saved);
+            DosFileCalls calls = DosTakeFileCalls();
+            EXPECT_EQ(calls.writes, 1);
+            EXPECT_EQ(calls.bytesWritten, 2066);
+            EXPECT_GE(calls.flushes, 1);
+            EXPECT_EQ(calls.closedUnflushed, 0);
+            EXPECT_EQ(ReadFileBytes(c.file), expected);
+        }
+        chmod("locked", 0777);
+    });
+}

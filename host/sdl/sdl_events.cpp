@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "glyphmill/host/input.h"
+#include "glyphmill/sdl/sdl.h"
 #include "sdl_internal.h"
 
 namespace {
@@ -235,6 +236,11 @@ void TakeInput(BackendPollKind kind)
 }
 
 }  // namespace
+
+void SdlTakeQueuedEvents()
+{
+    TakeSdlEvents();
+}
 
 void SdlPoll(BackendPollKind kind)
 {

@@ -58,3 +58,12 @@ void SdlPresentIfDue();
 
 // sdl_events.cpp: the host's events through the shared input rules.
 void SdlPoll(BackendPollKind kind);
+
+// sdl_wayland.cpp: what SDL's start on Wayland would meet.
+enum class SdlWaylandStart {
+    NotTried,  // SDL starts on X11 (or finds no Wayland compositor to try)
+    Works,     // the compositor offers a seat
+    UseX11,    // a compositor without a seat, and an X display beside it
+    NoInput,   // a compositor without a seat, and nothing else
+};
+SdlWaylandStart SdlPlanWaylandStart();

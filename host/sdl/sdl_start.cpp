@@ -3,6 +3,8 @@
 // the desktop program installs.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 
 #include "glyphmill/sdl/sdl.h"
 #include "glyphmill/text/cp437.h"
+#include "sdl_data.h"
 #include "sdl_internal.h"
 
 SdlState sdl;
@@ -48,6 +51,47 @@ int WatchQuitSignals(void*)
     for (;;) pause();
 }
 
+// The keyboard's compose table, from a file in memory: the dead-key
+// sequences that give a character the keyboard buffer can hold (code page
+// 437), and those that make every dead key, and every pair of dead keys
+// that the desktop's table knows, start a sequence; any other key after
+// them then gives nothing. The locale's whole table (thousands of sequences,
+// most of them for the Compose key) would be parsed at every start before the
+// first frame; the editor takes only letters, digits and a few path
+// characters, and needs of composing only that a dead key and a letter give
+// the accented letter (which the dialogs refuse), never the bare letter. A
+// table the user names in XCOMPOSEFILE is read as before; where no file in
+// memory can be made, the locale's table is.
+void UseDeadKeyTable()
+{
+    if (std::getenv("XCOMPOSEFILE") != nullptr) return;
+    std::string table;
+    for (size_t i = 0; i < SdlDeadKeySequenceCount; i++) {
+        const SdlDeadKeySequence& sequence = SdlDeadKeySequences[i];
+        if (sequence.startsItsKeys || (sequence.character != 0 && Cp437Byte(sequence.character) != 0)) {
+            table += sequence.keys;
+            table += " : ";
+            table += sequence.result;
+            table += '\n';
+        }
+    }
+    int fd = memfd_create("glyphmill-dead-keys", MFD_CLOEXEC);
+    if (fd < 0) return;
+    size_t size = table.size();
+    size_t done = 0;
+    while (done < size) {
+        ssize_t put = write(fd, table.data() + done, size - done);
+        if (put <= 0) {
+            close(fd);
+            return;
+        }
+        done += static_cast<size_t>(put);
+    }
+    // The descriptor stays open: the input method may read the table again
+    // (after a change of keyboard), by this name.
+    setenv("XCOMPOSEFILE", ("/proc/self/fd/" + std::to_string(fd)).c_str(), 1);
+}
+
 bool DisplayAvailable()
 {
     if (!sdl.videoChecked) {
@@ -60,14 +104,13 @@ bool DisplayAvailable()
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // An editor left alone lets the screen saver start.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-        // The keyboard gives the editor letters, digits and a few path
-        // characters, none of which a compose sequence makes; so the X input
-        // method gets an empty compose table instead of parsing the locale's
-        // (thousands of sequences, parsed at every start before the first
-        // frame).
-        // A table the user names is still read.
-        setenv("XCOMPOSEFILE", "/dev/null", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        UseDeadKeyTable();
+        // A Wayland compositor without a seat has no mouse, and SDL's start
+        // on it would crash: the X display beside it serves, if there is one.
+        SdlWaylandStart wayland = SdlPlanWaylandStart();
+        if (wayland == SdlWaylandStart::UseX11)
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+        if (wayland != SdlWaylandStart::NoInput && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             // SDL's stand-in drivers show nothing to a user: no display.
             const char* driver = SDL_GetCurrentVideoDriver();
             sdl.videoAvailable =

@@ -216,6 +216,17 @@ std::string DosHere()
     return path;
 }
 
+std::string MakeTooDeepDirectory()
+{
+    std::string path;
+    while (DosHere().size() + path.size() < 260) {
+        path += "deepdir8/";
+        EXPECT_EQ(mkdir(path.c_str(), 0777), 0) << path;
+    }
+    path.pop_back();
+    return path;
+}
+
 std::string DosReadThrough(const std::string& path)
 {
     int handle = 0;

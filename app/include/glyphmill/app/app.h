@@ -38,8 +38,10 @@ void GlyphmillRunOverviewUntilQuit();
 // directory becomes the current directory (unless it cannot be reached:
 // then the current directory stays) and the font is emptied there; then the
 // file is loaded, FontFileName its full DOS path (a long name through its
-// alias). A file that is missing or cannot be loaded shows the open dialog's
-// message over the overview until a key; the font stays empty.
+// alias). A file that the user may read but not write loads too (saving back
+// to it then fails as any refused save does). A file that is missing or
+// cannot be loaded shows the open dialog's message over the overview until a
+// key; the font stays empty.
 void GlyphmillOpenArgument(const std::string& hostPath);
 
 // The program entry, given the command line (argv[1] to argv[argc - 1]).

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "glyphmill/dialogs/layout.h"
+#include "glyphmill/font/font.h"
 
 struct FileEntry {
     std::string Name;     // DOS short name as the search returns it, no path
@@ -31,7 +32,8 @@ void SaveFontDialog();  // the save dialog, from "Sauver"
 // Otherwise "ERREUR : Fichier illisible !!!" (it cannot be opened or read; an
 // empty name opens nothing) or "ERREUR : Format de fonte inconnu !!!" is drawn
 // over the screen as it stands until a key, which is read; the font and its
-// name stay as they were.
-bool OpenFontFile(const std::string& name);
+// name stay as they were. The dialog opens its files with write access; a
+// file named at start may be opened for reading alone.
+bool OpenFontFile(const std::string& name, FontFileAccess access = FontFileAccess::ReadWrite);
 // The listing and the done flag back to what they are when the process starts.
 void DialogsReset();

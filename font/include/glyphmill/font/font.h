@@ -29,11 +29,15 @@ enum class LoadResult {
     Unreadable,    // the file ends before its layout's data, or a read failed
     UnknownWidth,  // the GROB's width is none of 6, 8 and 192
 };
+// How a font file is opened for loading: with write access as well, as the
+// open dialog opens it (a file the user may not write does not open), or for
+// reading alone (a file that the user named when starting the program).
+enum class FontFileAccess { ReadWrite, ReadOnly };
 // Reads a font file of the 8/2048, 6/2048 or 192/64 layout, as the binary
 // object or in the calculator's text transfer form. The font in
 // memory changes only when the whole file has been read: on every other
 // result FontTable, ModifiedFlags and FontFileName are as they were.
-LoadResult LoadFontFile(const std::string& name);
+LoadResult LoadFontFile(const std::string& name, FontFileAccess access = FontFileAccess::ReadWrite);
 
 enum class SaveResult {
     Saved,

@@ -28,8 +28,9 @@ constexpr int DosErrorAccessDenied = 5;
 constexpr int DosErrorInvalidHandle = 6;
 constexpr int DosErrorInvalidDrive = 15;
 constexpr int DosErrorNoMoreFiles = 18;
-constexpr int DosErrorShortRead = 100;   // raised by callers that need a whole block
-constexpr int DosErrorShortWrite = 101;  // raised by callers that need a whole block
+constexpr int DosErrorPathTooLong = 206;  // a host directory whose DOS path would pass 255 characters
+constexpr int DosErrorShortRead = 100;    // raised by callers that need a whole block
+constexpr int DosErrorShortWrite = 101;   // raised by callers that need a whole block
 constexpr int DosErrorWriteProtected = 150;
 constexpr int DosErrorNotReady = 152;
 
@@ -105,7 +106,10 @@ int DosOpen(const std::string& path, DosAccess access, int& handle);
 // Creates a file, or empties an existing one, open for reading and writing.
 int DosCreate(const std::string& path, int& handle);
 // Creates a new, empty file beside the target (in the target's directory,
-// under a hidden temporary name), open for reading and writing. DosClose
+// under a hidden temporary name, ".~gm<process id>-<n>.tmp", locked while it
+// is open), open for reading and writing. The temporary files that earlier
+// saves into that directory left behind, when their process has ended and
+// their lock is free, are removed first. DosClose
 // renames it over the target only once it is complete; DosDiscard removes it.
 // The new file keeps the target's permission bits, and its owner and group
 // where the process may give them. When the directory may not be written
@@ -141,6 +145,17 @@ void DosDiscard(int handle);
 // beyond it comes back short, as on a full disk. A negative count ends the
 // simulation. DosReset ends it too.
 void DosSimulateDiskFull(long bytesLeft);
+// What the files have asked of the host since the last call (or DosReset):
+// the write() calls and the bytes they wrote, the flushes to the disk
+// (fsync), and the files closed with data written since their last flush.
+// Clears the counts.
+struct DosFileCalls {
+    int writes;
+    long bytesWritten;
+    int flushes;
+    int closedUnflushed;
+};
+DosFileCalls DosTakeFileCalls();
 // While on, the user may write nothing, as when running without write
 // permission: every file shows the read-only bit, opening for writing,
 // creating and writing beside a file give DosErrorAccessDenied. (Tests run as
@@ -154,9 +169,13 @@ void DosSimulateNoWriteAccess(bool on);
 // the process's working directory): directory is the DOS path of the directory
 // that holds it ("C:\" or "C:\DIR\SUB", each name the short name or alias its
 // parent shows), name the file's own short name there (MY_COO~1.FNT for a long
-// name). Symbolic links in the directory part are followed first. Returns 0;
-// DosErrorFileNotFound when the directory exists but holds no entry of that
-// name (name is then empty; so is a path ending in "/", "." or ".."); or
-// DosErrorPathNotFound, both left empty, when the directory does not exist or
-// its DOS path would be longer than 255 characters.
+// name). Symbolic links in the directory part are followed first; where that
+// gives a DOS path longer than 255 characters, the directory as the path
+// names it (its links kept, and against the working directory as the shell
+// names it) is taken when its DOS path fits. Returns 0; DosErrorFileNotFound
+// when the directory exists but holds no entry of that name (name is then
+// empty; so is a path ending in "/", "." or ".."); DosErrorPathNotFound, both
+// left empty, when the directory does not exist (or lies outside drive C:);
+// DosErrorPathTooLong, both left empty, when no DOS path of 255 characters
+// reaches it.
 int DosNamesOfHostPath(const std::string& hostPath, std::string& directory, std::string& name);

@@ -60,6 +60,9 @@ bool PlatformFindNext(PlatformFindEntry& entry);
 // Opens an existing file for reading and writing (so a read-only file fails
 // with 5).
 int PlatformOpenFile(const std::string& name, int& handle);
+// Opens an existing file for reading alone: a file the user may read but not
+// write opens too.
+int PlatformOpenFileForReading(const std::string& name, int& handle);
 // Starts a replacement of the named file: the data goes to a new file beside
 // it, which PlatformCloseFile puts in its place only when complete. Where no
 // file can be made beside it (a directory the user may not write, holding a

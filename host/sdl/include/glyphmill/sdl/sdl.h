@@ -8,3 +8,9 @@
 #include "glyphmill/host/backend.h"
 
 extern const Backend SdlBackend;
+
+// Takes the events waiting in SDL's queue into the input rules (the mouse
+// driver and the keyboard buffer), as each poll of the window does first.
+// For tests, which queue SDL events of their own with only SDL's event
+// subsystem started.
+void SdlTakeQueuedEvents();

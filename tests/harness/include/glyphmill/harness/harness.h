@@ -50,6 +50,10 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);
 // The DOS current directory ("C:\\TMP\\X").
 std::string DosHere();
+// Directories of 8 characters, one in the other, made under the current one
+// until the DOS path of the deepest passes 255 characters; the deepest's host
+// path, relative.
+std::string MakeTooDeepDirectory();
 // The whole content (up to 4096 bytes) of a file opened for reading through
 // the DOS layer, or "error N".
 std::string DosReadThrough(const std::string& path);
