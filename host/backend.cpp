@@ -38,8 +38,16 @@ void EndProcess(int code)
     std::exit(code);
 }
 
-constexpr Backend NoBackend = {NoDisplay, NoWindow,           Nothing,   NoPoll, NoFileSaved,
-                               NoRefresh, StandardOutputLine, EndProcess};
+constexpr Backend NoBackend = {
+    .displayAvailable = NoDisplay,
+    .openWindow = NoWindow,
+    .closeWindow = Nothing,
+    .poll = NoPoll,
+    .fileSaved = NoFileSaved,
+    .refreshDirectory = NoRefresh,
+    .consoleLine = StandardOutputLine,
+    .exit = EndProcess,
+};
 
 const Backend* installed = &NoBackend;
 void (*closeHandler)() = nullptr;

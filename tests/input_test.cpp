@@ -22,7 +22,16 @@ void NoFile(const std::string&, const std::string&) {}
 void NoRefresh(const std::string&) {}
 void NoLine(const std::string&) {}
 void NoExit(int) {}
-constexpr Backend QuietBackend = {Yes, Yes, Nothing, NoPoll, NoFile, NoRefresh, NoLine, NoExit};
+constexpr Backend QuietBackend = {
+    .displayAvailable = Yes,
+    .openWindow = Yes,
+    .closeWindow = Nothing,
+    .poll = NoPoll,
+    .fileSaved = NoFile,
+    .refreshDirectory = NoRefresh,
+    .consoleLine = NoLine,
+    .exit = NoExit,
+};
 
 MouseDriverRegisters Call(uint16_t function)
 {

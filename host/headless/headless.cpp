@@ -103,8 +103,16 @@ void Exit(int code)
     throw HeadlessExit{code};
 }
 
-constexpr Backend HeadlessBackend = {DisplayAvailable, OpenWindow,       CloseWindow, Poll,
-                                     FileSaved,        RefreshDirectory, ConsoleLine, Exit};
+constexpr Backend HeadlessBackend = {
+    .displayAvailable = DisplayAvailable,
+    .openWindow = OpenWindow,
+    .closeWindow = CloseWindow,
+    .poll = Poll,
+    .fileSaved = FileSaved,
+    .refreshDirectory = RefreshDirectory,
+    .consoleLine = ConsoleLine,
+    .exit = Exit,
+};
 
 }  // namespace
 

@@ -160,5 +160,13 @@ void Exit(int code)
 
 }  // namespace
 
-const Backend SdlBackend = {DisplayAvailable, SdlOpenWindow,    SdlCloseWindow, SdlPoll,
-                            FileSaved,        RefreshDirectory, ConsoleLine,    Exit};
+const Backend SdlBackend = {
+    .displayAvailable = DisplayAvailable,
+    .openWindow = SdlOpenWindow,
+    .closeWindow = SdlCloseWindow,
+    .poll = SdlPoll,
+    .fileSaved = FileSaved,
+    .refreshDirectory = RefreshDirectory,
+    .consoleLine = ConsoleLine,
+    .exit = Exit,
+};

@@ -433,5 +433,13 @@ void Exit(int code)
 
 }  // namespace
 
-const Backend WebBackend = {DisplayAvailable, OpenWindow,       CloseWindow, Poll,
-                            FileSaved,        RefreshDirectory, ConsoleLine, Exit};
+const Backend WebBackend = {
+    .displayAvailable = DisplayAvailable,
+    .openWindow = OpenWindow,
+    .closeWindow = CloseWindow,
+    .poll = Poll,
+    .fileSaved = FileSaved,
+    .refreshDirectory = RefreshDirectory,
+    .consoleLine = ConsoleLine,
+    .exit = Exit,
+};
