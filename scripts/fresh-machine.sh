@@ -287,9 +287,9 @@ clone_head() {
   [ -z "$(git status --porcelain --untracked-files=no)" ] || dirty="; uncommitted changes are not in it"
   # The checkout may belong to another user than root (sudo).
   export GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0="$top"
-  git init -q "$root/root/glyphmill"
-  git -C "$root/root/glyphmill" fetch -q "$top" HEAD
-  git -C "$root/root/glyphmill" checkout -q --detach FETCH_HEAD
+  git init -q "$root/usr/src/glyphmill"
+  git -C "$root/usr/src/glyphmill" fetch -q "$top" HEAD
+  git -C "$root/usr/src/glyphmill" checkout -q --detach FETCH_HEAD
   note "HEAD ${head:0:12}$dirty"
 }
 
@@ -313,7 +313,7 @@ run_editor() {
   (
     root_environment
     exec chroot "$root" /usr/bin/env -i "${root_env[@]}" DISPLAY="$DISPLAY" \
-      /bin/bash -c "cd /root/glyphmill && exec scripts/run.sh"
+      /bin/bash -c "cd /usr/src/glyphmill && exec scripts/run.sh"
   ) &
   app_pid=$!
   # The set-up installs and builds first: minutes, not seconds.
@@ -346,7 +346,7 @@ run_editor() {
 
 run_tests() {
   local origins
-  in_root "$root" "cd /root/glyphmill && scripts/test.sh"
+  in_root "$root" "cd /usr/src/glyphmill && scripts/test.sh"
   # The root stayed stock bookworm: every package source apt knows is
   # Debian's, and so is the Node.js the web test ran on.
   in_root "$root" "apt-cache policy nodejs; node --version"
@@ -360,13 +360,13 @@ run_tests() {
 }
 
 build_package() {
-  in_root "$root" "cd /root/glyphmill && scripts/package.sh"
+  in_root "$root" "cd /usr/src/glyphmill && scripts/package.sh"
   note "$(sed -n 's/^package: //p' "$log_of_step")"
 }
 
 install_package() {
-  cp "$root"/root/glyphmill/build-package/glyphmill_*.deb "$install_root/root/"
-  in_root "$install_root" "cd /root && apt-get update && apt-get install -y ./glyphmill_*.deb" \
+  cp "$root"/usr/src/glyphmill/build-package/glyphmill_*.deb "$install_root/var/tmp/"
+  in_root "$install_root" "cd /var/tmp && apt-get update && apt-get install -y ./glyphmill_*.deb" \
     DEBIAN_FRONTEND=noninteractive
   note "$(in_root "$install_root" "dpkg-query -W -f '\${Package} \${Version}' glyphmill")"
 }
@@ -376,10 +376,10 @@ install_package() {
 check_installed() {
   local version
   version=$(sed -n 's/^project(Glyphmill VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
-  cp "$root/usr/share/consolefonts/iso01.f08.psf.gz" "$install_root/root/"
-  cat >"$install_root/root/check-installed.sh" <<'CHECK'
+  cp "$root/usr/share/consolefonts/iso01.f08.psf.gz" "$install_root/var/tmp/"
+  cat >"$install_root/var/tmp/check-installed.sh" <<'CHECK'
 set -euo pipefail
-cd /root
+cd /var/tmp
 glyphmill --version
 [ "$(glyphmill --version)" = "HP48 Glyphmill $VERSION" ]
 glyphmill-font convert iso01.f08.psf.gz iso01.fnt
@@ -406,7 +406,7 @@ for package in console-data hershey-fonts-data; do
 done
 echo "neither console-data nor hershey-fonts-data is installed"
 CHECK
-  in_root "$install_root" "bash /root/check-installed.sh" VERSION="$version"
+  in_root "$install_root" "bash /var/tmp/check-installed.sh" VERSION="$version"
   note "glyphmill --version, a console font converted to 2066 bytes, manual pages and desktop files in place"
 }
 
