@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int ScreenWidth = 800;
-constexpr int ScreenHeight = 600;
+constexpr int ScreenWidth = GraphWidth;  // the framebuffer the pixels are read from
+constexpr int ScreenHeight = GraphHeight;
 constexpr int MaxString = 255;
 constexpr int KeyCapacity = 16;
 constexpr int MotionLimit = 32767;

@@ -4,34 +4,13 @@
 
 #include <vector>
 
-#include "glyphmill/host/backend.h"
 #include "glyphmill/host/input.h"
 #include "glyphmill/host/keyboard.h"
 #include "glyphmill/host/mouse_driver.h"
 
+// No backend is installed: the services' own stand-in polls nothing, so the
+// rules under test are the only input.
 namespace {
-
-// A backend of the test's own: the rules under test are the only input.
-bool Yes()
-{
-    return true;
-}
-void Nothing() {}
-void NoPoll(BackendPollKind) {}
-void NoFile(const std::string&, const std::string&) {}
-void NoRefresh(const std::string&) {}
-void NoLine(const std::string&) {}
-void NoExit(int) {}
-constexpr Backend QuietBackend = {
-    .displayAvailable = Yes,
-    .openWindow = Yes,
-    .closeWindow = Nothing,
-    .poll = NoPoll,
-    .fileSaved = NoFile,
-    .refreshDirectory = NoRefresh,
-    .consoleLine = NoLine,
-    .exit = NoExit,
-};
 
 MouseDriverRegisters Call(uint16_t function)
 {
@@ -61,7 +40,6 @@ class Input : public testing::Test {
 protected:
     void SetUp() override
     {
-        HostInstallBackend(QuietBackend);
         InputReset();
         KeyboardReset();
         MouseDriverReset();
