@@ -1,11 +1,14 @@
-// app/main.cpp - the desktop program's entry: the SDL backend under the
-// services, and the command line to the program.
+// app/main.cpp - the desktop program's entry: the SDL backend and the host's
+// own files under the services, and the command line to the program.
 #include "glyphmill/app/app.h"
+#include "glyphmill/files/files.h"
 #include "glyphmill/host/backend.h"
+#include "glyphmill/posix_files/posix_files.h"
 #include "glyphmill/sdl/sdl.h"
 
 int main(int argc, char** argv)
 {
     HostInstallBackend(SdlBackend);
+    FilesInstall(PosixFiles);
     GlyphmillCommandLine(argc, argv);
 }

@@ -1,7 +1,7 @@
 // host/dos_internal.h - what the parts of the DOS kernel share, private to
 // host/dos_*.cpp: short names (dos_names.cpp), host directories as DOS shows
 // them and path resolution (dos_paths.cpp), directory search (dos_search.cpp),
-// file handles with the replace-beside write and the write in place
+// file handles and the saves that replace a file when complete
 // (dos_files.cpp), and the DOS names of a host path (dos_host_path.cpp).
 // DosReset and DosSetRoot (dos.cpp) reset every part; the parts never call
 // back up into it.
@@ -69,8 +69,6 @@ int DosWalkReachableDirectory(const std::string& path, std::vector<std::string>&
                               std::vector<std::string>& dosParts);
 // "C:\A\B" for the parts A, B.
 std::string DosPathOf(const std::vector<std::string>& dosParts);
-// True while DosSimulateNoWriteAccess is on.
-bool DosWritingRefused();
 
 // The host path of a directory given by its host names from the root of
 // drive C: down.

@@ -21,6 +21,7 @@
 #include "glyphmill/harness/harness.h"
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
+#include "glyphmill/test_files/test_files.h"
 
 namespace {
 
@@ -314,7 +315,7 @@ TEST(DosAttributes, FromTheHostEntry)
     }
     EXPECT_EQ(all.size(), 2u + 7u);
 
-    DosSimulateNoWriteAccess(true);
+    TestFilesRefuseWriting(true);
     for (const DosFindEntry& entry : Find("*.*", 0x3F)) {
         if (entry.name == "FILE.FNT") {
             EXPECT_EQ(entry.attributes, 0x21);
@@ -522,7 +523,7 @@ TEST(DosFiles, OpenAskingForWriteAccess)
     EXPECT_EQ(DosOpen("DIR", DosAccess::Read, handle), 5);
     EXPECT_EQ(DosOpen("DIR", DosAccess::ReadWrite, handle), 5);
 
-    DosSimulateNoWriteAccess(true);
+    TestFilesRefuseWriting(true);
     EXPECT_EQ(DosOpen("A.FNT", DosAccess::ReadWrite, handle), 5);
     EXPECT_EQ(DosOpen("A.FNT", DosAccess::Write, handle), 5);
     EXPECT_EQ(DosCreate("A.FNT", handle), 5);
@@ -530,8 +531,8 @@ TEST(DosFiles, OpenAskingForWriteAccess)
     EXPECT_EQ(DosCreateBeside("A.FNT", handle), 5);
     ASSERT_EQ(DosOpen("A.FNT", DosAccess::Read, handle), 0) << "reading stays allowed";
     EXPECT_EQ(DosClose(handle), 0);
-    DosReset();
-    ASSERT_EQ(DosOpen("A.FNT", DosAccess::ReadWrite, handle), 0) << "DosReset ends the simulation";
+    TestFilesRefuseWriting(false);
+    ASSERT_EQ(DosOpen("A.FNT", DosAccess::ReadWrite, handle), 0) << "the refusal was the host's alone";
     EXPECT_EQ(DosClose(handle), 0);
 }
 
@@ -561,7 +562,7 @@ TEST(DosFiles, FullDiskMakesWritesShort)
     MakeTempDirectory();
     int handle = 0;
     ASSERT_EQ(DosCreate("DATA", handle), 0);
-    DosSimulateDiskFull(6);
+    TestFilesSetDiskRoom(6);
     int count = 0;
     EXPECT_EQ(DosWrite(handle, "0123", 4, count), 0);
     EXPECT_EQ(count, 4);
@@ -569,7 +570,7 @@ TEST(DosFiles, FullDiskMakesWritesShort)
     EXPECT_EQ(count, 2);
     EXPECT_EQ(DosWrite(handle, "89", 2, count), 0);
     EXPECT_EQ(count, 0);
-    DosSimulateDiskFull(-1);
+    TestFilesSetDiskRoom(-1);
     EXPECT_EQ(DosWrite(handle, "89", 2, count), 0);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(DosClose(handle), 0);
@@ -849,13 +850,14 @@ TEST(DosFiles, WrittenInPlaceWhereTheDirectoryMayNotBeWritten)
         DosDiscard(handle);
         ExpectLockedDirectoryHolds("new");
 
-        // A full disk in the middle of the write, as a failed save meets it.
-        DosSimulateDiskFull(1);
+        // A full disk in the middle of the write, as a failed save meets it:
+        // the three bytes the file has, then one more.
+        TestFilesSetDiskRoom(1);
         ASSERT_EQ(DosCreateBeside("LOCKED\\A.FNT", handle), 0);
-        ASSERT_EQ(DosWrite(handle, "xyz", 3, count), 0);
-        EXPECT_EQ(count, 1);
+        ASSERT_EQ(DosWrite(handle, "longer than the file", 20, count), 0);
+        EXPECT_EQ(count, 4);
         DosDiscard(handle);
-        DosSimulateDiskFull(-1);
+        TestFilesSetDiskRoom(-1);
         ExpectLockedDirectoryHolds("new");
 
         // Left open: DosReset puts the earlier contents back too.

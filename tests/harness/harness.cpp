@@ -26,6 +26,7 @@
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/host/keyboard.h"
 #include "glyphmill/host/mouse_driver.h"
+#include "glyphmill/test_files/test_files.h"
 #include "glyphmill/ui/mouse.h"
 #include "glyphmill/ui/screen_kit.h"
 
@@ -57,6 +58,7 @@ void RemoveTemporaryDirectories()
 
 void FreshSystem()
 {
+    TestFilesReset();
     HeadlessReset();
     GlyphmillReset();
     GlyphmillStartUp();
@@ -193,6 +195,7 @@ std::string MakeTempDirectory()
     dir = std::filesystem::canonical(dir);
     temporaryDirectories.push_back(dir);
     std::filesystem::current_path(dir);
+    TestFilesReset();
     DosReset();
     return dir.string();
 }
