@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -638,14 +639,20 @@ TEST(DosFiles, CreateBesideReplacesOnlyWhenClosed)
     EXPECT_EQ(ShortNamesHere(), (std::vector<std::string>{"A.FNT", "FRESH.FNT"})) << "DosReset removes it";
 }
 
+// The processes that a test has started and not yet stopped.
+std::vector<pid_t> runningProcesses;
+
 // Starts a process that waits until it is killed, having opened and locked
-// the file given, if any, first.
+// the file given, if any, first. It ends with the test program too, and the
+// test's fixture stops it whatever way the test ends.
 pid_t StartRunningProcess(const std::string& lockedFile = "")
 {
     int ready[2];
     EXPECT_EQ(pipe(ready), 0);
+    pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
         close(ready[0]);
         if (!lockedFile.empty()) {
             int fd = open(lockedFile.c_str(), O_RDWR);
@@ -658,6 +665,7 @@ pid_t StartRunningProcess(const std::string& lockedFile = "")
         if (write(ready[1], &byte, 1) != 1) _exit(1);
         for (;;) pause();
     }
+    if (pid > 0) runningProcesses.push_back(pid);
     close(ready[1]);
     char byte = 0;
     EXPECT_EQ(read(ready[0], &byte, 1), 1) << "the process did not start";
@@ -667,9 +675,22 @@ pid_t StartRunningProcess(const std::string& lockedFile = "")
 
 void Stop(pid_t process)
 {
+    auto it = std::find(runningProcesses.begin(), runningProcesses.end(), process);
+    if (it == runningProcesses.end()) return;
+    runningProcesses.erase(it);
     kill(process, SIGKILL);
     waitpid(process, nullptr, 0);
 }
+
+// Tests that start processes: every one is stopped at the end, even when an
+// assertion ends the test half-way.
+class DosFilesWithProcesses : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        while (!runningProcesses.empty()) Stop(runningProcesses.back());
+    }
+};
 
 // The id of a process that has just ended.
 pid_t EndedProcessId()
@@ -688,7 +709,7 @@ std::vector<std::string> HostNamesIn(const std::string& directory)
     return names;
 }
 
-TEST(DosFiles, TheNextSaveRemovesTheTemporaryFilesOfEndedSaves)
+TEST_F(DosFilesWithProcesses, TheNextSaveRemovesTheTemporaryFilesOfEndedSaves)
 {
     MakeTempDirectory();
     MakeDir("other");
