@@ -10,12 +10,14 @@
 #include <string>
 
 #include "glyphmill/app/app.h"
+#include "glyphmill/files/files.h"
 #include "glyphmill/font/font.h"
 #include "glyphmill/formats/charset.h"
 #include "glyphmill/formats/text_layout.h"
 #include "glyphmill/host/backend.h"
 #include "glyphmill/host/dos.h"
 #include "glyphmill/overview/overview.h"
+#include "glyphmill/posix_files/posix_files.h"
 #include "glyphmill/text/cp437.h"
 #include "glyphmill/web/web.h"
 
@@ -81,6 +83,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebFontFileName()
 int main()
 {
     HostInstallBackend(WebBackend);
+    FilesInstall(PosixFiles);  // the page's file system, which holds the drive
     OverviewSetBuildNote(OverviewWebBuildNote);
     // C:\ shows the drive and nothing of the file system around it.
     chdir(DriveDirectory);
