@@ -154,6 +154,10 @@ const DirectoryListing* ListDirectory(OperationListings& listings, const std::ve
     for (const DirectoryListing& listing : listings.made) {
         if (listing.hostParts == dirParts) return &listing;
     }
+    if (!listings.refreshed) {
+        Files().refresh();
+        listings.refreshed = true;
+    }
     DirectoryListing listing;
     listing.hostParts = dirParts;
     if (!ListHostDirectory(HostPath(dirParts), listing.entries)) return nullptr;
@@ -227,8 +231,8 @@ int ResolveDirectory(const std::string& path, OperationListings& listings, Resol
     return 0;
 }
 
-int DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::string>& hostParts,
-                         std::vector<std::string>& dosParts)
+int DosWalkHostDirectory(const std::string& hostDirectory, OperationListings& listings,
+                         std::vector<std::string>& hostParts, std::vector<std::string>& dosParts)
 {
     hostParts.clear();
     dosParts.clear();
@@ -248,7 +252,6 @@ int DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::stri
         from = at + 1;
         if (name.empty()) continue;
         std::string shortName;
-        OperationListings listings;
         if (const DirectoryListing* listing = ListDirectory(listings, hostParts)) {
             for (const HostEntry& entry : listing->entries) {
                 if (entry.hostName == name) shortName = entry.shortName;
@@ -267,8 +270,8 @@ int DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::stri
     return 0;
 }
 
-int DosWalkReachableDirectory(const std::string& path, std::vector<std::string>& hostParts,
-                              std::vector<std::string>& dosParts)
+int DosWalkReachableDirectory(const std::string& path, OperationListings& listings,
+                              std::vector<std::string>& hostParts, std::vector<std::string>& dosParts)
 {
     hostParts.clear();
     dosParts.clear();
@@ -286,14 +289,14 @@ int DosWalkReachableDirectory(const std::string& path, std::vector<std::string>&
             return DosErrorPathNotFound;
         physical = real.data();
     }
-    int error = DosWalkHostDirectory(physical, hostParts, dosParts);
+    int error = DosWalkHostDirectory(physical, listings, hostParts, dosParts);
     if (error != DosErrorPathTooLong) return error;
     // Reached through a link, the same directory may have a shorter DOS path.
     std::string logical =
         NamedPath(path.starts_with('/') ? path : LogicalWorkingDirectory(WorkingDirectory()) + "/" + path);
     if (logical == physical || !SameFile(logical, physical)) return error;
     std::vector<std::string> logicalHostParts, logicalDosParts;
-    if (DosWalkHostDirectory(logical, logicalHostParts, logicalDosParts) != 0) return error;
+    if (DosWalkHostDirectory(logical, listings, logicalHostParts, logicalDosParts) != 0) return error;
     hostParts = std::move(logicalHostParts);
     dosParts = std::move(logicalDosParts);
     return 0;
@@ -308,7 +311,8 @@ void DosPathsReset()
 
     // The working directory, written the DOS way; outside the root, the root
     // itself; too deep, the directory above it that fits.
-    DosWalkReachableDirectory(".", state.currentHostParts, state.currentDosParts);
+    OperationListings listings;
+    DosWalkReachableDirectory(".", listings, state.currentHostParts, state.currentDosParts);
 }
 
 void DosPathsSetRoot(const std::string& hostDirectory)

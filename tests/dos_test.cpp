@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -894,6 +895,50 @@ TEST(DosFiles, WrittenInPlaceWhereTheDirectoryMayNotBeWritten)
         ExpectLockedDirectoryHolds("new");
         ASSERT_EQ(chmod("locked", 0777), 0);
     });
+}
+
+// A host whose files are kept elsewhere brings them up to date once in each
+// operation that reads a directory, however many it reads, and never in one
+// that reads none.
+TEST(DosFiles, EachOperationThatReadsDirectoriesRefreshesTheFilesOnce)
+{
+    MakeTempDirectory();
+    MakeDir("SUB");
+    MakeDir("SUB/DEEP");
+    WriteFileBytes("SUB/DEEP/a.fnt", "font");
+    int handle = 0, count = 0;
+    char buffer[4];
+    DosFindEntry entry;
+    struct Case {
+        const char* what;
+        std::function<void()> operation;
+        int refreshes;
+    };
+    const Case cases[] = {
+        {"a search three directories down", [&] { DosFindFirst("SUB\\DEEP\\..\\DEEP\\*.*", 0x3F, entry); },
+         1},
+        {"the next entry", [&] { DosFindNext(entry); }, 0},
+        {"an open", [&] { DosOpen("SUB\\DEEP\\A.FNT", DosAccess::Read, handle); }, 1},
+        {"a read", [&] { DosRead(handle, buffer, 4, count); }, 0},
+        {"a close", [&] { DosClose(handle); }, 0},
+        {"a change of directory", [&] { DosChangeDirectory("SUB\\DEEP"); }, 1},
+        {"the current directory", [&] { DosHere(); }, 0},
+        {"a save",
+         [&] {
+             DosCreateBeside("A.FNT", handle);
+             DosWrite(handle, "new", 3, count);
+             DosClose(handle);
+         },
+         1},
+        {"a fresh start, the working directory walked", [] { DosReset(); }, 1},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        TestFilesTakeCalls();
+        row.operation();
+        EXPECT_EQ(TestFilesTakeCalls().refreshes, row.refreshes);
+    }
+    EXPECT_EQ(ReadFileBytes("SUB/DEEP/a.fnt"), "new");
 }
 
 TEST(DosFiles, CreateBesideFailures)

@@ -45,4 +45,5 @@ const FileCalls PosixFiles = {
     .rename = [](const char* from, const char* to) { return ::rename(from, to); },
     .unlink = [](const char* path) { return ::unlink(path); },
     .getcwd = [](char* buffer, size_t size) { return ::getcwd(buffer, size); },
+    .refresh = [] {},  // the files are the host's own: always up to date
 };

@@ -264,6 +264,9 @@ char* WorkingDirectory(char* buffer, size_t size)
     return ::getcwd(buffer, size);
 }
 
+// The sandbox's files are the host's own: nothing to bring up to date.
+void Refresh() {}
+
 // --- Every other call ---
 
 #define GLYPHMILL_REFUSED(result, name, parameters)                                  \
@@ -307,6 +310,7 @@ FileCalls MakeConfinedFiles()
     calls.rename = Rename;
     calls.unlink = Unlink;
     calls.getcwd = WorkingDirectory;
+    calls.refresh = Refresh;
     return calls;
 }
 

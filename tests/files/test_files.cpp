@@ -82,6 +82,12 @@ int Flush(int fd)
     return result;
 }
 
+void Refresh()
+{
+    state.calls.refreshes++;
+    state.below->refresh();
+}
+
 int Access(const char* path, int mode)
 {
     if (state.writingRefused && (mode & W_OK)) return Refuse();
@@ -123,6 +129,7 @@ void TestFilesInstall(const FileCalls& below)
     state.table.faccessat = AccessAt;
     state.table.rename = Rename;
     state.table.unlink = Unlink;
+    state.table.refresh = Refresh;
     TestFilesReset();
     FilesInstall(state.table);
 }

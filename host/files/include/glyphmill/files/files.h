@@ -17,11 +17,14 @@
 
 // The calls of the table, one a line: result, name, parameter types. Each
 // behaves as the POSIX call of its name and fails as it does, returning -1 (or
-// nullptr) with errno set; lock puts an open file description lock of the
-// given type (F_RDLCK or F_WRLCK) on the whole file, as fcntl's F_OFD_SETLK
-// does, and fails with EAGAIN or EACCES while a conflicting one is held. The
-// descriptors and directory streams that a table hands out are used only with
-// the same table.
+// nullptr) with errno set; two are the table's own. lock puts an open file
+// description lock of the given type (F_RDLCK or F_WRLCK) on the whole file,
+// as fcntl's F_OFD_SETLK does, and fails with EAGAIN or EACCES while a
+// conflicting one is held. refresh comes first in every DOS operation that
+// reads a directory: a table whose files are kept elsewhere (the web page's
+// drive, in the browser's storage, which the page's other tabs write too)
+// brings them up to date; the others have nothing to do. The descriptors and
+// directory streams that a table hands out are used only with the same table.
 #define GLYPHMILL_FILE_CALLS(X)                            \
     X(int, open, (const char*, int, mode_t))               \
     X(int, close, (int))                                   \
@@ -46,6 +49,7 @@
     X(int, rename, (const char*, const char*))             \
     X(int, unlink, (const char*))                          \
     X(char*, getcwd, (char*, size_t))                      \
+    X(void, refresh, ())                                   \
     GLYPHMILL_MORE_FILE_CALLS(X)
 
 // Calls that a build appends to the list. The program appends none; a test

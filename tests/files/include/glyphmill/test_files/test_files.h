@@ -23,13 +23,14 @@ void TestFilesSetDiskRoom(long bytes);
 void TestFilesRefuseWriting(bool refused);
 
 // What the files have asked of the host since the last call: the write()
-// calls and the bytes they wrote, the flushes to the disk (fsync), and the
-// files closed with data written (or cut) since their last flush. Clears the
-// counts.
+// calls and the bytes they wrote, the flushes to the disk (fsync), the files
+// closed with data written (or cut) since their last flush, and the refreshes
+// of the host's files. Clears the counts.
 struct TestFileCalls {
     int writes;
     long bytesWritten;
     int flushes;
     int closedUnflushed;
+    int refreshes;
 };
 TestFileCalls TestFilesTakeCalls();
