@@ -18,10 +18,10 @@ namespace {
 const std::string EditorTitle = "Edition du caract\x8Are";
 const std::string EditorButtonLabels[5] = {"Effacer", "Copier", "Coller", "Annuler", "O.K."};
 
-constexpr int ButtonEffacer = 0;
-constexpr int ButtonCopier = 1;
-constexpr int ButtonColler = 2;
-constexpr int ButtonAnnuler = 3;
+constexpr int ButtonClear = 0;
+constexpr int ButtonCopy = 1;
+constexpr int ButtonPaste = 2;
+constexpr int ButtonCancel = 3;
 constexpr int ButtonOk = 4;
 constexpr int ButtonNone = 5;
 
@@ -116,12 +116,12 @@ void RunEditor(uint8_t code)
                 for (int k = 0; k <= 4; ++k)
                     if (ButtonHit(EditorButtonFirst[k])) chosen = k;
                 switch (chosen) {
-                case ButtonEffacer:
+                case ButtonClear:
                     working = Glyph{};
                     DrawEditor(working);
                     break;
-                case ButtonCopier: Clipboard = working; break;
-                case ButtonColler:
+                case ButtonCopy: Clipboard = working; break;
+                case ButtonPaste:
                     working = Clipboard;
                     DrawEditor(working);
                     break;
@@ -132,7 +132,7 @@ void RunEditor(uint8_t code)
                 default:  // "Annuler" leaves without a change; no button, nothing
                     break;
                 }
-                if (chosen == ButtonAnnuler || chosen == ButtonOk) leave = true;
+                if (chosen == ButtonCancel || chosen == ButtonOk) leave = true;
                 chosen = ButtonNone;
             }
 
