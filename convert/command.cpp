@@ -103,7 +103,7 @@ bool IsEmpty(const Glyph& glyph)
     return true;
 }
 
-int CountSet(const Glyph& glyph)
+int CountSetPixels(const Glyph& glyph)
 {
     int count = 0;
     for (const auto& column : glyph.cells)
@@ -169,7 +169,7 @@ bool LoadFont(const CommandLine& line, const std::string& path, Loaded& loaded, 
     return true;
 }
 
-int CountSet(const FontGlyphs& font)
+int CountInkedGlyphs(const FontGlyphs& font)
 {
     int count = 0;
     for (const Glyph& glyph : font.glyphs) count += !IsEmpty(glyph);
@@ -304,7 +304,7 @@ void PrintCodes(const CommandLine& line, const Loaded& loaded, const std::string
             text += ", glyph " + std::to_string(from.glyphNumber[code]) + " of " + file;
         else
             text += ", a glyph of " + file;
-        text += ", " + std::to_string(CountSet(font.glyphs.glyphs[code])) + " set pixels";
+        text += ", " + std::to_string(CountSetPixels(font.glyphs.glyphs[code])) + " set pixels";
         std::printf("%s\n", text.c_str());
     }
 }
@@ -354,7 +354,7 @@ int Info(const CommandLine& line)
         else
             std::printf(" (%lld set pixels of %d glyphs outside it)\n", window.outside, window.glyphsCut);
     }
-    std::printf("glyphs set: %d of 256\n", CountSet(font.glyphs));
+    std::printf("glyphs set: %d of 256\n", CountInkedGlyphs(font.glyphs));
     if (Given(line, OptionId::Verbose)) PrintCodes(line, loaded, path);
     return 0;
 }
@@ -403,7 +403,8 @@ int Convert(const CommandLine& line)
     const InputFont& font = loaded.font;
     std::string shownIn = Shown(in, false);
     std::string reason = NoGlyphReason(font, line.charset);
-    if (!reason.empty() && CountSet(font.glyphs) == 0) return Fail(shownIn, font.format + ": " + reason);
+    if (!reason.empty() && CountInkedGlyphs(font.glyphs) == 0)
+        return Fail(shownIn, font.format + ": " + reason);
     WarnNoEffect(line, loaded, to);
     if (font.isSource && font.window.outside > 0)
         Warn(shownIn, "glyphs bigger than 8 x 8: the window at " + WindowText(font.window) + " (--offset " +

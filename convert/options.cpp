@@ -108,20 +108,11 @@ bool ParseSigned(const std::string& text, long long limit, int64_t& value)
     return true;
 }
 
-bool ParseCharset(const std::string& value, bool allowCp850, Charset& charset)
+bool ParseCharset(const std::string& value, Charset& charset)
 {
-    struct Name {
-        const char* name;
-        Charset charset;
-    };
-    constexpr Name Names[] = {{"hp48", Charset::Hp48},
-                              {"raw", Charset::Raw},
-                              {"latin1", Charset::Latin1},
-                              {"cp437", Charset::Cp437},
-                              {"cp850", Charset::Cp850}};
-    for (const Name& name : Names)
-        if (value == name.name && (allowCp850 || name.charset != Charset::Cp850)) {
-            charset = name.charset;
+    for (Charset known : {Charset::Hp48, Charset::Raw, Charset::Latin1, Charset::Cp437, Charset::Cp850})
+        if (value == CharsetName(known)) {
+            charset = known;
             return true;
         }
     return false;
@@ -175,11 +166,11 @@ std::string TakeValue(OptionId id, const std::string& value, CommandLine& line)
             return "unknown layout " + value + " (8, 6 or 192)";
         return "";
     case OptionId::Charset:
-        if (!ParseCharset(value, true, line.charset))
+        if (!ParseCharset(value, line.charset))
             return "unknown character set " + value + " (hp48, raw, latin1, cp437 or cp850)";
         return "";
     case OptionId::FromCharset:
-        if (!ParseCharset(value, true, line.fromCharset))
+        if (!ParseCharset(value, line.fromCharset))
             return "unknown character set " + value +
                    " for --from-charset (cp437, cp850, latin1, hp48 or raw)";
         return "";
