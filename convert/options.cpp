@@ -9,6 +9,7 @@
 
 #include "glyphmill/formats/sheet.h"
 #include "option_table.h"
+#include "output_formats.h"
 
 // The help's lines of each option are at most 57 characters (the first 47
 // for an option of some commands only, which the help names first), so that
@@ -59,6 +60,8 @@ constexpr OptionSpec OptionTable[OptionCount] = {
     {OptionId::Version, "--version", 0, nullptr, Everywhere, "print the version"},
 };
 
+namespace {
+
 constexpr bool RowsInOrder()
 {
     for (int i = 0; i < OptionCount; ++i)
@@ -66,6 +69,8 @@ constexpr bool RowsInOrder()
     return true;
 }
 static_assert(RowsInOrder(), "one row an option, in OptionId's order");
+
+}  // namespace
 
 unsigned CommandBit(Command command)
 {
@@ -141,16 +146,13 @@ std::string TakeValue(OptionId id, const std::string& value, CommandLine& line)
 {
     const std::string name = Spec(id).name;
     switch (id) {
-    case OptionId::To: {
-        constexpr OutputFormat Formats[] = {OutputFormat::Fnt, OutputFormat::Hp48Text, OutputFormat::Bdf,
-                                            OutputFormat::Psf, OutputFormat::Png,      OutputFormat::Hex};
-        for (OutputFormat format : Formats)
-            if (value == FormatName(format)) {
-                line.to = format;
+    case OptionId::To:
+        for (const OutputFormatRow& row : OutputFormats)
+            if (value == row.name) {
+                line.to = row.format;
                 return "";
             }
         return "unknown format " + value + " for --to";
-    }
     case OptionId::Layout:
         if (value == "8")
             line.layout = Hp48Layout::Wide8;
@@ -269,16 +271,8 @@ const char* CommandName(Command command)
 
 const char* FormatName(OutputFormat format)
 {
-    switch (format) {
-    case OutputFormat::Fnt: return "fnt";
-    case OutputFormat::Hp48Text: return "hp48-text";
-    case OutputFormat::Bdf: return "bdf";
-    case OutputFormat::Psf: return "psf";
-    case OutputFormat::Png: return "png";
-    case OutputFormat::Hex: return "hex";
-    case OutputFormat::None: break;
-    }
-    return "";
+    const OutputFormatRow* row = OutputFormatRowOf(format);
+    return row != nullptr ? row->name : "";
 }
 
 const char* CharsetName(Charset charset)
