@@ -11,7 +11,7 @@
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/host/screen_fonts.h"
 #include "glyphmill/overview/layout.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/ui/screen_kit.h"
 
 namespace {
