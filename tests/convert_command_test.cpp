@@ -304,7 +304,8 @@ TEST_F(CommandTest, BdfCompiledByBdftopcfReadsBackIdentically)
     }
 }
 
-// Every format the program writes reads back into the same .fnt.
+// Every format the program writes, named by --to or by each ending of OUT
+// that picks it, reads back into the same .fnt.
 TEST_F(CommandTest, RoundTripsThroughEveryFormat)
 {
     std::string original = EncodeFontFile(FontLayout::Wide8, PatternFont(FontLayout::Wide8, 4));
@@ -312,9 +313,12 @@ TEST_F(CommandTest, RoundTripsThroughEveryFormat)
     const std::vector<std::string> outputs[] = {
         {"out.fnt"},
         {"out.txt"},
+        {"OUT.HP"},
+        {"out.Hp48"},
         {"out.bdf"},
         {"out.psf"},
         {"out.png"},
+        {"out.hex"},
         {"out.png", "--scale", "5"},
         {"out.x", "--to", "hp48-text"},
         {"out.fnt", "--charset", "cp437"},
