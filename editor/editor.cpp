@@ -101,8 +101,9 @@ bool PressButton(int button, uint8_t code, Glyph& working)
 // Nothing waits for a release: a held button acts again on every pass, so a
 // sweep paints every cell the pointer is polled in. The buttons are read once
 // a pass, and every test of the pass works on that reading; a click too
-// quick for a pass is still down when it is read, since the backends hold a
-// press down until the pass that could see it is over.
+// quick for a pass is still down when it is read, since the backends change
+// the buttons only between passes (the test backend) or hold a press down
+// until the pass that could see it is over (the interactive ones).
 bool EditorPass(uint8_t code, Glyph& working)
 {
     bool leave = false;
