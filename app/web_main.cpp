@@ -81,7 +81,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebFontFileName()
 int main()
 {
     HostInstallBackend(WebBackend);
-    OverviewSetBuildNote(OverviewWebBuildNote);
+    OverviewSetBuildNote("Glyphmill pour navigateur Web");
     // C:\ shows the drive and nothing of the file system around it.
     chdir(DriveDirectory);
     DosSetRoot(DriveDirectory);

@@ -76,9 +76,9 @@ int main(int argc, char** argv)
         return 2;
     }
     DosSetRoot(root);
-    // The page's overview names the web page in its footer.
-    OverviewSetBuildNote(OverviewWebBuildNote);
     FreshSystem();
+    // The page's overview names the web page in its footer.
+    OverviewSetBuildNote("Glyphmill pour navigateur Web");
     if (!ScriptStepWords(argc - 3, argv + 3)) {
         std::fprintf(stderr,
                      "glyphmill_web_frames: a step is X Y, click X Y, rclick X Y, hold X Y (within 800x600) "
