@@ -43,7 +43,7 @@ step "The web page in a real browser"
 scripts/web.sh
 (cd tests/web && npm ci --no-audit --no-fund)
 node tests/web/web_test.js build-web/glyphmill.html build/tests/web/glyphmill_web_frames \
-  build/tools/glyphmill_fonttool build/convert/glyphmill-font | tee build-web/web_test.log
+  build/tools/glyphmill_fonttool build/glyphmill-font | tee build-web/web_test.log
 web_passed=$(sed -n 's/^\([0-9]*\) passed, 0 failed$/\1/p' build-web/web_test.log)
 passed=$((passed + ${web_passed:-0}))
 

@@ -1,6 +1,6 @@
-// app/main.cpp - the desktop program's entry: the SDL backend under the
-// services, the overview's footer naming SDL2, and the command line to the
-// program.
+// programs/desktop/main.cpp - the desktop program's entry: the SDL backend
+// under the services, the overview's footer naming SDL2, and the command line
+// to the program.
 #include "glyphmill/app/app.h"
 #include "glyphmill/host/backend.h"
 #include "glyphmill/overview/overview.h"
