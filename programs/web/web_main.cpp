@@ -1,9 +1,10 @@
-// app/web_main.cpp - the web page's program entry: the web backend under the
-// services, drive C: the page's own directory, which the page fills from the
-// browser's storage before this runs (host/web/drive.js), and the overview's
-// footer naming the web page. No arguments are read. The page asks the
-// program, through the calls below, what the font holds: unsaved edits, its
-// file's name, and its glyphs on the calculator's screen.
+// programs/web/web_main.cpp - the web page's program entry: the web backend
+// under the services, drive C: the page's own directory, which the page fills
+// from the browser's storage before this runs (host/web/mirror.js), and the
+// overview's footer naming the web page. No arguments are read. The page asks
+// the program, through the calls below, what the font holds (unsaved edits,
+// its file's name, its glyphs on the calculator's screen) and where the user
+// is on drive C:.
 #include <emscripten.h>
 #include <unistd.h>
 
@@ -76,6 +77,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebFontFileName()
     static std::string name;
     name = Cp437ToUtf8(FontFileName);
     return name.c_str();
+}
+
+// The host directory of the DOS current directory, where the page puts the
+// files the user imports.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebCurrentHostDirectory()
+{
+    static std::string directory;
+    directory = DosCurrentHostDirectory();
+    return directory.c_str();
+}
+
+// The DOS current directory ("C:\FONTES"), for the page's messages.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebCurrentDosDirectory()
+{
+    static std::string directory;
+    if (DosGetCurrentDirectory(0, directory) != 0) directory = "C:\\";
+    return directory.c_str();
 }
 
 int main()
