@@ -7,13 +7,13 @@ include(${CMAKE_CURRENT_LIST_DIR}/icon.cmake)
 
 set(GLYPHMILL_ICON_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(TARGETS glyphmill RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/tools/glyphmill.desktop
+install(FILES ${CMAKE_SOURCE_DIR}/data/glyphmill.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/tools/glyphmill-mime.xml
+install(FILES ${CMAKE_SOURCE_DIR}/data/glyphmill-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME glyphmill.xml)
 # The editor's manual page, and what software centres show of it (AppStream).
 install(FILES ${CMAKE_SOURCE_DIR}/app/glyphmill.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/tools/io.github.glyphmill.Glyphmill.metainfo.xml
+install(FILES ${CMAKE_SOURCE_DIR}/data/io.github.glyphmill.Glyphmill.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The program's icon also stands for its files' type.
 install(FILES ${GLYPHMILL_ICON_SVG} DESTINATION ${GLYPHMILL_ICON_DIR}/scalable/apps)

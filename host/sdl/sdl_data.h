@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The program's icon, the glyph of tools/icon_glyph.txt that the installed
+// The program's icon, the glyph of data/icon_glyph.txt that the installed
 // icons are drawn from: 8 rows, top first, bit 0 of each the leftmost cell.
 extern const uint8_t SdlIconGlyph[8];
 
