@@ -19,15 +19,13 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/io.github.glyphmill.Glyphmill.metainfo.xm
 install(FILES ${GLYPHMILL_ICON_SVG} DESTINATION ${GLYPHMILL_ICON_DIR}/scalable/apps)
 install(FILES ${GLYPHMILL_ICON_SVG} DESTINATION ${GLYPHMILL_ICON_DIR}/scalable/mimetypes
         RENAME application-x-hp48-font.svg)
-# The fixed-size icons are drawn at build time by the tools (tools/CMakeLists.txt).
-if(TARGET glyphmill_icons)
-  foreach(size ${GLYPHMILL_ICON_SIZES})
-    set(png ${CMAKE_BINARY_DIR}/icons/${size}/glyphmill.png)
-    install(FILES ${png} DESTINATION ${GLYPHMILL_ICON_DIR}/${size}x${size}/apps)
-    install(FILES ${png} DESTINATION ${GLYPHMILL_ICON_DIR}/${size}x${size}/mimetypes
-            RENAME application-x-hp48-font.png)
-  endforeach()
-endif()
+# The fixed-size icons, drawn at build time (cmake/icon.cmake).
+foreach(size ${GLYPHMILL_ICON_SIZES})
+  set(png ${CMAKE_BINARY_DIR}/icons/${size}/glyphmill.png)
+  install(FILES ${png} DESTINATION ${GLYPHMILL_ICON_DIR}/${size}x${size}/apps)
+  install(FILES ${png} DESTINATION ${GLYPHMILL_ICON_DIR}/${size}x${size}/mimetypes
+          RENAME application-x-hp48-font.png)
+endforeach()
 
 # A desktop learns of a new type and of the program that opens it from two
 # caches beside the files. A package's own install hooks rebuild them (it

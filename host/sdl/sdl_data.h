@@ -7,9 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// The program's icon, the glyph of data/icon_glyph.txt that the installed
-// icons are drawn from: 8 rows, top first, bit 0 of each the leftmost cell.
-extern const uint8_t SdlIconGlyph[8];
+// The window's icon, drawn as the installed icons are: SdlIconSize x
+// SdlIconSize ARGB values, row after row, top first.
+extern const int SdlIconSize;
+extern const uint32_t SdlIconPixels[];
 
 // A dead-key sequence of the desktop's compose table.
 struct SdlDeadKeySequence {
