@@ -1,5 +1,6 @@
 // host/sdl/sdl_data.h - what the build compiles into the SDL backend from
-// files of its own and of the system (cmake/icon.cmake, cmake/dead_keys.cmake).
+// files of its own and of the system, made by the build's tools (generate/;
+// cmake/icon.cmake, cmake/dead_keys.cmake).
 #pragma once
 #ifndef GLYPHMILL_BUILDING_SDL
 #error "sdl_data.h is private to the sdl module"
