@@ -244,7 +244,7 @@ function glyphmillPointerCancel(event) {
 // the program takes (web_backend.cpp, WebKeyDown, says which).
 function glyphmillKeyDown(event) {
   if (!glyphmillScreen.open || event.isComposing || event.keyCode === 229) return;
-  stringToUTF8(event.key, _WebPageText(), 256);
+  stringToUTF8(event.key, _WebPageText(), _WebPageTextSize());
   if (_WebKeyDown(event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0, event.metaKey ? 1 : 0)) {
     glyphmillInput.acted = true;
     event.preventDefault();
@@ -252,7 +252,7 @@ function glyphmillKeyDown(event) {
 }
 
 function glyphmillKeyName(name) {
-  stringToUTF8(name, _WebPageText(), 256);
+  stringToUTF8(name, _WebPageText(), _WebPageTextSize());
   _WebKeyDown(0, 0, 0);
 }
 
@@ -265,7 +265,7 @@ function glyphmillTakeTyped() {
   if (value.startsWith(glyphmillKeysFiller)) typed = value.slice(glyphmillKeysFiller.length);
   else glyphmillKeyName('Backspace');
   if (typed.length > 0 && glyphmillScreen.open) {
-    stringToUTF8(typed, _WebPageText(), 256);
+    stringToUTF8(typed, _WebPageText(), _WebPageTextSize());
     _WebTextTyped();
   }
   glyphmillResetKeys();

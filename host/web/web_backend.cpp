@@ -234,10 +234,15 @@ bool BrowserKey(InputKey key)
 // --- The page's input (host/web/input.js) ---
 
 // Where the page puts a key's name or typed text, as UTF-8, for the calls
-// below.
+// below, and its size in bytes, the zero byte that ends it included.
 extern "C" EMSCRIPTEN_KEEPALIVE char* WebPageText()
 {
     return web.pageText;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPageTextSize()
+{
+    return static_cast<int>(PageTextSize);
 }
 
 // The pointer moved to (x, y) of the screen (outside it during a drag), by

@@ -26,9 +26,11 @@ function glyphmillShowPreview() {
   const page = glyphmillPage;
   if (!page.started || page.ended) return;
   const text = document.getElementById('preview-text').value;
-  stringToUTF8(text, _WebPreviewText(), 1024);
-  const pixels = new Uint8ClampedArray(HEAPU8.buffer, _WebPreview(), 131 * 64 * 4).slice();
-  document.getElementById('preview-lcd').getContext('2d').putImageData(new ImageData(pixels, 131, 64), 0, 0);
+  stringToUTF8(text, _WebPreviewText(), _WebPreviewTextSize());
+  const width = _WebPreviewWidth();
+  const height = _WebPreviewHeight();
+  const pixels = new Uint8ClampedArray(HEAPU8.buffer, _WebPreview(), width * height * 4).slice();
+  document.getElementById('preview-lcd').getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
 }
 document.getElementById('preview-text').addEventListener('input', glyphmillShowPreview);
 

@@ -6,8 +6,12 @@
 // its file's name, its glyphs on the calculator's screen) and where the user
 // is on drive C:.
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "glyphmill/app/app.h"
@@ -34,10 +38,27 @@ PreviewState preview;
 
 }  // namespace
 
-// Where the page puts the preview's text (UTF-8, ending in a zero byte).
+// Where the page puts the preview's text (UTF-8, ending in a zero byte), and
+// its size in bytes, that zero byte included.
 extern "C" EMSCRIPTEN_KEEPALIVE char* WebPreviewText()
 {
     return preview.text;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPreviewTextSize()
+{
+    return static_cast<int>(PreviewTextSize);
+}
+
+// The size of WebPreview's picture, in pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPreviewWidth()
+{
+    return LcdWidth;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPreviewHeight()
+{
+    return LcdHeight;
 }
 
 // The calculator's 131 x 64 screen with the preview's text in the current
@@ -100,8 +121,13 @@ int main()
 {
     HostInstallBackend(WebBackend);
     OverviewSetBuildNote("Glyphmill pour navigateur Web");
-    // C:\ shows the drive and nothing of the file system around it.
-    chdir(DriveDirectory);
+    // C:\ shows the drive and nothing of the file system around it. The page
+    // has made the directory before this runs; should it be missing, the
+    // drive starts empty, and without it there is no drive C: at all.
+    if (chdir(DriveDirectory) != 0 && (mkdir(DriveDirectory, 0777) != 0 || chdir(DriveDirectory) != 0)) {
+        std::fprintf(stderr, "glyphmill: no drive C: (%s: %s)\n", DriveDirectory, std::strerror(errno));
+        return 1;
+    }
     DosSetRoot(DriveDirectory);
     GlyphmillMain();
 }
