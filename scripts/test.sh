@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds Glyphmill and runs every test, and fails when any of them fails:
 #   1. the plain build and its test suite (unit and screen tests, the
-#      end-to-end test of the real program in an X window, the README's
-#      pictures, the install layout, the set-up script against stand-ins,
-#      the shell lint and the format check);
+#      end-to-end test of the real program in an X window, the pictures in
+#      docs/ against what the program draws now, the install layout, the
+#      set-up script against stand-ins, the shell lint and the format check);
 #   2. the web page (scripts/web.sh) in a real browser: headless chromium
 #      driven by playwright-core (tests/web), its canvas against the headless
 #      framebuffer of the plain build;

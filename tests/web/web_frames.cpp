@@ -17,8 +17,9 @@
 //
 //   glyphmill_web_frames --sample-font OUT.fnt
 //
-// writes a font of real letters for the README's picture of the page: the
-// screen's own 8x8 body face, as the graphics layer draws it.
+// writes a font of real letters, the screen's own 8x8 body face as the
+// graphics layer draws it, for the picture of the page
+// (tests/web/web_picture.js).
 #include <unistd.h>
 
 #include <cstdio>
