@@ -8,10 +8,9 @@
 // holds too few sequences to be the one expected, or the source cannot be
 // written. The source is written whole or not at all.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "glyphmill/generate/build_files.h"
 #include "glyphmill/generate/compose.h"
 
 namespace {
@@ -27,14 +26,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: glyphmill_dead_keys COMPOSE HEADER OUT.cpp\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    std::stringstream table;
-    table << in.rdbuf();
-    if (!in) {
+    std::string table;
+    if (!ReadBuildInput(argv[1], table)) {
         std::fprintf(stderr, "glyphmill_dead_keys: cannot read %s\n", argv[1]);
         return 1;
     }
-    std::vector<DeadKeySequence> sequences = ReadDeadKeySequences(table.str());
+    std::vector<DeadKeySequence> sequences = ReadDeadKeySequences(table);
     if (sequences.size() < FewestSequences) {
         std::fprintf(
             stderr,
@@ -42,15 +39,8 @@ int main(int argc, char** argv)
             argv[1], sequences.size());
         return 1;
     }
-    std::string out = argv[3];
-    std::string temporary = out + ".tmp";
-    std::string source = DeadKeyTableSource(sequences, argv[2]);
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(source.data(), static_cast<std::streamsize>(source.size()));
-    file.close();
-    if (!file || std::rename(temporary.c_str(), out.c_str()) != 0) {
-        std::fprintf(stderr, "glyphmill_dead_keys: cannot write %s\n", out.c_str());
-        std::remove(temporary.c_str());
+    if (!WriteBuildOutput(argv[3], DeadKeyTableSource(sequences, argv[2]))) {
+        std::fprintf(stderr, "glyphmill_dead_keys: cannot write %s\n", argv[3]);
         return 1;
     }
     return 0;

@@ -10,10 +10,9 @@
 // on bad arguments. A file is written whole or not at all.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "glyphmill/generate/build_files.h"
 #include "glyphmill/generate/icon.h"
 #include "glyphmill/generate/png.h"
 
@@ -30,30 +29,17 @@ int Usage()
 
 bool ReadGlyph(const char* path, IconGlyph& glyph)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!in) error = "cannot be read";
-    if (error.empty() && ReadIconGlyph(text.str(), glyph, error)) return true;
+    std::string text, error = "cannot be read";
+    if (ReadBuildInput(path, text) && ReadIconGlyph(text, glyph, error)) return true;
     std::fprintf(stderr, "glyphmill_draw_icon: %s: %s\n", path, error.c_str());
     return false;
 }
 
-// Writes beside the file and renames it over, so that a failed build step
-// leaves no half file that looks up to date.
 bool WriteFile(const std::string& path, const std::string& bytes)
 {
-    std::string temporary = path + ".tmp";
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "glyphmill_draw_icon: cannot write %s\n", path.c_str());
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    if (WriteBuildOutput(path, bytes)) return true;
+    std::fprintf(stderr, "glyphmill_draw_icon: cannot write %s\n", path.c_str());
+    return false;
 }
 
 int Size(const char* text)
