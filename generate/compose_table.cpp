@@ -6,6 +6,7 @@
 #include <cctype>
 #include <set>
 
+#include "glyphmill/generate/build_files.h"
 #include "glyphmill/generate/compose.h"
 #include "glyphmill/text/utf8.h"
 
@@ -112,12 +113,7 @@ std::vector<DeadKeySequence> ReadDeadKeySequences(const std::string& composeTabl
     std::vector<DeadKeySequence> sequences;
     std::set<std::string> pairsSeen;
     std::vector<std::string> keys;
-    size_t start = 0;
-    while (start < composeTable.size()) {
-        size_t end = composeTable.find('\n', start);
-        if (end == std::string::npos) end = composeTable.size();
-        std::string line = composeTable.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : TextLines(composeTable)) {
         DeadKeySequence sequence{};
         if (!ReadLine(line, sequence, keys)) continue;
         // A dead key's own sequences (with space, or twice), and the first

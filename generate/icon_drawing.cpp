@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "glyphmill/generate/build_files.h"
 #include "glyphmill/generate/icon.h"
 
 namespace {
@@ -46,12 +47,7 @@ bool ReadIconGlyph(const std::string& text, IconGlyph& glyph, std::string& error
 {
     glyph = {};
     int rows = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : TextLines(text)) {
         if (line.empty() || (line[0] != '#' && line[0] != '.')) continue;  // a note
         if (line.size() != 8 || line.find_first_not_of("#.") != std::string::npos) {
             error = "row " + std::to_string(rows + 1) + " is not 8 cells of '#' and '.': " + line;
