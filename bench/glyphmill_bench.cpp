@@ -19,7 +19,7 @@
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/overview/overview.h"
 #include "glyphmill/posix_files/posix_files.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/ui/pointer.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include "glyphmill/font/font.h"
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/test_files/confined_files.h"
-#include "glyphmill/tools/fontfile.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
 #include "glyphmill/overview/overview.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/ui/pointer.h"
 #include "program_fuzz.h"
 #include "program_model.h"

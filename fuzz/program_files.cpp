@@ -11,8 +11,8 @@
 
 #include "glyphmill/files/files.h"
 #include "glyphmill/host/dos.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/test_files/confined_files.h"
-#include "glyphmill/tools/fontfile.h"
 #include "program_fuzz.h"
 
 ConfinementState Confinement;

@@ -75,8 +75,8 @@
 #include "glyphmill/font/font.h"
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/test_files/confined_files.h"
-#include "glyphmill/tools/fontfile.h"
 #include "program_fuzz.h"
 #include "program_model.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "glyphmill/font/font.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 #include "program_model.h"
 
 // --- The sandbox (program_sandbox.cpp) ---

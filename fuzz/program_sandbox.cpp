@@ -18,7 +18,7 @@
 
 #include "glyphmill/font/font.h"
 #include "glyphmill/formats/hp48.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 #include "program_fuzz.h"
 #include "program_model.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 #include "program_fuzz.h"
 
 namespace {

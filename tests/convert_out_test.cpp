@@ -26,8 +26,8 @@
 #include "glyphmill/harness/child_process.h"
 #include "glyphmill/harness/harness.h"
 #include "glyphmill/host/dos.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/test_files/test_files.h"
-#include "glyphmill/tools/fontfile.h"
 
 namespace {
 

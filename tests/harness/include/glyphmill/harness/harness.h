@@ -9,7 +9,8 @@
 #include "glyphmill/platform/platform.h"
 
 // Everything as when the process starts (the test files' disk room and
-// write access too), then the start-up steps up to the main loop: graphics
+// write access too), the overview's footer naming SDL2 as the desktop
+// program's does, then the start-up steps up to the main loop: graphics
 // entered, mouse set up, DoneFlag clear, NewFont. The script is empty.
 void FreshSystem();
 

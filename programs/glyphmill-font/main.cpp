@@ -1,5 +1,5 @@
-// convert/main.cpp - glyphmill-font: HP48 fonts to and from other formats,
-// on the host's own files.
+// programs/glyphmill-font/main.cpp - glyphmill-font: HP48 fonts to and from
+// other formats, on the host's own files.
 #include <csignal>
 
 #include "glyphmill/convert/command.h"
