@@ -11,7 +11,6 @@
 
 #include "dos_internal.h"
 #include "glyphmill/files/files.h"
-#include "glyphmill/host/backend.h"
 #include "glyphmill/host/dos.h"
 
 namespace {
@@ -114,7 +113,6 @@ bool AttributesOf(int dirFd, const dirent& item, uint8_t& attributes)
 bool ListHostDirectory(const std::string& hostPath, std::vector<HostEntry>& entries)
 {
     entries.clear();
-    BackendRefreshDirectory(hostPath);
     const FileCalls& files = Files();
     DIR* dir = files.opendir(hostPath.c_str());
     if (dir == nullptr) return false;

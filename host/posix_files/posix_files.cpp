@@ -19,7 +19,8 @@ int LockWhole(int fd, short type)
 
 }  // namespace
 
-const FileCalls PosixFiles = {
+// Constant data: ready before any other table is made from it.
+constinit const FileCalls PosixFiles = {
     .open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); },
     .close = [](int fd) { return ::close(fd); },
     .read = [](int fd, void* bytes, size_t count) { return ::read(fd, bytes, count); },

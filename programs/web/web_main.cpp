@@ -22,7 +22,6 @@
 #include "glyphmill/host/backend.h"
 #include "glyphmill/host/dos.h"
 #include "glyphmill/overview/overview.h"
-#include "glyphmill/posix_files/posix_files.h"
 #include "glyphmill/text/cp437.h"
 #include "glyphmill/web/web.h"
 
@@ -122,7 +121,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebCurrentDosDirectory()
 int main()
 {
     HostInstallBackend(WebBackend);
-    FilesInstall(PosixFiles);  // the page's file system, which holds the drive
+    FilesInstall(WebFiles);
     OverviewSetBuildNote("Glyphmill pour navigateur Web");
     // C:\ shows the drive and nothing of the file system around it. The page
     // has made the directory before this runs; should it be missing, the
