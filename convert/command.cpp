@@ -231,7 +231,7 @@ void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to
                 why = font.format + " (only fonts read through FreeType have sizes)";
             break;
         case OptionId::FromCharset:
-            if (!sourceLike([](const InputFont& f) { return f.isSource && f.choice.numbersAsCharacters; }))
+            if (!sourceLike([](const InputFont& f) { return f.isSource && f.numbersRead.byOption; }))
                 why = line.charset == Charset::Raw ? "--charset raw"
                                                    : font.format + " (it has its own characters)";
             break;
@@ -338,10 +338,15 @@ int Info(const CommandLine& line)
         std::printf("glyphs in the file: %lld\n", font.sourceGlyphs);
         std::string reason = NoGlyphReason(font, line.charset);
         if (font.choice.used == Charset::Raw && line.charset != Charset::Raw)
-            std::printf("characters: raw (the file has no Unicode information)\n");
-        else if (font.choice.numbersAsCharacters)
-            std::printf("characters: %s, the file's glyph numbers read as %s\n",
-                        CharsetName(font.choice.used), CharsetName(line.fromCharset));
+            std::printf("characters: raw (%s)\n", font.numbersRead.byOption
+                                                      ? "--from-charset raw"
+                                                      : "the file has no Unicode information");
+        else if (font.choice.used != Charset::Raw && !font.numbersRead.set.empty())
+            std::printf("characters: %s, the file's glyph numbers read as %s%s\n",
+                        CharsetName(font.choice.used), font.numbersRead.set.c_str(),
+                        font.numbersRead.declared
+                            ? " (its CHARSET_REGISTRY and CHARSET_ENCODING, through iconv)"
+                            : "");
         else
             std::printf("characters: %s\n", CharsetName(font.choice.used));
         if (!reason.empty()) std::printf("note: %s\n", reason.c_str());
@@ -413,17 +418,14 @@ int Convert(const CommandLine& line)
     if (missing > 0 && (font.isSource || loaded.hasFill))
         Warn(shownIn, std::to_string(missing) + " codes have no glyph and stay empty");
 
-    int32_t unicode[256], keys[256];
-    for (int code = 0; code < 256; ++code) {
-        unicode[code] = CharsetUnicode(line.charset, code);
-        keys[code] = line.charset != Charset::Raw ? unicode[code] : code;
-    }
+    int32_t keys[256];
+    CharsetSingleKeys(line.charset, keys);
     std::string data;
     int lost = 0;
     switch (to) {
     case OutputFormat::Fnt: data = EncodeHp48Binary(font.glyphs, line.layout, lost); break;
     case OutputFormat::Hp48Text: data = EncodeHp48Text(font.glyphs, line.layout, lost); break;
-    case OutputFormat::Psf: data = EncodePsf2(font.glyphs, unicode); break;
+    case OutputFormat::Psf: data = EncodePsf2(font.glyphs, line.charset); break;
     case OutputFormat::Bdf:
         data = EncodeBdf(font.glyphs, keys, line.charset != Charset::Raw,
                          out != "-"  ? BaseName(out)

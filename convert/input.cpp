@@ -26,7 +26,7 @@ void OwnGlyphs(InputFont& font)
     }
 }
 
-bool FromSource(const SourceFont& source, const ReadOptions& options, InputFont& font, FormatError& error)
+bool FromSource(SourceFont& source, const ReadOptions& options, InputFont& font, FormatError& error)
 {
     font.isSource = true;
     font.sourceGlyphs =
@@ -36,9 +36,9 @@ bool FromSource(const SourceFont& source, const ReadOptions& options, InputFont&
         error = {"not a font: it holds no glyphs", -1};
         return false;
     }
+    if (!GiveFontCharacters(source, options.fromCharset, font.numbersRead, error)) return false;
     PlaceOptions place;
     place.choice.charset = options.charset;
-    place.choice.fromCharset = options.fromCharset;
     std::memcpy(place.choice.leftOut, options.leftOut, sizeof place.choice.leftOut);
     place.byHand = options.byHand;
     place.left = options.left;

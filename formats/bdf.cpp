@@ -84,17 +84,6 @@ std::string Unquoted(std::string_view text)
     return std::string(text);
 }
 
-bool SameLetters(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-        char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
-        if (x != y) return false;
-    }
-    return true;
-}
-
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -129,20 +118,23 @@ struct FontHeader {
     bool hasBox = false;
     long long ascent = 0;  // FONT_ASCENT
     bool hasAscent = false;
-    std::string registry, encoding;  // CHARSET_REGISTRY, CHARSET_ENCODING
 };
 
 // One line between STARTPROPERTIES and ENDPROPERTIES.
 bool ReadProperty(std::string_view word, std::string_view rest, const Line& line, FontHeader& header,
-                  FormatError& error)
+                  FontFacts& facts, FormatError& error)
 {
     if (word == "FONT_ASCENT") {
         if (!Numbers(rest, &header.ascent, 1)) return Fail(error, line, "bad FONT_ASCENT");
         header.hasAscent = true;
     } else if (word == "CHARSET_REGISTRY") {
-        header.registry = Unquoted(rest);
+        facts.registry = Unquoted(rest);
     } else if (word == "CHARSET_ENCODING") {
-        header.encoding = Unquoted(rest);
+        facts.encoding = Unquoted(rest);
+    } else if (word == "DEFAULT_CHAR") {
+        // Only a hint for the X server: a malformed one is ignored.
+        long long value = -1;
+        facts.defaultChar = Numbers(rest, &value, 1) && value >= 0 ? value : -1;
     }
     return true;
 }
@@ -214,19 +206,11 @@ bool ReadGlyph(LineReader& reader, const FontHeader& header, SourceFont& font, F
     }
 }
 
-// The font's size from its bounding box, and its glyphs' code points where
-// its encoding is Unicode (ISO 10646) or Latin-1 (ISO 8859-1).
+// The font's size from its bounding box.
 void FinishFont(const FontHeader& header, SourceFont& font)
 {
     font.width = static_cast<int>(header.box[0]);
     font.height = static_cast<int>(header.box[1]);
-    bool unicode = SameLetters(header.registry, "ISO10646") ||
-                   (SameLetters(header.registry, "ISO8859") && header.encoding == "1");
-    if (unicode) {
-        font.hasUnicode = true;
-        for (SourceGlyph& glyph : font.glyphs)
-            if (glyph.number >= 0) glyph.codePoints.push_back(static_cast<uint32_t>(glyph.number));
-    }
 }
 
 }  // namespace
@@ -246,6 +230,7 @@ bool DecodeBdf(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
         return Fail(error, line, "no STARTFONT");
     if (rest.substr(0, 2) != "2.") return Fail(error, line, "BDF version " + std::string(rest) + ", not 2.x");
     font.format = "BDF " + std::string(rest);
+    font.facts.declared = true;
 
     FontHeader header;
     bool inProperties = false;
@@ -256,7 +241,7 @@ bool DecodeBdf(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
         if (inProperties) {
             if (word == "ENDPROPERTIES")
                 inProperties = false;
-            else if (!ReadProperty(word, rest, line, header, error))
+            else if (!ReadProperty(word, rest, line, header, font.facts, error))
                 return false;
         } else if (word == "FONTBOUNDINGBOX") {
             if (!Numbers(rest, header.box, 4) || header.box[0] < 0 || header.box[1] < 0)

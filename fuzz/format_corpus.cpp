@@ -118,9 +118,9 @@ int main(int argc, char** argv)
     text.push_back({"trailing", form + "@"});
 
     std::vector<Seed> psf;
-    std::string psf2 = EncodePsf2(font, hp48);
+    std::string psf2 = EncodePsf2(font, Charset::Hp48);
     WithCuts(psf, "psf2-table", psf2, {3, 31, 32, 100, 2080, psf2.size() - 1});
-    psf.push_back({"psf2-plain", EncodePsf2(font, none)});
+    psf.push_back({"psf2-plain", EncodePsf2(font, Charset::Raw)});
     std::string psf1 = std::string("\x36\x04\x02\x08", 4) + psf2.substr(32, 2048);
     for (int g = 0; g < 256; ++g)
         psf1 += std::string(1, static_cast<char>(g)) + '\0' + "\xFE\xFF\x41\x00\xFF\xFF";

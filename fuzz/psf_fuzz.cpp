@@ -70,9 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Charset charset = size % 2 == 0 ? Charset::Hp48 : Charset::Raw;
         if (!PlaceAndCheck(Target, source, charset, font, size)) return 0;
         CheckCells(Target, font);
-        int32_t unicode[256];
-        for (int code = 0; code < 256; ++code) unicode[code] = CharsetUnicode(charset, code);
-        std::string psf = EncodePsf2(font, unicode);
+        std::string psf = EncodePsf2(font, charset);
         SourceFont back;
         if (!DecodePsf(reinterpret_cast<const uint8_t*>(psf.data()), psf.size(), back, error))
             FormatFuzzBroken(Target, "its own PSF2 refused");
@@ -84,19 +82,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!ReadReferencePsf(reinterpret_cast<const uint8_t*>(psf.data()), psf.size(), reference) ||
             reference.version != 2 || reference.count != 256)
             FormatFuzzBroken(Target, "its own PSF2 does not read as a PSF2 of 256 glyphs");
-        bool anyCharacter = false;
-        for (int code = 0; code < 256; ++code) {
+        for (int code = 0; code < 256; ++code)
             if (!SameCells(font.glyphs[code], reference.cells[code]))
                 FormatFuzzBroken(Target, "its own PSF2 holds other cells");
-            anyCharacter = anyCharacter || unicode[code] != NoCharacter;
-        }
-        if (reference.table != anyCharacter) FormatFuzzBroken(Target, "its own PSF2's table flag is wrong");
+        if (reference.table != (charset != Charset::Raw))
+            FormatFuzzBroken(Target, "its own PSF2's table flag is wrong");
+        // Each code's character alone, or x with a macron as the entry's one sequence.
         for (int code = 0; code < 256 && reference.table; ++code) {
             static std::vector<uint32_t> expected;
             expected.clear();
-            if (unicode[code] != NoCharacter) expected.push_back(static_cast<uint32_t>(unicode[code]));
+            CodeSequence sequence = CharsetSequence(charset, code);
+            if (sequence.count == 1) expected.push_back(sequence.points[0]);
             if (!ReferencePsfSingles(reference, static_cast<uint32_t>(code), expected) ||
-                reference.sequences[code] != 0)
+                reference.sequences[code] != (sequence.count == 2 ? 1 : 0))
                 FormatFuzzBroken(Target, "its own PSF2 table holds another character");
         }
     }

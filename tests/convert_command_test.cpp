@@ -552,7 +552,9 @@ TEST_F(CommandTest, UsageErrors)
         {{"convert", "in.fnt", "OUT.fnt", "--charset", "ebcdic"},
          "unknown character set ebcdic (hp48, raw, latin1, cp437 or cp850)"},
         {{"convert", "in.fnt", "OUT.fnt", "--from-charset=ebcdic"},
-         "unknown character set ebcdic for --from-charset (cp437, cp850, latin1, hp48 or raw)"},
+         "unknown character set ebcdic for --from-charset (cp437, cp850, latin1, hp48, raw, or an 8-bit set "
+         "that "
+         "iconv knows)"},
         {{"convert", "in.fnt", "OUT.fnt", "--to"}, "--to needs a value"},
         {{"convert", "in.fnt", "OUT.fnt", "--to="}, "--to needs a value"},
         {{"render", "in.fnt", "abc", "OUT.png", "--lcd=yes"}, "--lcd takes no value"},
