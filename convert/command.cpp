@@ -336,6 +336,10 @@ int Info(const CommandLine& line)
     std::printf("size: %s\n", font.size.c_str());
     if (font.isSource) {
         std::printf("glyphs in the file: %lld\n", font.sourceGlyphs);
+        if (font.facts.declared) {
+            std::printf("properties: CHARSET_REGISTRY \"%s\", CHARSET_ENCODING \"%s\"\n",
+                        Printable(font.facts.registry).c_str(), Printable(font.facts.encoding).c_str());
+        }
         std::string reason = NoGlyphReason(font, line.charset);
         if (font.choice.used == Charset::Raw && line.charset != Charset::Raw)
             std::printf("characters: raw (%s)\n", font.numbersRead.byOption

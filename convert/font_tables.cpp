@@ -77,7 +77,7 @@ uint32_t Le32(const uint8_t* p)
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-constexpr uint32_t PcfMetrics = 1u << 2, PcfBitmaps = 1u << 3, PcfEncodings = 1u << 5;
+constexpr uint32_t PcfMetrics = 1u << 2, PcfBitmaps = 1u << 3;
 constexpr uint32_t PcfCompressedMetrics = 0x100;
 
 bool PcfFail(FormatError& error, const std::string& what)
@@ -123,7 +123,7 @@ bool ReadPcfTables(const uint8_t* data, size_t size, PcfFacts& facts, FormatErro
     if (size < 8) return Cut(error, size, "in the PCF header");
     uint32_t count = Le32(data + 4);
     if ((size - 8) / 16 < count) return Cut(error, size, "in the PCF table of contents");
-    PcfTable metrics, bitmaps, encodings;
+    PcfTable metrics, bitmaps;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* entry = data + 8 + 16 * i;
         uint32_t type = Le32(entry), offset = Le32(entry + 12);
@@ -134,7 +134,6 @@ bool ReadPcfTables(const uint8_t* data, size_t size, PcfFacts& facts, FormatErro
         PcfTable table{data + offset, tableSize, tableSize >= 4 ? Le32(data + offset) : 0};
         if (type == PcfMetrics) metrics = table;
         if (type == PcfBitmaps) bitmaps = table;
-        if (type == PcfEncodings) encodings = table;
     }
     if (metrics.data == nullptr || bitmaps.data == nullptr)
         return PcfFail(error, "a PCF without metrics or bitmaps");
@@ -194,7 +193,5 @@ bool ReadPcfTables(const uint8_t* data, size_t size, PcfFacts& facts, FormatErro
                                   std::to_string(1u << pad) + " bytes make " + std::to_string(total) +
                                   " bytes, the table says " + std::to_string(declared));
     facts.glyphs = glyphs;
-    // The encodings: the first and last byte 2 and byte 1, then the default character.
-    if (encodings.data != nullptr && encodings.size >= 14) facts.defaultChar = PcfNumber16(encodings, 12);
     return true;
 }

@@ -17,8 +17,7 @@ bool CheckSfntTables(const uint8_t* data, size_t size, FormatError& error);
 bool IsPcf(const uint8_t* data, size_t size);  // starts "\1fcp"
 
 struct PcfFacts {
-    long long glyphs = 0;      // the glyphs in the file, by its metrics
-    int64_t defaultChar = -1;  // the encodings' default character
+    long long glyphs = 0;  // the glyphs in the file, by its metrics
 };
 // The tables within the file, one bitmap for each glyph's metrics, and the
 // bitmaps' size at the padding that the format names equal to what the

@@ -54,12 +54,6 @@ void LoadBitmapFont(FT_Face face, int ascent, const PcfFacts& pcf, SourceFont& f
         font.facts.registry = registry != nullptr ? registry : "";
         font.facts.encoding = encoding != nullptr ? encoding : "";
     }
-    font.facts.defaultChar = pcf.defaultChar;
-    BDF_PropertyRec property;
-    if (pcf.glyphs == 0 && FT_Get_BDF_Property(face, "DEFAULT_CHAR", &property) == 0)
-        font.facts.defaultChar = property.type == BDF_PROPERTY_TYPE_INTEGER    ? property.u.integer
-                                 : property.type == BDF_PROPERTY_TYPE_CARDINAL ? property.u.cardinal
-                                                                               : -1;
     std::vector<int64_t> numberOf(static_cast<size_t>(face->num_glyphs), -1);
     if (face->charmap == nullptr && face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
     FT_UInt index = 0;

@@ -32,6 +32,7 @@ bool FromSource(SourceFont& source, const ReadOptions& options, InputFont& font,
     font.sourceGlyphs =
         source.fileGlyphs >= 0 ? source.fileGlyphs : static_cast<long long>(source.glyphs.size());
     font.sourceUnicode = source.hasUnicode;
+    font.facts = source.facts;
     if (source.glyphs.empty()) {
         error = {"not a font: it holds no glyphs", -1};
         return false;

@@ -131,10 +131,6 @@ bool ReadProperty(std::string_view word, std::string_view rest, const Line& line
         facts.registry = Unquoted(rest);
     } else if (word == "CHARSET_ENCODING") {
         facts.encoding = Unquoted(rest);
-    } else if (word == "DEFAULT_CHAR") {
-        // Only a hint for the X server: a malformed one is ignored.
-        long long value = -1;
-        facts.defaultChar = Numbers(rest, &value, 1) && value >= 0 ? value : -1;
     }
     return true;
 }

@@ -83,10 +83,9 @@ int main(int argc, char** argv)
     std::filesystem::path dir = argv[1];
     FontGlyphs font = Pattern(1);
     int cut;
-    int32_t hp48[256], none[256], raw[256];
+    int32_t hp48[256], raw[256];
     for (int code = 0; code < 256; ++code) {
         hp48[code] = CharsetUnicode(Charset::Hp48, code);
-        none[code] = NoCharacter;
         raw[code] = code;
     }
 

@@ -42,6 +42,7 @@ struct InputFont {
     bool throughFreeType = false;
     long long sourceGlyphs = 0;  // glyphs in the file, for the other formats
     bool sourceUnicode = false;
+    FontFacts facts;              // what a BDF or PCF font says of its characters
     NumbersRead numbersRead;      // the set its glyph numbers were read as, for the other formats
     SourceChoice choice;          // how the codes got their glyphs, for the other formats
     Placement window;             // and the window they were cut to

@@ -15,9 +15,9 @@ bool IsBdf(const uint8_t* data, size_t size);  // starts "STARTFONT"
 
 // Glyphs are placed by their BBX: the font's top line is FONT_ASCENT above the
 // baseline (or the top of FONTBOUNDINGBOX), x = 0 the glyph's origin.
-// Each glyph's number is its ENCODING; the font's CHARSET_REGISTRY,
-// CHARSET_ENCODING and DEFAULT_CHAR go into its facts, and which characters
-// the numbers stand for is left to the caller (the glyphs have none yet).
+// Each glyph's number is its ENCODING; the font's CHARSET_REGISTRY and
+// CHARSET_ENCODING go into its facts, and which characters the numbers
+// stand for is left to the caller (the glyphs have none yet).
 bool DecodeBdf(const uint8_t* data, size_t size, SourceFont& font, FormatError& error);
 
 // One glyph a code, ENCODING encoding[code]; the registry names Unicode

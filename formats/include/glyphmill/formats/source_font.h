@@ -35,10 +35,9 @@ struct SourceGlyph {
 // What a BDF or PCF font says of itself, as its properties have it; which
 // characters its glyph numbers stand for is worked out from these elsewhere.
 struct FontFacts {
-    bool declared = false;     // the format has these properties (BDF, PCF)
-    std::string registry;      // CHARSET_REGISTRY, "ISO8859"
-    std::string encoding;      // CHARSET_ENCODING, "2"
-    int64_t defaultChar = -1;  // DEFAULT_CHAR: the glyph shown for a character the font lacks; -1: none given
+    bool declared = false;  // the format has these properties (BDF, PCF)
+    std::string registry;   // CHARSET_REGISTRY, "ISO8859"
+    std::string encoding;   // CHARSET_ENCODING, "2"
 };
 
 struct SourceFont {
