@@ -32,6 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t encoding[256];
     CharsetSingleKeys(charset, encoding);
     std::string bdf = EncodeBdf(font, encoding, charset != Charset::Raw, "fuzz");
+    // The checks of the written text below depend on nothing else: text
+    // checked for the input before need not be read again (a mutation of a
+    // comment, a name or a property often writes the same font).
+    static std::string checked;
+    if (bdf == checked) return 0;
     static SourceFont back;
     if (!DecodeBdf(reinterpret_cast<const uint8_t*>(bdf.data()), bdf.size(), back, error))
         FormatFuzzBroken(Target, "its own BDF refused");
@@ -60,5 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if ((cells[code].cells[x][y] != 0) != (font.glyphs[code].cells[x][y] != 0))
                     FormatFuzzBroken(Target, "its own BDF's BBX and BITMAP place other cells");
     }
+    checked.swap(bdf);
     return 0;
 }

@@ -30,13 +30,21 @@ struct Seed {
     std::string bytes;
 };
 
+// The tools' pattern font with every code inked (its space is clear), so
+// that every code's glyph reaches the writers.
 FontGlyphs Pattern(uint32_t seed)
 {
     FontPixels pixels = PatternFont(FontLayout::Wide8, seed);
     FontGlyphs font{};
-    for (int code = 0; code < 256; ++code)
+    for (int code = 0; code < 256; ++code) {
+        bool inked = false;
         for (int x = 1; x <= 8; ++x)
-            for (int y = 1; y <= 8; ++y) font.glyphs[code].cells[x - 1][y - 1] = CellSet(pixels, code, x, y);
+            for (int y = 1; y <= 8; ++y) {
+                font.glyphs[code].cells[x - 1][y - 1] = CellSet(pixels, code, x, y);
+                inked = inked || CellSet(pixels, code, x, y);
+            }
+        if (!inked) font.glyphs[code].cells[code % 8][code / 32] = 1;
+    }
     return font;
 }
 
@@ -149,15 +157,15 @@ int main(int argc, char** argv)
     psf.push_back({"psf2-16-wide", big});
 
     std::vector<Seed> bdf;
-    // The writer's font shortened to its first glyphs, so that the target
-    // runs on small inputs.
+    // The writer's whole fonts: under the calculator's set, by number, and
+    // under code page 850 (its second pilcrow and section sign at U+F0F4 and
+    // U+F0F5); cut at the header's and the glyphs' decisions.
     std::string bdfText = EncodeBdf(font, hp48, true, "seed");
-    size_t fourth = 0;
-    for (int i = 0; i < 4; ++i) fourth = bdfText.find("ENDCHAR\n", fourth) + 8;
-    std::string shortBdf = bdfText.substr(0, fourth) + "ENDFONT\n";
-    WithCuts(bdf, "unicode", shortBdf, {9, 100, 500, shortBdf.size() - 8});
-    std::string rawBdf = EncodeBdf(font, raw, false, "seed");
-    bdf.push_back({"raw", rawBdf.substr(0, rawBdf.find("ENDCHAR\n", 1000) + 8) + "ENDFONT\n"});
+    WithCuts(bdf, "unicode", bdfText, {9, 100, 500, 1000, bdfText.size() - 8});
+    bdf.push_back({"raw", EncodeBdf(font, raw, false, "seed")});
+    int32_t cp850[256];
+    CharsetSingleKeys(Charset::Cp850, cp850);
+    bdf.push_back({"cp850", EncodeBdf(font, cp850, true, "seed")});
     bdf.push_back(
         {"placed",
          "STARTFONT 2.1\nFONTBOUNDINGBOX 10 12 -1 -2\nSTARTPROPERTIES 1\nFONT_ASCENT 10\nENDPROPERTIES\n"
@@ -175,8 +183,9 @@ int main(int argc, char** argv)
 
     std::vector<Seed> hex;
     std::string hexText = EncodeHex(font, hp48);
-    hex.push_back({"hp48", hexText.substr(0, 38 * 6)});
-    hex.push_back({"raw", EncodeHex(font, raw).substr(38 * 60, 38 * 4)});
+    hex.push_back({"hp48", hexText});
+    hex.push_back({"raw", EncodeHex(font, raw)});
+    hex.push_back({"cp850", EncodeHex(font, cp850)});
     hex.push_back({"unifont", "0041:0000000018242442427E424242420000\n4E00:" + std::string(28, '0') + "7FFE" +
                                   std::string(32, '0') + "\n1F600:" + std::string(32, 'F') + "\r\n"});
     WithCuts(hex, "cut", hexText.substr(0, 38 * 2), {3, 5, 6, 37, 40});
@@ -229,6 +238,17 @@ int main(int argc, char** argv)
     input.push_back({"hp49", "HPHP49-X" + wide.substr(8)});
     input.push_back({"hex-gz", Gzipped(hexText)});
     input.push_back({"bdf-tall", tall});
+    input.push_back({"bdf-cp850", bdf.back().bytes});
+    // Fonts in an 8-bit set that iconv gives the characters of, and in one it lacks.
+    std::string rawText = EncodeBdf(font, raw, false, "seed");
+    std::string rawSet = "CHARSET_REGISTRY \"HP48\"\nCHARSET_ENCODING \"RAW\"";
+    for (const char* set : {"KOI8\"\nCHARSET_ENCODING \"R", "FontSpecific\"\nCHARSET_ENCODING \"0"}) {
+        std::string declared = rawText;
+        declared.replace(declared.find(rawSet), rawSet.size(),
+                         std::string("CHARSET_REGISTRY \"") + set + "\"");
+        input.push_back(
+            {std::string("bdf-") + (set[0] == 'K' ? "koi8-r" : "fontspecific"), Gzipped(declared)});
+    }
 
     bool ok = WriteSeeds(dir / "hp48_binary", binary) && WriteSeeds(dir / "hp48_text", text) &&
               WriteSeeds(dir / "psf", psf) && WriteSeeds(dir / "bdf", bdf) && WriteSeeds(dir / "hex", hex) &&

@@ -21,13 +21,16 @@ bool SameCells(const Glyph& a, const Glyph& b)
     return true;
 }
 
-// The top-left 8 x 8 of the glyph's box, as cells.
+// The top-left 8 x 8 of the glyph's box, as cells, from its rows' bytes.
 Glyph TopLeftCells(const SourceFont& font, const SourceGlyph& glyph)
 {
     Glyph cells = {};
-    for (int32_t x = 0; x < 8 && x < glyph.width; ++x)
-        for (int32_t y = 0; y < 8 && y < glyph.height; ++y)
-            cells.cells[x][y] = SourcePixel(font, glyph, x, y) ? 1 : 0;
+    const uint8_t* rows = SourceRows(font, glyph);
+    size_t rowBytes = SourceRowBytes(glyph.width);
+    for (int32_t y = 0; y < 8 && y < glyph.height; ++y) {
+        uint8_t row = rows[static_cast<size_t>(y) * rowBytes];
+        for (int32_t x = 0; x < 8 && x < glyph.width; ++x) cells.cells[x][y] = (row >> (7 - x)) & 1;
+    }
     return cells;
 }
 

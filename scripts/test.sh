@@ -149,7 +149,11 @@ if [ "${#pids[@]}" -ge "$jobs" ]; then fuzz_wait; fi
 fuzz_start program 60 -max_len=512
 for name in hp48_binary hp48_text psf bdf hex placement png_sheet font_input options; do
   if [ "${#pids[@]}" -ge "$jobs" ]; then fuzz_wait; fi
-  fuzz_start "$name" 30 -max_len=8192
+  # Inputs the size of the seeds: a whole BDF or .hex font of 256 glyphs is
+  # 27 kB or 10 kB.
+  max_len=8192
+  case $name in bdf | hex) max_len=32768 ;; esac
+  fuzz_start "$name" 30 -max_len="$max_len"
 done
 fuzz_wait
 [ "$failed" -eq 0 ] || exit 1
