@@ -128,10 +128,21 @@ int main(int argc, char** argv)
     std::string psf2 = EncodePsf2(font, Charset::Hp48);
     WithCuts(psf, "psf2-table", psf2, {3, 31, 32, 100, 2080, psf2.size() - 1});
     psf.push_back({"psf2-plain", EncodePsf2(font, Charset::Raw)});
+    psf.push_back({"psf2-cp850", EncodePsf2(font, Charset::Cp850)});
     std::string psf1 = std::string("\x36\x04\x02\x08", 4) + psf2.substr(32, 2048);
     for (int g = 0; g < 256; ++g)
         psf1 += std::string(1, static_cast<char>(g)) + '\0' + "\xFE\xFF\x41\x00\xFF\xFF";
     WithCuts(psf, "psf1-table", psf1, {1, 3, 4, 2052, psf1.size() - 1});
+    // PSF1 entries with sequences of none, one, two and three code points.
+    std::string psf1Sequences = std::string("\x36\x04\x02\x08", 4) + psf2.substr(32, 2048);
+    for (int g = 0; g < 256; ++g) {
+        psf1Sequences += std::string(1, static_cast<char>(g)) + '\0';
+        for (int point = 0; point < g % 4; ++point)
+            psf1Sequences += point == 0 ? std::string("\xFE\xFF\x78\x00", 4) : std::string("\x04\x03", 2);
+        if (g % 7 == 0) psf1Sequences += std::string("\xFE\xFF", 2);
+        psf1Sequences += "\xFF\xFF";
+    }
+    psf.push_back({"psf1-sequences", psf1Sequences});
     psf.push_back(
         {"psf1-512", std::string("\x36\x04\x01\x08", 4) + psf2.substr(32, 2048) + psf2.substr(32, 2048)});
     // A PSF2 table whose entries hold sequences too: a character, then

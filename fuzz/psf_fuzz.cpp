@@ -1,9 +1,10 @@
 // fuzz/psf_fuzz.cpp - the PSF1 and PSF2 reader in memory, and the glyphs
 // placed in their window. Its verdict, every glyph's top-left 8 x 8 and
-// every Unicode table entry (sequences included) must be what the fuzzer's
-// own reader finds; an accepted font holds no more glyphs than its bytes
-// allow; its 256 codes written as PSF2 must read back the same, and the
-// written table must hold each code's character.
+// every Unicode table entry (its characters standing alone, and its
+// sequences of two code points) must be what the tests' own reader finds;
+// an accepted font holds no more glyphs than its bytes allow; its 256 codes
+// written as PSF2 must read back the same, and the written table must hold
+// each code's character (both codes of a character its set holds twice).
 #include <string>
 
 #include "format_fuzz_checks.h"
@@ -34,6 +35,22 @@ Glyph TopLeftCells(const SourceFont& font, const SourceGlyph& glyph)
     return cells;
 }
 
+// Whether the glyph's sequences are the entry's sequences of two code points,
+// in the table's order (longer and shorter ones name no character here).
+bool SameSequences(const SourceGlyph& glyph, const ReferencePsf& reference, uint32_t g)
+{
+    size_t kept = 0;
+    for (size_t s = 0; s < ReferencePsfSequenceCount(reference, g); ++s) {
+        size_t count = 0;
+        const uint32_t* points = ReferencePsfSequence(reference, g, s, count);
+        if (count != 2) continue;
+        if (kept == glyph.sequences.size() || glyph.sequences[kept] != SequenceKey(points[0], points[1]))
+            return false;
+        ++kept;
+    }
+    return kept == glyph.sequences.size();
+}
+
 void CheckAgainstReference(const SourceFont& source, const ReferencePsf& reference)
 {
     if (source.glyphs.size() != reference.count)
@@ -48,6 +65,10 @@ void CheckAgainstReference(const SourceFont& source, const ReferencePsf& referen
             FormatFuzzBroken(Target, "a glyph's cells other than the reference's");
         if (reference.table && !ReferencePsfSingles(reference, static_cast<uint32_t>(g), glyph.codePoints))
             FormatFuzzBroken(Target, "a Unicode table entry read other than the reference reads it");
+        if (reference.table ? !SameSequences(glyph, reference, static_cast<uint32_t>(g))
+                            : !glyph.sequences.empty())
+            FormatFuzzBroken(Target,
+                             "a Unicode table entry's sequences read other than the reference reads them");
     }
 }
 }  // namespace
@@ -68,9 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (source.glyphs.empty() || source.glyphs.size() > size)
         FormatFuzzBroken(Target, "more glyphs than bytes");
     static FontGlyphs font, again;
-    // One set an input, so that each run stays short: by character or by number.
+    // One set an input, so that each run stays short: by character (code page
+    // 850 for its doubled characters, whose table entries both name them) or
+    // by number.
     {
-        Charset charset = size % 2 == 0 ? Charset::Hp48 : Charset::Raw;
+        Charset charset = size % 3 == 0 ? Charset::Hp48 : size % 3 == 1 ? Charset::Cp850 : Charset::Raw;
         if (!PlaceAndCheck(Target, source, charset, font, size)) return 0;
         CheckCells(Target, font);
         std::string psf = EncodePsf2(font, charset);
@@ -96,8 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             expected.clear();
             CodeSequence sequence = CharsetSequence(charset, code);
             if (sequence.count == 1) expected.push_back(sequence.points[0]);
-            if (!ReferencePsfSingles(reference, static_cast<uint32_t>(code), expected) ||
-                reference.sequences[code] != (sequence.count == 2 ? 1 : 0))
+            size_t count = 0;
+            size_t sequences = ReferencePsfSequenceCount(reference, static_cast<uint32_t>(code));
+            const uint32_t* points =
+                sequences == 1 ? ReferencePsfSequence(reference, static_cast<uint32_t>(code), 0, count)
+                               : nullptr;
+            bool sameSequence = sequence.count == 2 ? count == 2 && points[0] == sequence.points[0] &&
+                                                          points[1] == sequence.points[1]
+                                                    : sequences == 0;
+            if (!ReferencePsfSingles(reference, static_cast<uint32_t>(code), expected) || !sameSequence)
                 FormatFuzzBroken(Target, "its own PSF2 table holds another character");
         }
     }
