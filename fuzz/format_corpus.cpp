@@ -176,7 +176,8 @@ int main(int argc, char** argv)
     bdf.push_back({"raw", EncodeBdf(font, raw, false, "seed")});
     int32_t cp850[256];
     CharsetSingleKeys(Charset::Cp850, cp850);
-    bdf.push_back({"cp850", EncodeBdf(font, cp850, true, "seed")});
+    std::string cp850Text = EncodeBdf(font, cp850, true, "seed");
+    bdf.push_back({"cp850", cp850Text});
     bdf.push_back(
         {"placed",
          "STARTFONT 2.1\nFONTBOUNDINGBOX 10 12 -1 -2\nSTARTPROPERTIES 1\nFONT_ASCENT 10\nENDPROPERTIES\n"
@@ -249,7 +250,7 @@ int main(int argc, char** argv)
     input.push_back({"hp49", "HPHP49-X" + wide.substr(8)});
     input.push_back({"hex-gz", Gzipped(hexText)});
     input.push_back({"bdf-tall", tall});
-    input.push_back({"bdf-cp850", bdf.back().bytes});
+    input.push_back({"bdf-cp850", cp850Text});
     // Fonts in an 8-bit set that iconv gives the characters of, and in one it lacks.
     std::string rawText = EncodeBdf(font, raw, false, "seed");
     std::string rawSet = "CHARSET_REGISTRY \"HP48\"\nCHARSET_ENCODING \"RAW\"";
