@@ -953,6 +953,16 @@ TEST_F(CommandTest, HelpAndManualListTheSameOptions)
         EXPECT_TRUE(inHelp.count(option)) << option << " is not in --help";
 }
 
+// The manual formats without a warning: a text line that starts with a dot
+// (".fnt file ...") would be taken for a request and vanish.
+TEST_F(CommandTest, ManualFormatsWithoutWarnings)
+{
+    if (std::system("command -v groff >/dev/null") != 0) GTEST_SKIP() << "groff is not installed";
+    std::string command = "groff -man -ww -z '" + std::string(GLYPHMILL_FONT_MANUAL) + "' 2>groff.err";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFileBytes("groff.err"), "");
+}
+
 // render: a character the font lacks is an empty cell and one warning; a
 // line break starts a new line; --lcd is the calculator's 131 x 64 screen,
 // wrapped at its edge, each pixel N x N with --scale N.
