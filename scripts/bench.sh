@@ -54,7 +54,7 @@ cmake --build "$build" -j"$(nproc)" --target glyphmill glyphmill_bench glyphmill
   glyphmill-font >/dev/null
 glyphmill="${binary:-$PWD/$build/glyphmill}"
 fonttool="$PWD/$build/tools/glyphmill_fonttool"
-fontprogram="$PWD/$build/convert/glyphmill-font"
+fontprogram="$PWD/$build/glyphmill-font"
 xprobe="$PWD/$build/bench/glyphmill_xprobe"
 results="$PWD/$build/bench-results"
 mkdir -p "$results"
@@ -156,20 +156,23 @@ if ! $window_only; then
   sessions_model=$(sessions with)
   sessions_plain=$(sessions without)
 
-  # The font format fuzzers, each on its own core at once, from the seeds for
-  # 15 s with the test's input limits: inputs a second (goal 10,000).
+  # The font format fuzzers (those of the fuzzer list, fuzz/CMakeLists.txt,
+  # that glyphmill_format_corpus makes seeds for), each on its own core at
+  # once, from the seeds for 15 s with the test's options: inputs a second
+  # (goal 10,000).
   echo "Running the format fuzzers (15 s)..." >&2
-  format_fuzzers=(hp48_binary hp48_text psf bdf hex placement png_sheet font_input options)
   rm -rf "$results/format-corpus" && mkdir -p "$results/format-logs"
   "$fuzz_build/fuzz/glyphmill_format_corpus" "$results/format-corpus"
+  format_fuzzers=()
   format_pids=()
-  for name in "${format_fuzzers[@]}"; do
-    max_len=8192
-    case $name in bdf | hex) max_len=32768 ;; esac
-    "$fuzz_build/fuzz/${name}_fuzz" -max_total_time=15 -max_len="$max_len" -print_final_stats=1 \
+  while read -r -a fuzzer; do
+    name=${fuzzer[0]}
+    [ -d "$results/format-corpus/$name" ] || continue
+    format_fuzzers+=("$name")
+    "$fuzz_build/fuzz/${name}_fuzz" -max_total_time=15 "${fuzzer[@]:2}" -print_final_stats=1 \
       "$results/format-corpus/$name" >"$results/format-logs/$name.log" 2>&1 &
     format_pids+=($!)
-  done
+  done <"$fuzz_build/fuzz/fuzzers.txt"
   for pid in "${format_pids[@]}"; do wait "$pid" || true; done
   format_rate() { sed -n 's/^stat::average_exec_per_sec: *//p' "$results/format-logs/$1.log" | grep . || echo "?"; }
 fi
