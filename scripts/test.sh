@@ -147,7 +147,7 @@ fuzz_start load_font 60
 fuzz_start dos_path 60
 if [ "${#pids[@]}" -ge "$jobs" ]; then fuzz_wait; fi
 fuzz_start program 60 -max_len=512
-for name in hp48_binary hp48_text psf bdf hex placement png_sheet font_input options; do
+for name in hp48_binary hp48_text psf bdf hex placement png_sheet font_input glyph_ops options; do
   if [ "${#pids[@]}" -ge "$jobs" ]; then fuzz_wait; fi
   fuzz_start "$name" 30 -max_len=8192
 done
