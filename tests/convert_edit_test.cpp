@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -90,18 +91,29 @@ MagickCells RunMagick(const MagickCase& c)
     return cells;
 }
 
-// The first few cells that differ, as "code 65 (x 3, y 0)".
-std::string Differences(const FontGlyphs& a, const FontGlyphs& b)
+std::string Picture(const Glyph& glyph)
 {
-    std::string out;
-    int count = 0;
+    std::string text;
+    for (int y = 0; y < 8; ++y) {
+        text += "\n  ";
+        for (int x = 0; x < 8; ++x) text += glyph.cells[x][y] != 0 ? '#' : '.';
+    }
+    return text;
+}
+
+// The codes whose cells differ, and the first of them as both draw it.
+std::string Differences(const FontGlyphs& ours, const FontGlyphs& theirs)
+{
+    std::string codes;
+    int first = -1;
     for (int code = 0; code < 256; ++code)
-        for (int x = 0; x < 8; ++x)
-            for (int y = 0; y < 8; ++y)
-                if (a.glyphs[code].cells[x][y] != b.glyphs[code].cells[x][y] && ++count <= 5)
-                    out += " code " + std::to_string(code) + " (x " + std::to_string(x) + ", y " +
-                           std::to_string(y) + ")";
-    return count == 0 ? "" : std::to_string(count) + " pixels differ:" + out;
+        if (std::memcmp(&ours.glyphs[code], &theirs.glyphs[code], sizeof(Glyph)) != 0) {
+            codes += " " + std::to_string(code);
+            if (first < 0) first = code;
+        }
+    if (first < 0) return "";
+    return "codes" + codes + " differ; code " + std::to_string(first) +
+           " here:" + Picture(ours.glyphs[first]) + "\nand by ImageMagick:" + Picture(theirs.glyphs[first]);
 }
 
 class EditTest : public ::testing::Test {

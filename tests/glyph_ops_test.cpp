@@ -13,15 +13,18 @@
 
 namespace {
 
-// A glyph as 8 rows of 8 characters, top row first: '#' set, '.' clear.
-using Picture = std::vector<std::string>;
+// A glyph as its 8 rows of 8 characters, top row first: '#' set, '.' clear.
+using Picture = const char*;
 
-Glyph FromPicture(const Picture& rows)
+Glyph FromPicture(Picture rows)
 {
     Glyph glyph{};
+    if (std::strlen(rows) != 64) {
+        ADD_FAILURE() << "a picture of " << std::strlen(rows) << " characters: " << rows;
+        return glyph;
+    }
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            glyph.cells[x][y] = rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#';
+        for (int x = 0; x < 8; ++x) glyph.cells[x][y] = rows[y * 8 + x] == '#';
     return glyph;
 }
 
@@ -35,21 +38,49 @@ std::string ToText(const Glyph& glyph)
     return text;
 }
 
-std::string ToText(const Picture& rows)
+std::string ToText(Picture rows)
 {
     return ToText(FromPicture(rows));
 }
 
-const Picture Empty = {"........", "........", "........", "........",
-                       "........", "........", "........", "........"};
-const Picture Full = {"########", "########", "########", "########",
-                      "########", "########", "########", "########"};
+const Picture Empty =
+    "........"
+    "........"
+    "........"
+    "........"
+    "........"
+    "........"
+    "........"
+    "........";
+const Picture Full =
+    "########"
+    "########"
+    "########"
+    "########"
+    "########"
+    "########"
+    "########"
+    "########";
 // An F in the top-left corner: no symmetry, nothing at an edge but the top and left.
-const Picture Corner = {"###.....", "#.......", "##......", "#.......",
-                        "........", "........", "........", "........"};
+const Picture Corner =
+    "###....."
+    "#......."
+    "##......"
+    "#......."
+    "........"
+    "........"
+    "........"
+    "........";
 // Pixels on three corners and one inside.
-const Picture Edges = {".......#", "........", "........", "...#....",
-                       "........", "........", "........", "#......#"};
+const Picture Edges =
+    ".......#"
+    "........"
+    "........"
+    "...#...."
+    "........"
+    "........"
+    "........"
+    "#......#";
 
 GlyphOp Op(const std::vector<std::string>& words)
 {
@@ -59,169 +90,248 @@ GlyphOp Op(const std::vector<std::string>& words)
     return edit.ops.empty() ? GlyphOp{} : edit.ops[0];
 }
 
+// The operation's words, split at spaces, --wrap among them where given.
 struct CellCase {
-    const char* what;
-    std::vector<std::string> words;
-    bool wrap;
-    const Picture& glyph;
-    Picture expected;
+    const char* words;
+    Picture glyph;
     int lost;
+    Picture expected;
 };
 
-const std::vector<CellCase> CellCases = {
-    {"flip h",
-     {"--flip", "h"},
-     false,
-     Corner,
-     {".....###", ".......#", "......##", ".......#", "........", "........", "........", "........"},
-     0},
-    {"flip h",
-     {"--flip", "h"},
-     false,
-     Edges,
-     {"#.......", "........", "........", "....#...", "........", "........", "........", "#......#"},
-     0},
-    {"flip v",
-     {"--flip", "v"},
-     false,
-     Corner,
-     {"........", "........", "........", "........", "#.......", "##......", "#.......", "###....."},
-     0},
-    {"rotate 90",
-     {"--rotate", "90"},
-     false,
-     Corner,
-     {"....####", ".....#.#", ".......#", "........", "........", "........", "........", "........"},
-     0},
-    {"rotate 90",
-     {"--rotate", "90"},
-     false,
-     Edges,
-     {"#.......", "........", "........", "....#...", "........", "........", "........", "#......#"},
-     0},
-    {"rotate 180",
-     {"--rotate", "180"},
-     false,
-     Corner,
-     {"........", "........", "........", "........", ".......#", "......##", ".......#", ".....###"},
-     0},
-    {"rotate 270",
-     {"--rotate", "270"},
-     false,
-     Corner,
-     {"........", "........", "........", "........", "........", "#.......", "#.#.....", "####...."},
-     0},
-    {"invert",
-     {"--invert"},
-     false,
-     Corner,
-     {"...#####", ".#######", "..######", ".#######", "########", "########", "########", "########"},
-     0},
-    {"invert", {"--invert"}, false, Full, Empty, 0},
-    {"shift 2,1",
-     {"--shift", "2,1"},
-     false,
-     Corner,
-     {"........", "..###...", "..#.....", "..##....", "..#.....", "........", "........", "........"},
-     0},
-    {"shift -1,-1 loses what leaves",
-     {"--shift", "-1,-1"},
-     false,
-     Corner,
-     {"........", "#.......", "........", "........", "........", "........", "........", "........"},
-     6},
-    {"shift -1,-1 wrapped",
-     {"--shift", "-1,-1"},
-     true,
-     Corner,
-     {".......#", "#......#", ".......#", "........", "........", "........", "........", "##.....#"},
-     0},
-    {"shift 1,1",
-     {"--shift", "1,1"},
-     false,
-     Edges,
-     {"........", "........", "........", "........", "....#...", "........", "........", "........"},
-     3},
-    {"shift 1,1 wrapped",
-     {"--shift", "+1,+1"},
-     true,
-     Edges,
-     {"##......", "#.......", "........", "........", "....#...", "........", "........", "........"},
-     0},
-    {"shift 1,0",
-     {"--shift", "1,0"},
-     false,
-     Full,
-     {".#######", ".#######", ".#######", ".#######", ".#######", ".#######", ".#######", ".#######"},
-     8},
-    {"shift 8,0", {"--shift", "8,0"}, false, Corner, Empty, 7},
-    {"shift 8,-8 wrapped", {"--shift", "8,-8"}, true, Corner, Corner, 0},
-    {"bold",
-     {"--bold"},
-     false,
-     Corner,
-     {"####....", "##......", "###.....", "##......", "........", "........", "........", "........"},
-     0},
-    {"bold",
-     {"--bold"},
-     false,
-     Edges,
-     {".......#", "........", "........", "...##...", "........", "........", "........", "##.....#"},
-     2},
-    {"bold", {"--bold"}, false, Full, Full, 8},
-    {"italic",
-     {"--italic"},
-     false,
-     Corner,
-     {"...###..", "...#....", "..##....", "..#.....", "........", "........", "........", "........"},
-     0},
-    {"italic",
-     {"--italic"},
-     false,
-     Edges,
-     {"........", "........", "........", ".....#..", "........", "........", "........", "#......#"},
-     1},
-    {"italic",
-     {"--italic"},
-     false,
-     Full,
-     {"...#####", "...#####", "..######", "..######", ".#######", ".#######", "########", "########"},
-     12},
-    {"outline",
-     {"--outline"},
-     false,
-     Corner,
-     {"...#....", ".###....", "..#.....", ".##.....", "##......", "........", "........", "........"},
-     10},
-    {"outline",
-     {"--outline"},
-     false,
-     Edges,
-     {"......#.", "......##", "..###...", "..#.#...", "..###...", "........", "##....##", ".#....#."},
-     15},
-    {"outline", {"--outline"}, false, Full, Empty, 36},
-    {"underline 8",
-     {"--underline", "8"},
-     false,
-     Corner,
-     {"###.....", "#.......", "##......", "#.......", "........", "........", "........", "########"},
-     0},
-    {"underline 1",
-     {"--underline", "1"},
-     false,
-     Corner,
-     {"########", "#.......", "##......", "#.......", "........", "........", "........", "........"},
-     0},
-    {"clear", {"--clear"}, false, Edges, Empty, 0},
+const CellCase CellCases[] = {
+    {"--flip h", Corner, 0,
+     ".....###"
+     ".......#"
+     "......##"
+     ".......#"
+     "........"
+     "........"
+     "........"
+     "........"},
+    {"--flip h", Edges, 0,
+     "#......."
+     "........"
+     "........"
+     "....#..."
+     "........"
+     "........"
+     "........"
+     "#......#"},
+    {"--flip v", Corner, 0,
+     "........"
+     "........"
+     "........"
+     "........"
+     "#......."
+     "##......"
+     "#......."
+     "###....."},
+    {"--rotate 90", Corner, 0,
+     "....####"
+     ".....#.#"
+     ".......#"
+     "........"
+     "........"
+     "........"
+     "........"
+     "........"},
+    {"--rotate 90", Edges, 0,
+     "#......."
+     "........"
+     "........"
+     "....#..."
+     "........"
+     "........"
+     "........"
+     "#......#"},
+    {"--rotate 180", Corner, 0,
+     "........"
+     "........"
+     "........"
+     "........"
+     ".......#"
+     "......##"
+     ".......#"
+     ".....###"},
+    {"--rotate 270", Corner, 0,
+     "........"
+     "........"
+     "........"
+     "........"
+     "........"
+     "#......."
+     "#.#....."
+     "####...."},
+    {"--invert", Corner, 0,
+     "...#####"
+     ".#######"
+     "..######"
+     ".#######"
+     "########"
+     "########"
+     "########"
+     "########"},
+    {"--invert", Full, 0, Empty},
+    {"--shift 2,1", Corner, 0,
+     "........"
+     "..###..."
+     "..#....."
+     "..##...."
+     "..#....."
+     "........"
+     "........"
+     "........"},
+    {"--shift -1,-1", Corner, 6,
+     "........"
+     "#......."
+     "........"
+     "........"
+     "........"
+     "........"
+     "........"
+     "........"},
+    {"--shift -1,-1 --wrap", Corner, 0,
+     ".......#"
+     "#......#"
+     ".......#"
+     "........"
+     "........"
+     "........"
+     "........"
+     "##.....#"},
+    {"--shift 1,1", Edges, 3,
+     "........"
+     "........"
+     "........"
+     "........"
+     "....#..."
+     "........"
+     "........"
+     "........"},
+    {"--shift +1,+1 --wrap", Edges, 0,
+     "##......"
+     "#......."
+     "........"
+     "........"
+     "....#..."
+     "........"
+     "........"
+     "........"},
+    {"--shift 1,0", Full, 8,
+     ".#######"
+     ".#######"
+     ".#######"
+     ".#######"
+     ".#######"
+     ".#######"
+     ".#######"
+     ".#######"},
+    {"--shift 8,0", Corner, 7, Empty},
+    {"--shift 8,-8 --wrap", Corner, 0, Corner},
+    {"--bold", Corner, 0,
+     "####...."
+     "##......"
+     "###....."
+     "##......"
+     "........"
+     "........"
+     "........"
+     "........"},
+    {"--bold", Edges, 2,
+     ".......#"
+     "........"
+     "........"
+     "...##..."
+     "........"
+     "........"
+     "........"
+     "##.....#"},
+    {"--bold", Full, 8, Full},
+    {"--italic", Corner, 0,
+     "...###.."
+     "...#...."
+     "..##...."
+     "..#....."
+     "........"
+     "........"
+     "........"
+     "........"},
+    {"--italic", Edges, 1,
+     "........"
+     "........"
+     "........"
+     ".....#.."
+     "........"
+     "........"
+     "........"
+     "#......#"},
+    {"--italic", Full, 12,
+     "...#####"
+     "...#####"
+     "..######"
+     "..######"
+     ".#######"
+     ".#######"
+     "########"
+     "########"},
+    {"--outline", Corner, 10,
+     "...#...."
+     ".###...."
+     "..#....."
+     ".##....."
+     "##......"
+     "........"
+     "........"
+     "........"},
+    {"--outline", Edges, 15,
+     "......#."
+     "......##"
+     "..###..."
+     "..#.#..."
+     "..###..."
+     "........"
+     "##....##"
+     ".#....#."},
+    {"--outline", Full, 36, Empty},
+    {"--underline 8", Corner, 0,
+     "###....."
+     "#......."
+     "##......"
+     "#......."
+     "........"
+     "........"
+     "........"
+     "########"},
+    {"--underline 1", Corner, 0,
+     "########"
+     "#......."
+     "##......"
+     "#......."
+     "........"
+     "........"
+     "........"
+     "........"},
+    {"--clear", Edges, 0, Empty},
 };
 
 TEST(GlyphOps, EachOperationOnAFewGlyphs)
 {
     for (const CellCase& c : CellCases) {
+        std::vector<std::string> words;
+        std::string text = c.words;
+        for (size_t at = 0; at != std::string::npos;) {
+            size_t space = text.find(' ', at);
+            words.push_back(text.substr(at, space == std::string::npos ? space : space - at));
+            at = space == std::string::npos ? space : space + 1;
+        }
+        GlyphEdit edit;
+        std::string error;
+        ASSERT_TRUE(ParseGlyphOps(words, edit, error)) << c.words << ": " << error;
+        ASSERT_EQ(edit.ops.size(), 1u) << c.words;
         Glyph glyph = FromPicture(c.glyph);
-        int lost = ApplyCellOp(Op(c.words), c.wrap, glyph);
-        EXPECT_EQ(ToText(glyph), ToText(c.expected)) << c.what;
-        EXPECT_EQ(lost, c.lost) << c.what;
+        int lost = ApplyCellOp(edit.ops[0], edit.wrap, glyph);
+        EXPECT_EQ(ToText(glyph), ToText(c.expected)) << c.words;
+        EXPECT_EQ(lost, c.lost) << c.words;
     }
 }
 
@@ -232,8 +342,14 @@ TEST(GlyphOps, CellsOtherThanOneReadAsSet)
     glyph.cells[0][0] = 7;
     glyph.cells[2][0] = 255;
     ApplyCellOp(Op({"--flip", "h"}), false, glyph);
-    EXPECT_EQ(ToText(glyph), ToText(Picture{".....###", ".......#", "......##", ".......#", "........",
-                                            "........", "........", "........"}));
+    EXPECT_EQ(ToText(glyph), ToText(".....###"
+                                    ".......#"
+                                    "......##"
+                                    ".......#"
+                                    "........"
+                                    "........"
+                                    "........"
+                                    "........"));
 }
 
 // A font whose glyph c shows c's bits in its top row, and a mark in its
@@ -371,13 +487,23 @@ TEST(GlyphOps, ChainsInOrderAndTheirLostPixels)
     font.glyphs[67] = FromPicture(Full);
     // The order matters: bold, then mirrored.
     Edited boldFlip = Edit(font, {"--bold", "--flip", "h", "--shift", "0,4"});
-    EXPECT_EQ(ToText(boldFlip.font.glyphs[65]),
-              ToText(Picture{"........", "........", "........", "........", "....####", "......##",
-                             ".....###", "......##"}));
+    EXPECT_EQ(ToText(boldFlip.font.glyphs[65]), ToText("........"
+                                                       "........"
+                                                       "........"
+                                                       "........"
+                                                       "....####"
+                                                       "......##"
+                                                       ".....###"
+                                                       "......##"));
     Edited flipBold = Edit(font, {"--flip", "h", "--bold", "--shift", "0,4"});
-    EXPECT_EQ(ToText(flipBold.font.glyphs[65]),
-              ToText(Picture{"........", "........", "........", "........", ".....###", ".......#",
-                             "......##", ".......#"}));
+    EXPECT_EQ(ToText(flipBold.font.glyphs[65]), ToText("........"
+                                                       "........"
+                                                       "........"
+                                                       "........"
+                                                       ".....###"
+                                                       ".......#"
+                                                       "......##"
+                                                       ".......#"));
     // Lost pixels add up over the chain and stay with the code that lost them.
     EXPECT_EQ(boldFlip.lost[65], 0);
     EXPECT_EQ(flipBold.lost[65], 4);       // the bold pushes column 8 out, 4 pixels
@@ -388,9 +514,14 @@ TEST(GlyphOps, ChainsInOrderAndTheirLostPixels)
     EXPECT_EQ(elsewhere, 0);
     // Edges flipped: (0,0), (4,3), (0,7), (7,7); bold loses (7,7)'s neighbour,
     // sets (1,0), (5,3), (1,7); the shift down 4 pushes out row 7's 3 pixels.
-    EXPECT_EQ(ToText(flipBold.font.glyphs[66]),
-              ToText(Picture{"........", "........", "........", "........", "##......", "........",
-                             "........", "....##.."}));
+    EXPECT_EQ(ToText(flipBold.font.glyphs[66]), ToText("........"
+                                                       "........"
+                                                       "........"
+                                                       "........"
+                                                       "##......"
+                                                       "........"
+                                                       "........"
+                                                       "....##.."));
     EXPECT_EQ(flipBold.lost[66], 1 + 3);
     // Two shifts that together wrap round a whole cell come back; without
     // --wrap every pixel is lost on the way.
