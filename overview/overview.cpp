@@ -125,7 +125,7 @@ void OverviewReset()
 
 OverviewAction RunOverview()
 {
-    OverviewAction chosen = OverviewAction::Nouveau;
+    OverviewAction chosen = OverviewAction::New;
     bool leave = false;
     int action = ActionNothing;
     MouseIgnoreHeldButtons();

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/tools/image.h"
 
 namespace {

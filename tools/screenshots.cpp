@@ -34,7 +34,7 @@
 #include "glyphmill/host/dos.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/overview/overview.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/tools/image.h"
 
 namespace {

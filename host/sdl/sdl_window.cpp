@@ -17,7 +17,6 @@ constexpr char WindowTitle[] = "HP48 Glyphmill";
 // The start-up window may take this share of the usable desktop.
 constexpr double StartUpDesktopShare = 0.9;
 constexpr int FallbackRefreshRate = 60;
-constexpr GraphRect NoRect = {0, 0, -1, -1};
 // The icon's side in pixels; a window manager scales it to what it shows.
 constexpr int IconSize = 64;
 constexpr Uint32 IconBackground = 0xFF000000;  // opaque black, ARGB
@@ -70,25 +69,6 @@ void OutputSize(int& outputW, int& outputH)
     outputW = GraphWidth;
     outputH = GraphHeight;
     SDL_GetWindowSizeInPixels(sdl.window, &outputW, &outputH);
-}
-
-bool IsEmpty(const GraphRect& r)
-{
-    return r.right < r.left;
-}
-
-void AddPending(const GraphRect& r)
-{
-    if (IsEmpty(r)) return;
-    GraphRect& p = sdl.pending;
-    if (IsEmpty(p)) {
-        p = r;
-        return;
-    }
-    p.left = std::min(p.left, r.left);
-    p.top = std::min(p.top, r.top);
-    p.right = std::max(p.right, r.right);
-    p.bottom = std::max(p.bottom, r.bottom);
 }
 
 // The window's surface, fetched again after the window changed size, with the
@@ -271,7 +251,7 @@ void SdlPixelDensity(double& densityX, double& densityY)
 
 bool SdlNeedsPresent()
 {
-    return !sdl.surface || sdl.resend || !IsEmpty(sdl.pending);
+    return !sdl.surface || sdl.resend || !GraphRectEmpty(sdl.pending);
 }
 
 void SdlPresent()
@@ -279,11 +259,11 @@ void SdlPresent()
     SDL_Surface* surface = WindowSurface();
     if (!surface) return;
     SDL_Rect sent = {0, 0, 0, 0};
-    if (!IsEmpty(sdl.pending)) {
+    if (!GraphRectEmpty(sdl.pending)) {
         bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
         sent = sdl.place.factor > 0 ? ConvertScaled(surface, sdl.pending) : ConvertShrunk(surface);
         if (locked) SDL_UnlockSurface(surface);
-        sdl.pending = NoRect;
+        sdl.pending = GraphNoRect;
     }
     bool first = !sdl.shown;
     if (first) {
@@ -312,7 +292,7 @@ void SdlPresentIfDue()
 
 void SdlAddChanged()
 {
-    AddPending(GraphTakeChangedRect());
+    GraphRectAdd(sdl.pending, GraphTakeChangedRect());
 }
 
 void SdlCloseWindow()
@@ -344,7 +324,7 @@ bool SdlOpenWindow()
     }
     sdl.surface = nullptr;
     sdl.shown = false;
-    sdl.pending = NoRect;
+    sdl.pending = GraphNoRect;
     sdl.resend = false;
     if (!WindowSurface()) {
         SdlCloseWindow();

@@ -47,7 +47,7 @@ struct WebState {
     bool windowOpen;
     uint8_t shown[GraphWidth * GraphHeight];     // what the canvas shows, as palette indices
     uint8_t rgba[GraphWidth * GraphHeight * 4];  // a rectangle's pixels, row after row, for the canvas
-    GraphRect dirty;                             // not yet drawn into the canvas; empty when right < left
+    GraphRect dirty;                             // not yet drawn into the canvas
     bool drewSincePass;                          // pixels changed since the last poll of a pass
     double lastYield;
     int passesAtOnce;   // passes run at once since the last input
@@ -95,23 +95,11 @@ EM_ASYNC_JS(void, WebRefreshDirectory, (const char* hostPath),
 
 // --- Drawing ---
 
-bool RectEmpty(const GraphRect& rect)
-{
-    return rect.right < rect.left || rect.bottom < rect.top;
-}
-
 void AddDirty(const GraphRect& rect)
 {
-    if (RectEmpty(rect)) return;
+    if (GraphRectEmpty(rect)) return;
     web.drewSincePass = true;
-    if (RectEmpty(web.dirty)) {
-        web.dirty = rect;
-        return;
-    }
-    web.dirty.left = std::min(web.dirty.left, rect.left);
-    web.dirty.top = std::min(web.dirty.top, rect.top);
-    web.dirty.right = std::max(web.dirty.right, rect.right);
-    web.dirty.bottom = std::max(web.dirty.bottom, rect.bottom);
+    GraphRectAdd(web.dirty, rect);
 }
 
 // Draws one rectangle of the framebuffer into the canvas, and keeps what it
@@ -163,7 +151,7 @@ bool RowChanges(const uint8_t* row, const uint8_t* shown, int from, int to, int&
 // are drawn, each run of them as one rectangle just as wide as its changes.
 void Present()
 {
-    if (RectEmpty(web.dirty)) return;
+    if (GraphRectEmpty(web.dirty)) return;
     const uint8_t* framebuffer = GraphFramebuffer();
     int runTop = -1, runLeft = 0, runRight = 0;
     for (int y = web.dirty.top; y <= web.dirty.bottom + 1; y++) {
@@ -184,7 +172,7 @@ void Present()
         }
     }
     WebShowImages();
-    web.dirty = {0, 0, -1, -1};
+    web.dirty = GraphNoRect;
 }
 
 void Queue(const InputEvent& event)

@@ -49,8 +49,8 @@ const os = require('os');
 const path = require('path');
 const { chromium } = require('playwright-core');
 const {
-  Failure, check, palette, screenBox, pointAt, drive, framesMaker, canvasIndices, waitForFrame,
-  waitForFirstFrame, waitForStatus, serve, pngSize, readPng,
+  Failure, check, point, glyphPoint, cellPoint, slotPoint, palette, screenBox, pointAt, drive, framesMaker,
+  canvasIndices, waitForFrame, waitForFirstFrame, waitForStatus, serve, pngSize, readPng,
 } = require('./web_lib');
 
 const [pagePath, framesTool, fontTool, converter] = process.argv.slice(2).map(p => p && path.resolve(p));
@@ -79,14 +79,17 @@ function makeFont(name, layout, seed) {
 }
 
 // Off the glyphs, the buttons and the dialogs' texts.
-const rest = [790, 450];
-const charger = ['click', 320, 565];
-const annuler = ['click', 250, 565];
-const sauver = ['click', 480, 565];
-const quitter = ['click', 660, 565];
-const okButton = ['click', 750, 565];
+const rest = point('rest');
+const charger = ['click', ...point('charger')];
+const annuler = ['click', ...point('open-annuler')];
+const sauver = ['click', ...point('sauver')];
+const quitter = ['click', ...point('quitter')];
+const okButton = ['click', ...point('ok')];
 // The open dialog's first entries, one a row.
-const slot = n => ['click', 70, 154 + 12 * (n - 1)];
+const slot = n => ['click', ...slotPoint(n)];
+// Glyph 65 ("A") on the main screen, and cells of its row 4 in the editor.
+const glyph65 = glyphPoint(65);
+const cell = column => cellPoint(column, 4);
 
 // The calculator preview must be glyphmill-font's picture of the same text in
 // the same font, pixel for pixel.
@@ -229,19 +232,19 @@ async function editing(browser) {
   const previewText = 'AAA: HP48 Glyphmill, \u00e9cran 131x64 de la calculatrice';
   const beforeOk = await checkPreview(page, font, previewText, 'after the load', true);
   pass('the calculator preview shows the typed text in the loaded font, as glyphmill-font render --lcd draws it');
-  await s.step('editor', imported, [['click', 37, 162], rest], 'glyph 65 clicked: the editor');
-  await s.step('cell', imported, [['click', 338, 244], rest], 'cell 3,4 set');
+  await s.step('editor', imported, [['click', ...glyph65], rest], 'glyph 65 clicked: the editor');
+  await s.step('cell', imported, [['click', ...cell(3)], rest], 'cell 3,4 set');
   // The right button clears a cell, and the browser's own menu stays away.
   await page.evaluate(() => {
     window.menus = [];
     window.addEventListener('contextmenu', event => window.menus.push(event.defaultPrevented));
   });
-  await s.step('cleared', imported, [['rclick', 338, 244], rest], 'the right button clears cell 3,4');
+  await s.step('cleared', imported, [['rclick', ...cell(3)], rest], 'the right button clears cell 3,4');
   const menus = await page.evaluate(() => window.menus);
   check(menus.length > 0 && menus.every(prevented => prevented),
         `the browser's menu was asked for ${menus.length} times, kept away ${menus.filter(p => p).length}`);
   pass('the browser\'s menu is kept off the screen on a right click');
-  await s.step('set-again', imported, [['click', 338, 244], rest], 'cell 3,4 set again');
+  await s.step('set-again', imported, [['click', ...cell(3)], rest], 'cell 3,4 set again');
   check(!(await asksBeforeLeaving(page)), 'the tab asks before closing while the edit is not stored yet');
   await s.step('edited', imported, [okButton, rest], '"O.K.": glyph 65 marked as modified');
   check(await asksBeforeLeaving(page), 'the tab does not ask before closing with an unsaved glyph');
@@ -452,14 +455,14 @@ async function noStorage(browser) {
   const s = session(page, 'memory');
   const files = { 'plain.fnt': font };
   await s.step('listing', files, [rest, charger, rest]);
-  await s.step('edited', files, [slot(1), rest, ['click', 37, 162], rest, ['click', 338, 244], rest, okButton, rest]);
+  await s.step('edited', files, [slot(1), rest, ['click', ...glyph65], rest, ['click', ...cell(3)], rest, okButton, rest]);
   pass('the drive in memory: the import is listed and loads');
   const saved = await downloadOf(page, () => s.step('saved', files, [sauver, rest, ['key', 'Enter', 13]]));
   check(saved.name === 'plain.fnt' && saved.bytes.equals(fs.readFileSync(expectedFont)),
         `the save's download is ${saved.name}, ${saved.bytes.length} bytes`);
   pass('the save still comes out as a download, byte for byte');
 
-  await s.step('edited-again', files, [['click', 37, 162], rest, ['click', 297, 244], rest, okButton, rest]);
+  await s.step('edited-again', files, [['click', ...glyph65], rest, ['click', ...cell(2)], rest, okButton, rest]);
   const asked = [];
   page.on('dialog', dialog => {
     asked.push(dialog.type());
@@ -513,7 +516,7 @@ async function keys(browser) {
         'back on the screen by Shift+Tab: ' + JSON.stringify(ring));
   pass(`Tab moves the focus out of the screen (to "${next}"); back on it, it shows a focus ring (${ring.outline})`);
   await page.keyboard.press('Tab');
-  await page.mouse.click(...(await pointAt(page, 790, 450)));
+  await page.mouse.click(...(await pointAt(page, ...rest)));
   check((await focused()) === 'screen', 'a click on the screen did not give it the focus back');
   pass('a click gives the screen the focus back');
   noErrors(page, 'keys');
@@ -583,8 +586,8 @@ async function pixels(browser) {
     await waitForFirstFrame(page);
     const narrow = await screenBox(page);
     check(Math.abs(narrow.width - 344) < 0.01, `on a 360-pixel phone at ratio 2 the screen is ${narrow.width} CSS pixels wide`);
-    await page.touchscreen.tap(...(await pointAt(page, 37, 162)));
-    await waitForFrame(page, 'narrow', frames.expected('narrow', {}, [['click', 37, 162]]), work);
+    await page.touchscreen.tap(...(await pointAt(page, ...glyph65)));
+    await waitForFrame(page, 'narrow', frames.expected('narrow', {}, [['click', ...glyph65]]), work);
     pass('a phone with 720 device pixels across: the screen fitted to the width, a tap lands on its glyph');
     noErrors(page, 'narrow');
     await context.close();
@@ -665,8 +668,8 @@ async function touch(browser) {
     await waitForFrame(page, 'touch-' + label, frames.expected('touch-' + label, {}, steps), work);
   };
 
-  await tap(37, 162);
-  await expect('editor', [['click', 37, 162]]);
+  await tap(...glyph65);
+  await expect('editor', [['click', ...glyph65]]);
   pass('a tap on glyph 65 opens the editor');
   // A finger drag from cell 2,2 over cell 3,2 to cell 5,2: the left button
   // held from where it came down.
@@ -718,9 +721,9 @@ async function touch(browser) {
                                 [790, 480], ['hold', 790, 480], ['hold', 10, 480], [10, 480]]);
 
   // The save dialog from the soft keyboard.
-  await tap(750, 565);
-  await tap(480, 565);
-  await expect('save-dialog', [['click', 750, 565], ['click', 480, 565]]);
+  await tap(...point('ok'));
+  await tap(...point('sauver'));
+  await expect('save-dialog', [okButton, sauver]);
   const keysFocused = () => page.evaluate(() => document.activeElement && document.activeElement.id);
   await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'keys');
   pass('the save dialog waits for its name: the hidden input has the focus, so that a phone shows its keyboard');
@@ -853,12 +856,12 @@ async function writeBack(browser) {
     page.on('download', download => downloads.push(download.suggestedFilename()));
     await s.step('loaded', files, [rest, charger, rest, slot(1), rest]);
     await page.evaluate(() => (document.getElementById('status').textContent = ''));
-    await s.step('saved', files, [['click', 37, 162], rest, ['click', 338, 244], rest, okButton, rest, sauver, rest,
+    await s.step('saved', files, [['click', ...glyph65], rest, ['click', ...cell(3)], rest, okButton, rest, sauver, rest,
                                   ['key', 'Enter', 13]]);
     const written = await waitForStatus(page, 'votre fichier');
     check(Buffer.from(await own()).equals(fs.readFileSync(once)), 'the user\'s file does not hold the save');
     await page.evaluate(() => (document.getElementById('status').textContent = ''));
-    await s.step('saved-again', files, [['click', 37, 162], rest, ['click', 379, 244], rest, okButton, rest, sauver, rest,
+    await s.step('saved-again', files, [['click', ...glyph65], rest, ['click', ...cell(4)], rest, okButton, rest, sauver, rest,
                                         ['key', 'Enter', 13]]);
     await waitForStatus(page, 'votre fichier');
     check(Buffer.from(await own()).equals(fs.readFileSync(twice)), 'the user\'s file does not hold the second save');

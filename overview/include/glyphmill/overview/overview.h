@@ -25,11 +25,11 @@ extern uint8_t CurrentChar;
 // The user's one action on the main screen: a main button, in the order of
 // OverviewButtonLabels, or a glyph (its code is then CurrentChar).
 enum class OverviewAction {
-    Nouveau,
-    Charger,
-    Sauver,
-    Quitter,
-    Glyph,
+    New,    // "Nouveau"
+    Open,   // "Charger"
+    Save,   // "Sauver"
+    Quit,   // "Quitter"
+    Glyph,  // a click on a glyph
 };
 
 void DrawOverview();  // paints the whole screen from the font; keeps nothing
