@@ -14,7 +14,7 @@
 #include "glyphmill/formats/glyph_ops.h"
 #include "glyphmill/formats/hp48.h"
 #include "glyphmill/harness/harness.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 
 namespace {
 
