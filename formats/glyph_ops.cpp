@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -244,6 +245,11 @@ std::vector<std::string> GlyphOpWords(const GlyphOp& op)
     case GlyphOpKind::Swap: return {"--swap", RangeText(op)};
     }
     return {};
+}
+
+const char* GlyphOpName(size_t index)
+{
+    return index < std::size(OpNames) ? OpNames[index].name : nullptr;
 }
 
 bool ParseCodeList(const std::string& text, bool listed[256])

@@ -207,6 +207,10 @@ int main(int argc, char** argv)
     options.push_back({"help", words({"convert", "--frob", "-h"})});
     options.push_back({"dashes", words({"convert", "--", "-x", "-"})});
     options.push_back({"short", words({"info", "x", "-vh"})});
+    options.push_back(
+        {"edit", words({"edit", "in.fnt", "-", "--to", "png", "--rotate", "90", "--copy-from", "other.bdf",
+                        "65-90:97", "--shift=1,-2", "--wrap", "--codes", "65-90"})});
+    options.push_back({"edit wrong", words({"convert", "a", "b", "--swap", "1-9:5"})});
 
     // The operations' words, two NULs, then the font's rows, a byte a row.
     std::vector<Seed> ops;

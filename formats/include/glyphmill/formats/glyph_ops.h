@@ -80,8 +80,13 @@ bool ParseGlyphOps(const std::vector<std::string>& words, GlyphEdit& edit, std::
 // "90"; "--copy-from", FONT, "65-90:97".
 std::vector<std::string> GlyphOpWords(const GlyphOp& op);
 
+// The names of the operations and of --wrap as they are written ("--flip",
+// ... "--swap"), index from 0; nullptr past the last.
+const char* GlyphOpName(size_t index);
+
 // "32-126,135,141-143": codes and ranges of codes, 0 to 255, with commas
-// between. listed[code] says whether the list names it.
+// between (glyphmill-font's --codes). listed[code] says whether the list
+// names it; it is written only when the whole text is good.
 bool ParseCodeList(const std::string& text, bool listed[256]);
 
 // One cell operation (any kind but Copy, CopyFrom and Swap) on one glyph;
