@@ -606,10 +606,10 @@ void WarnLost(const long long lost[256])
         code = last;
     }
     if (total == 0) return;
-    std::fprintf(
-        stderr,
-        "glyphmill-font: warning: %lld set pixels pushed out of their cells are lost (code: pixels): %s\n",
-        total, list.c_str());
+    std::fprintf(stderr, "glyphmill-font: warning: %lld %s (code: pixels): %s\n", total,
+                 total == 1 ? "set pixel pushed out of its cell is lost"
+                            : "set pixels pushed out of their cells are lost",
+                 list.c_str());
 }
 
 int Edit(const CommandLine& line)
