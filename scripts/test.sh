@@ -12,8 +12,10 @@
 #   4. the fuzzers, built with clang, on freshly generated seed corpora: the
 #      font loader, DOS path resolution and the whole program under random
 #      input, compared with its reference model at every poll, for a minute
-#      each, the font format readers (each against a second reader) for 30 s
-#      each, one a core. The fault drill (fuzz/drill.sh) is run by hand.
+#      each; the font format readers (each against a second reader), the
+#      glyph operations (against a second model of their rules) and
+#      glyphmill-font's command-line parser for 30 s each; one a core. The
+#      fault drill (fuzz/drill.sh) is run by hand.
 # Benchmarks are not run here: scripts/bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -138,7 +140,8 @@ fuzz_wait() {
 # The font loader, DOS paths and the whole program for a minute each (the
 # whole program's inputs under 512 bytes, a couple of hundred user actions, so
 # that a run stays short; its reference model is always on); the font format
-# readers, in memory, for 30 s each.
+# readers, the glyph operations and the command-line parser, in memory, for
+# 30 s each.
 # One target a core: when every core has one, the next starts once those
 # running are done.
 "$fuzz/fuzz/glyphmill_format_corpus" "$fuzz/corpus"
