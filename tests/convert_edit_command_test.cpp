@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "convert_run.h"
+#include "glyphmill/formats/glyph_ops.h"
 #include "glyphmill/harness/harness.h"
 #include "glyphmill/readers/font_file.h"
 
@@ -337,6 +338,21 @@ TEST_F(EditCommandTest, FailuresLeaveOutAsItWas)
         EXPECT_EQ(ReadFileBytes("OUT.fnt"), "earlier");
         EXPECT_NE(access("OUT.doc", F_OK), 0);
     }
+}
+
+// edit's help lists the parser's operations, each once, and no other.
+TEST_F(EditCommandTest, TheHelpListsEveryOperation)
+{
+    RunResult help = Font({"edit", "--help"});
+    ASSERT_EQ(help.status, 0);
+    size_t start = help.out.find("\noperations:\n"), end = help.out.find("\noptions:\n");
+    ASSERT_TRUE(start != std::string::npos && end != std::string::npos);
+    std::vector<std::string> listed;
+    for (size_t at = start + 1; (at = help.out.find("\n  --", at)) != std::string::npos && at < end; ++at)
+        listed.push_back(help.out.substr(at + 3, help.out.find_first_of(" \n", at + 3) - at - 3));
+    std::vector<std::string> parsed;
+    for (size_t i = 0; GlyphOpName(i) != nullptr; ++i) parsed.push_back(GlyphOpName(i));
+    EXPECT_EQ(listed, parsed);
 }
 
 }  // namespace
