@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The docs' pictures of glyphmill-font, made by the program itself from
-# X.org's 5x8 fixed font (xfonts-base): a text rendered, the font's sheet, and
-# for each operation of edit a few glyphs before and after it:
+# Pictures of what glyphmill-font makes (glyphmill-font-render.png,
+# glyphmill-font-sheet.png, and glyphmill-font-edit-NAME.png: for each
+# operation of edit a few glyphs before and after it), made by the program
+# itself from X.org's 5x8 fixed font (xfonts-base):
 #   convert/pictures.sh GLYPHMILL-FONT OUTDIR          writes them into OUTDIR
 #   convert/pictures.sh GLYPHMILL-FONT --check DOCDIR  fails when DOCDIR's differ
 #                                                      (ImageMagick's compare)

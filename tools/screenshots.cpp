@@ -1,6 +1,7 @@
-// tools/screenshots.cpp - pictures of every screen for the README, made by
-// driving the real screens headless on a sample directory, and the pictures
-// the end-to-end test expects of the real window:
+// tools/screenshots.cpp - pictures of every screen (docs/overview.png,
+// editor.png, open-dialog.png, save-dialog.png), made by driving the real
+// screens headless on a sample directory, and the pictures the end-to-end
+// test expects of the real window:
 //
 //   glyphmill_screenshots OUTDIR          writes overview.png, editor.png,
 //                                         open-dialog.png and save-dialog.png

@@ -17,10 +17,6 @@ constexpr char WindowTitle[] = "HP48 Glyphmill";
 // The start-up window may take this share of the usable desktop.
 constexpr double StartUpDesktopShare = 0.9;
 constexpr int FallbackRefreshRate = 60;
-// The icon's side in pixels; a window manager scales it to what it shows.
-constexpr int IconSize = 64;
-constexpr Uint32 IconBackground = 0xFF000000;  // opaque black, ARGB
-constexpr Uint32 IconDot = 0xFFFFFF55;         // the screen's yellow
 
 // Largest integer factor at which the 800x600 window fits in the share of the
 
@@ -181,35 +177,15 @@ SDL_Rect ConvertShrunk(SDL_Surface* surface)
     return {place.left, place.top, place.width, place.height};
 }
 
-// The icon as the installed ones show it: the glyph's set cells as yellow
-// dots on a black square with rounded corners, on a transparent ground.
+// The icon as the installed ones show it, drawn by the build.
 SDL_Surface* IconSurface()
 {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, IconSize, IconSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormat(0, SdlIconSize, SdlIconSize, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return nullptr;
-    Uint32* pixels = static_cast<Uint32*>(icon->pixels);
-    int stride = icon->pitch / 4;
-    int radius = IconSize / 8;
-    for (int y = 0; y < IconSize; y++) {
-        for (int x = 0; x < IconSize; x++) {
-            int dx = x < radius ? radius - x : x >= IconSize - radius ? x - (IconSize - radius - 1) : 0;
-            int dy = y < radius ? radius - y : y >= IconSize - radius ? y - (IconSize - radius - 1) : 0;
-            pixels[y * stride + x] = dx * dx + dy * dy <= radius * radius ? IconBackground : 0;
-        }
-    }
-    // Eight cells across the square less its margins; each dot two thirds
-    // of its cell or a little more, as on the overview.
-    int pitch = (IconSize - 2 * (IconSize / 8)) / 8;
-    int dot = std::max(1, pitch - (pitch + 2) / 3);
-    int origin = (IconSize - 8 * pitch + (pitch - dot)) / 2;
-    for (int row = 0; row < 8; row++) {
-        for (int column = 0; column < 8; column++) {
-            if (!(SdlIconGlyph[row] & (1 << column))) continue;
-            for (int y = 0; y < dot; y++) {
-                for (int x = 0; x < dot; x++)
-                    pixels[(origin + row * pitch + y) * stride + origin + column * pitch + x] = IconDot;
-            }
-        }
+    for (int y = 0; y < SdlIconSize; y++) {
+        std::memcpy(static_cast<uint8_t*>(icon->pixels) + y * icon->pitch, SdlIconPixels + y * SdlIconSize,
+                    SdlIconSize * sizeof(uint32_t));
     }
     return icon;
 }

@@ -1,10 +1,11 @@
 // host/web/web_backend.cpp - the web page's backend: the framebuffer drawn into
-// the page's <canvas id="screen">; the page's pointer, touch and keyboard
-// events (host/web/input.js) turned into the shared input events; drive C:
-// brought up to date from the browser's storage before the program reads a
-// directory, and saved files handed to the page (host/web/drive.js). The
-// program's loops poll as they do everywhere; a poll that finds nothing to do
-// hands the browser its turn (ASYNCIFY), so an idle page sleeps.
+// the page's <canvas id="screen"> (host/web/screen.js); the page's pointer,
+// touch and keyboard events (host/web/input.js) turned into the shared input
+// events; drive C: brought up to date from the browser's storage before the
+// program reads a directory (host/web/mirror.js), and saved files handed to
+// the page. The program's loops poll as they do everywhere; a poll that finds
+// nothing to do hands the browser its turn (ASYNCIFY), so an idle page
+// sleeps.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include <string>
 
 #include "glyphmill/host/backend.h"
-#include "glyphmill/host/dos.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/host/input.h"
 #include "glyphmill/text/cp437.h"
@@ -60,7 +60,9 @@ WebState web;
 
 // --- The page ---
 
-// The page's side of each of these is in host/web/glyphmill.js.
+// The backend's own scripts answer most of these (host/web/screen.js,
+// input.js, mirror.js); the page answers WebSettled and WebFileSaved
+// (programs/web).
 EM_JS(int, WebCanvasExists, (), { return Module.glyphmillCanvasExists(); });
 // Takes the canvas's 2D context; 0 when there is none.
 EM_JS(int, WebOpenCanvas, (), { return Module.glyphmillOpenCanvas(); });
@@ -220,10 +222,15 @@ bool BrowserKey(InputKey key)
 // --- The page's input (host/web/input.js) ---
 
 // Where the page puts a key's name or typed text, as UTF-8, for the calls
-// below.
+// below, and its size in bytes, the zero byte that ends it included.
 extern "C" EMSCRIPTEN_KEEPALIVE char* WebPageText()
 {
     return web.pageText;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPageTextSize()
+{
+    return static_cast<int>(PageTextSize);
 }
 
 // The pointer moved to (x, y) of the screen (outside it during a drag), by
@@ -286,23 +293,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebTextTyped()
     web.pageText[PageTextSize - 1] = '\0';
     InputQueueText(web.pageText);
     WebWake();
-}
-
-// The host directory of the DOS current directory, where the page puts the
-// files the user imports.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* WebCurrentHostDirectory()
-{
-    static std::string directory;
-    directory = DosCurrentHostDirectory();
-    return directory.c_str();
-}
-
-// The DOS current directory ("C:\FONTES"), for the page's messages.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* WebCurrentDosDirectory()
-{
-    static std::string directory;
-    if (DosGetCurrentDirectory(0, directory) != 0) directory = "C:\\";
-    return directory.c_str();
 }
 
 namespace {

@@ -41,12 +41,12 @@ pass "under openbox, asked for 600x450 the window stays 800x600"
 
 # _NET_WM_ICON: 64x64, and at the middle of each of the glyph's 8x8 cells
 # (cells 6 pixels apart from pixel 9, dots of 4) the screen's yellow exactly
-# where tools/icon_glyph.txt sets a cell, the icon's black elsewhere.
+# where data/icon_glyph.txt sets a cell, the icon's black elsewhere.
 icon=$(xprop -id "$wid" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //; s/,//g')
 read -r -a icon_words <<<"$icon"
 [ "${#icon_words[@]}" -eq $((2 + 64 * 64)) ] && [ "${icon_words[0]}" -eq 64 ] && [ "${icon_words[1]}" -eq 64 ] ||
   fail "_NET_WM_ICON is not one 64x64 picture: $(xprop -id "$wid" _NET_WM_ICON | head -n1)"
-glyph_file="$here/../tools/icon_glyph.txt"
+glyph_file="$here/../data/icon_glyph.txt"
 row=0
 wrong=0
 while read -r cells; do
@@ -59,9 +59,9 @@ while read -r cells; do
   done
   row=$((row + 1))
 done < <(grep -E '^[#.]{8}$' "$glyph_file")
-[ "$row" -eq 8 ] || fail "tools/icon_glyph.txt holds $row rows of cells, not 8"
-[ "$wrong" -eq 0 ] || fail "$wrong of the icon's 64 cells differ from tools/icon_glyph.txt"
-pass "_NET_WM_ICON: 64x64, the 64 cells of tools/icon_glyph.txt"
+[ "$row" -eq 8 ] || fail "data/icon_glyph.txt holds $row rows of cells, not 8"
+[ "$wrong" -eq 0 ] || fail "$wrong of the icon's 64 cells differ from data/icon_glyph.txt"
+pass "_NET_WM_ICON: 64x64, the 64 cells of data/icon_glyph.txt"
 
 # Dead keys in the save dialog: acute then e and circumflex then a compose
 # é and â, which the dialog refuses as it refuses any accented letter;

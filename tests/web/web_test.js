@@ -23,8 +23,9 @@
 //                a deletion with its question
 //   tabs         over http, three tabs of one origin importing and saving,
 //                interleaved (one of them hearing nothing from the others),
-//                a drive of an earlier page taken over, and a fourth tab
-//                that lists every file
+//                a drive of an earlier page taken over, a fourth tab
+//                that lists every file, and an import stopped by a
+//                directory that the panels still hear of
 //   noStorage    IndexedDB gone before start: a drive in memory, the line
 //                that says so, a download; the question before the tab
 //                closes with unsaved edits
@@ -428,6 +429,25 @@ async function tabs(browser) {
     const inD = await panelNames(fourth);
     check(JSON.stringify(inD) === JSON.stringify(everything), 'the fourth tab\'s panel lists ' + inD);
     pass('a fourth tab lists every file: ' + everything.join(', ') + ' (ANCIEN.FNT from the earlier page\'s drive)');
+
+    // An import that stops at a file it cannot take keeps the files before
+    // it, and this tab's panel and the other tabs hear of them.
+    await tabs.b.evaluate(() => {
+      FS.mkdir('/glyphmill/fontes');
+      document.getElementById('status').textContent = '';
+    });
+    await tabs.b.setInputFiles('#import', [makeFont('b3.fnt', 'wide8', 3), makeFont('FONTES', 'wide8', 6)]);
+    const stopped = await waitForStatus(tabs.b, 'Import impossible');
+    check(stopped === 'Import impossible : \u00ab\u00a0fontes\u00a0\u00bb est un r\u00e9pertoire.',
+          `the import over a directory says "${stopped}"`);
+    const withB3 = [...everything, 'b3.fnt'].sort();
+    for (const name of ['b', 'c']) {
+      await tabs[name].waitForFunction(count => document.querySelectorAll('#drive-files li').length === count,
+                                       withB3.length, { timeout: 10000 }).catch(() => {});
+      const listed = await panelNames(tabs[name]);
+      check(JSON.stringify(listed) === JSON.stringify(withB3), `after the stopped import tab ${name}'s panel lists ${listed}`);
+    }
+    pass(`an import stopped by a directory ("${stopped}") keeps b3.fnt before it: its own panel and another tab list it`);
     for (const page of [...Object.values(tabs), fourth]) noErrors(page, 'tabs');
     await context.close();
   } finally {
