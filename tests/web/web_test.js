@@ -825,7 +825,20 @@ async function touch(browser) {
         { x: from[0] + ((to[0] - from[0]) * i) / 8, y: from[1] + ((to[1] - from[1]) * i) / 8 }] });
     }
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    // A swipe that scrolls the page goes on as a fling once the finger is
+    // up: the page is read when it has come to rest (ten frames without a
+    // move), so that no fling is still scrolling it under the taps after.
+    await page.evaluate(() => new Promise(resolve => {
+      let last = NaN;
+      let still = 0;
+      const frame = () => {
+        still = window.scrollX + ',' + window.scrollY === last ? still + 1 : 0;
+        last = window.scrollX + ',' + window.scrollY;
+        if (still >= 10) resolve();
+        else requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    }));
     return page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport.scale]);
   };
   const onScreen = await swipe(await pointAt(page, 620, 500), await pointAt(page, 620, 150));
