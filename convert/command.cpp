@@ -261,7 +261,7 @@ void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to
                 why = font.format + " (only fonts read through FreeType have sizes)";
             break;
         case OptionId::FromCharset:
-            if (!sourceLike([](const InputFont& f) { return f.isSource && f.choice.numbersAsCharacters; }))
+            if (!sourceLike([](const InputFont& f) { return f.isSource && f.numbersRead.byOption; }))
                 why = line.charset == Charset::Raw ? "--charset raw"
                                                    : font.format + " (it has its own characters)";
             break;
@@ -362,12 +362,21 @@ int Info(const CommandLine& line)
     std::printf("size: %s\n", font.size.c_str());
     if (font.isSource) {
         std::printf("glyphs in the file: %lld\n", font.sourceGlyphs);
+        if (font.facts.declared) {
+            std::printf("properties: CHARSET_REGISTRY \"%s\", CHARSET_ENCODING \"%s\"\n",
+                        Printable(font.facts.registry).c_str(), Printable(font.facts.encoding).c_str());
+        }
         std::string reason = NoGlyphReason(font, line.charset);
         if (font.choice.used == Charset::Raw && line.charset != Charset::Raw)
-            std::printf("characters: raw (the file has no Unicode information)\n");
-        else if (font.choice.numbersAsCharacters)
-            std::printf("characters: %s, the file's glyph numbers read as %s\n",
-                        CharsetName(font.choice.used), CharsetName(line.fromCharset));
+            std::printf("characters: raw (%s)\n", font.numbersRead.byOption
+                                                      ? "--from-charset raw"
+                                                      : "the file has no Unicode information");
+        else if (font.choice.used != Charset::Raw && !font.numbersRead.set.empty())
+            std::printf("characters: %s, the file's glyph numbers read as %s%s\n",
+                        CharsetName(font.choice.used), font.numbersRead.set.c_str(),
+                        font.numbersRead.declared
+                            ? " (its CHARSET_REGISTRY and CHARSET_ENCODING, through iconv)"
+                            : "");
         else
             std::printf("characters: %s\n", CharsetName(font.choice.used));
         if (!reason.empty()) std::printf("note: %s\n", reason.c_str());
@@ -460,16 +469,7 @@ int CheckRead(const CommandLine& line, const Loaded& loaded, const std::string& 
 int WriteFont(const CommandLine& line, const FontGlyphs& glyphs, const std::string& in,
               const std::string& out, OutputFormat to)
 {
-    int32_t unicode[256], keys[256];
-    for (int code = 0; code < 256; ++code) {
-        unicode[code] = CharsetUnicode(line.charset, code);
-        keys[code] = line.charset != Charset::Raw ? unicode[code] : code;
-    }
-    OutputRequest request = {&glyphs,
-                             line.layout,
-                             unicode,
-                             keys,
-                             line.charset != Charset::Raw,
+    OutputRequest request = {&glyphs, line.layout, line.charset,
                              out != "-"  ? BaseName(out)
                              : in != "-" ? BaseName(in)
                                          : "",

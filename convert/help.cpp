@@ -91,8 +91,9 @@ std::string HelpText(Command command)
         text =
             "usage: glyphmill-font info FILE [OPTION...]\n"
             "The format of FILE (recognised by its content), its size, how the 256 codes\n"
-            "found glyphs in it and the 8 x 8 window they were cut to; for a .fnt also its\n"
-            "header and what the editor does with it.\n";
+            "found glyphs in it and the 8 x 8 window they were cut to; for a BDF or PCF\n"
+            "font also the character set it declares and how its glyph numbers were read;\n"
+            "for a .fnt its header and what the editor does with it.\n";
         break;
     case Command::Convert:
         text =

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "glyphmill/convert/charsets.h"
 #include "glyphmill/formats/glyph_ops.h"
 #include "glyphmill/formats/sheet.h"
 #include "option_table.h"
@@ -32,8 +33,10 @@ constexpr OptionSpec OptionTable[OptionCount] = {
      "number c)"},
     {OptionId::FromCharset, "--from-charset", 0, "SET", Everywhere,
      "what the glyph numbers of an input without Unicode\n"
-     "information stand for: cp437, cp850, latin1, hp48, or\n"
-     "raw (the default: codes take them by number)"},
+     "information stand for: cp437, cp850, latin1, hp48, any\n"
+     "8-bit set of iconv's (koi8-r, iso8859-2, cp1251...),\n"
+     "or raw: codes take them by number (by default a BDF\n"
+     "or PCF font's own CHARSET_REGISTRY, else raw)"},
     {OptionId::Size, "--size", 0, "PX", Everywhere,
      "outlines are rendered at PX pixels an em, and the\n"
      "bitmap strike nearest PX is read (8 by default)"},
@@ -150,11 +153,14 @@ std::string TakeValue(OptionId id, const std::string& value, CommandLine& line)
         if (!ParseCharset(value, line.charset))
             return "unknown character set " + value + " (hp48, raw, latin1, cp437 or cp850)";
         return "";
-    case OptionId::FromCharset:
-        if (!ParseCharset(value, line.fromCharset))
+    case OptionId::FromCharset: {
+        EightBitSet set;
+        if (value != "raw" && !FindEightBitSet(value, set))
             return "unknown character set " + value +
-                   " for --from-charset (cp437, cp850, latin1, hp48 or raw)";
+                   " for --from-charset (cp437, cp850, latin1, hp48, raw, or an 8-bit set that iconv knows)";
+        line.fromCharset = value;
         return "";
+    }
     case OptionId::Size:
         if (!ParseNumber(value, 1, 1000, line.sizePixels)) return "bad --size " + value + " (1 to 1000)";
         return "";

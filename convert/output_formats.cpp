@@ -23,15 +23,19 @@ bool WriteHp48Text(const OutputRequest& request, std::string& data, int& lost)
     return true;
 }
 
+// BDF and .hex key each glyph by one code point (CharsetSingleKeys); a PSF's
+// Unicode table holds the codes' sequences and both holders of a character.
 bool WriteBdf(const OutputRequest& request, std::string& data, int&)
 {
-    data = EncodeBdf(*request.glyphs, request.keys, request.byCharacter, request.fontName);
+    int32_t keys[256];
+    CharsetSingleKeys(request.charset, keys);
+    data = EncodeBdf(*request.glyphs, keys, request.charset != Charset::Raw, request.fontName);
     return true;
 }
 
 bool WritePsf(const OutputRequest& request, std::string& data, int&)
 {
-    data = EncodePsf2(*request.glyphs, request.unicode);
+    data = EncodePsf2(*request.glyphs, request.charset);
     return true;
 }
 
@@ -42,7 +46,9 @@ bool WritePng(const OutputRequest& request, std::string& data, int&)
 
 bool WriteHex(const OutputRequest& request, std::string& data, int&)
 {
-    data = EncodeHex(*request.glyphs, request.keys);
+    int32_t keys[256];
+    CharsetSingleKeys(request.charset, keys);
+    data = EncodeHex(*request.glyphs, keys);
     return true;
 }
 

@@ -16,11 +16,9 @@
 struct OutputRequest {
     const FontGlyphs* glyphs;
     Hp48Layout layout;
-    const int32_t* unicode;  // each code's character (NoCharacter for none), by --charset
-    const int32_t* keys;     // each code's key: its character, or the code itself for --charset raw
-    bool byCharacter;        // keys are characters (not --charset raw)
-    std::string fontName;    // the name a BDF font is given
-    int scale;               // a PNG's pixels a font pixel, each way
+    Charset charset;       // the codes' characters (--charset)
+    std::string fontName;  // the name a BDF font is given
+    int scale;             // a PNG's pixels a font pixel, each way
 };
 
 struct OutputFormatRow {

@@ -457,7 +457,9 @@ TEST_F(CommandTest, UsageErrors)
         {{"convert", "in.fnt", "OUT.fnt", "--charset", "ebcdic"},
          "unknown character set ebcdic (hp48, raw, latin1, cp437 or cp850)"},
         {{"convert", "in.fnt", "OUT.fnt", "--from-charset=ebcdic"},
-         "unknown character set ebcdic for --from-charset (cp437, cp850, latin1, hp48 or raw)"},
+         "unknown character set ebcdic for --from-charset (cp437, cp850, latin1, hp48, raw, or an 8-bit set "
+         "that "
+         "iconv knows)"},
         {{"convert", "in.fnt", "OUT.fnt", "--to"}, "--to needs a value"},
         {{"convert", "in.fnt", "OUT.fnt", "--to="}, "--to needs a value"},
         {{"render", "in.fnt", "abc", "OUT.png", "--lcd=yes"}, "--lcd takes no value"},
@@ -953,6 +955,16 @@ TEST_F(CommandTest, HelpAndManualListTheSameOptions)
         EXPECT_TRUE(inManual.count(option)) << option << " is not in the manual";
     for (const std::string& option : inManual)
         EXPECT_TRUE(inHelp.count(option)) << option << " is not in --help";
+}
+
+// The manual formats without a warning: a text line that starts with a dot
+// (".fnt file ...") would be taken for a request and vanish.
+TEST_F(CommandTest, ManualFormatsWithoutWarnings)
+{
+    if (std::system("command -v groff >/dev/null") != 0) GTEST_SKIP() << "groff is not installed";
+    std::string command = "groff -man -ww -z '" + std::string(GLYPHMILL_FONT_MANUAL) + "' 2>groff.err";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFileBytes("groff.err"), "");
 }
 
 // render: a character the font lacks is an empty cell and one warning; a

@@ -29,12 +29,14 @@
 #include "glyphmill/app/app.h"
 #include "glyphmill/dialogs/dialogs.h"
 #include "glyphmill/editor/editor.h"
+#include "glyphmill/files/files.h"
 #include "glyphmill/font/font.h"
 #include "glyphmill/harness/harness.h"
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/overview/overview.h"
+#include "glyphmill/posix_files/posix_files.h"
 #include "glyphmill/readers/font_file.h"
 #include "glyphmill/tools/image.h"
 
@@ -234,6 +236,7 @@ int MakeFrame(const std::string& outPath, int count, char** steps)
 
 int main(int argc, char** argv)
 {
+    FilesInstall(PosixFiles);
     if (argc >= 5 && std::string(argv[1]) == "--frame") return MakeFrame(argv[2], argc - 3, argv + 3);
     bool check = argc == 3 && std::string(argv[1]) == "--check";
     if (argc != 2 && !check) {

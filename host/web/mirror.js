@@ -1,8 +1,9 @@
 // host/web/mirror.js - the program's copy of drive C:: the directory
 // /glyphmill of the program's file system, which the DOS layer reads and
 // writes, filled from the store (host/web/store.js) when the page starts and
-// brought up to date again before the program reads a directory, so that a
-// listing shows what another tab saved a moment ago. Other tabs hear of each
+// brought up to date again in each DOS operation that reads a directory
+// (host/web/web_files.cpp), so that a listing shows what another tab saved a
+// moment ago. Other tabs hear of each
 // change through a BroadcastChannel. After each update the page hears what
 // the drive holds (Module.glyphmillDriveListed, when the page has it).
 
@@ -97,10 +98,10 @@ async function glyphmillKeepSaved(hostPath) {
   return { record, bytes };
 }
 
-// The program is about to read a directory (host/web/web_backend.cpp); it
-// waits for this, which never fails: storage that stops answering leaves the
-// directory as it was.
-Module.glyphmillRefreshDirectory = () =>
+// A DOS operation is about to read a directory (host/web/web_files.cpp); the
+// program waits for this, which never fails: storage that stops answering
+// leaves the drive as it was.
+Module.glyphmillRefreshDrive = () =>
   glyphmillDrive.db ? glyphmillDriveTask(glyphmillRefresh).catch(() => {}) : Promise.resolve();
 
 // Resolves once every drive operation asked for so far is done (for the

@@ -1,9 +1,8 @@
 // host/web/web_backend.cpp - the web page's backend: the framebuffer drawn into
 // the page's <canvas id="screen"> (host/web/screen.js); the page's pointer,
 // touch and keyboard events (host/web/input.js) turned into the shared input
-// events; drive C: brought up to date from the browser's storage before the
-// program reads a directory (host/web/mirror.js), and saved files handed to
-// the page. The program's loops poll as they do everywhere; a poll that finds
+// events; saved files handed to the page. Drive C: is a drive of its own
+// behind the file calls (host/web/web_files.cpp). The program's loops poll as they do everywhere; a poll that finds
 // nothing to do hands the browser its turn (ASYNCIFY), so an idle page
 // sleeps.
 #include <emscripten.h>
@@ -91,9 +90,6 @@ EM_JS(void, WebSettled, (), { Module.glyphmillSettled(); });
 // once the file is kept.
 EM_ASYNC_JS(void, WebFileSaved, (const char* hostPath, const char* dosName),
             { await Module.glyphmillFileSaved(UTF8ToString(hostPath), UTF8ToString(dosName)); });
-// The page copies what the browser's storage holds into the directory.
-EM_ASYNC_JS(void, WebRefreshDirectory, (const char* hostPath),
-            { await Module.glyphmillRefreshDirectory(UTF8ToString(hostPath)); });
 
 // --- Drawing ---
 
@@ -389,11 +385,6 @@ void FileSaved(const std::string& hostPath, const std::string& dosName)
     WebFileSaved(hostPath.c_str(), dosName.c_str());
 }
 
-void RefreshDirectory(const std::string& hostDirectory)
-{
-    WebRefreshDirectory(hostDirectory.c_str());
-}
-
 void ConsoleLine(const std::string& text)
 {
     std::string line = Cp437ToUtf8(text);
@@ -417,7 +408,6 @@ const Backend WebBackend = {
     .closeWindow = CloseWindow,
     .poll = Poll,
     .fileSaved = FileSaved,
-    .refreshDirectory = RefreshDirectory,
     .consoleLine = ConsoleLine,
     .exit = Exit,
 };

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "glyphmill/app/app.h"
+#include "glyphmill/files/files.h"
 #include "glyphmill/font/font.h"
 #include "glyphmill/formats/charset.h"
 #include "glyphmill/formats/text_layout.h"
@@ -120,6 +121,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebCurrentDosDirectory()
 int main()
 {
     HostInstallBackend(WebBackend);
+    FilesInstall(WebFiles);
     OverviewSetBuildNote("Glyphmill pour navigateur Web");
     // C:\ shows the drive and nothing of the file system around it. The page
     // has made the directory before this runs; should it be missing, the

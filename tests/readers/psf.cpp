@@ -19,7 +19,9 @@ bool ReadReferencePsf(const uint8_t* data, size_t size, ReferencePsf& psf)
     psf.cells.clear();
     psf.points.clear();
     psf.first.clear();
-    psf.sequences.clear();
+    psf.sequencePoints.clear();
+    psf.sequenceFirst.clear();
+    psf.glyphSequences.clear();
     size_t glyphsAt = 0, rowBytes = 1, charSize = 0;
     if (size >= 4 && data[0] == 0x72 && data[1] == 0xB5 && data[2] == 0x4A && data[3] == 0x86) {
         if (size < 32) return false;
@@ -62,9 +64,9 @@ bool ReadReferencePsf(const uint8_t* data, size_t size, ReferencePsf& psf)
     }
     if (!psf.table) return true;
     size_t at = glyphsAt + static_cast<size_t>(psf.count) * charSize;
-    psf.sequences.assign(psf.count, 0);
     for (uint32_t g = 0; g < psf.count; ++g) {
         psf.first.push_back(psf.points.size());
+        psf.glyphSequences.push_back(psf.sequenceFirst.size());
         bool inSequences = false;
         for (;;) {
             uint32_t value;
@@ -75,7 +77,7 @@ bool ReadReferencePsf(const uint8_t* data, size_t size, ReferencePsf& psf)
                 if (value == 0xFFFF) break;
                 if (value == 0xFFFE) {
                     inSequences = true;
-                    ++psf.sequences[g];
+                    psf.sequenceFirst.push_back(psf.sequencePoints.size());
                     continue;
                 }
             } else {
@@ -88,7 +90,7 @@ bool ReadReferencePsf(const uint8_t* data, size_t size, ReferencePsf& psf)
                 if (lead == 0xFE) {
                     ++at;
                     inSequences = true;
-                    ++psf.sequences[g];
+                    psf.sequenceFirst.push_back(psf.sequencePoints.size());
                     continue;
                 }
                 // Lead byte 0xxxxxxx, 110xxxxx, 1110xxxx or 11110xxx, then
@@ -111,10 +113,15 @@ bool ReadReferencePsf(const uint8_t* data, size_t size, ReferencePsf& psf)
                 }
                 at += static_cast<size_t>(more) + 1;
             }
-            if (!inSequences) psf.points.push_back(value);
+            if (inSequences)
+                psf.sequencePoints.push_back(value);
+            else
+                psf.points.push_back(value);
         }
     }
     psf.first.push_back(psf.points.size());
+    psf.glyphSequences.push_back(psf.sequenceFirst.size());
+    psf.sequenceFirst.push_back(psf.sequencePoints.size());
     return true;
 }
 
@@ -125,4 +132,16 @@ bool ReferencePsfSingles(const ReferencePsf& psf, uint32_t g, const std::vector<
     for (size_t i = 0; i < points.size(); ++i)
         if (points[i] != psf.points[from + i]) return false;
     return true;
+}
+
+size_t ReferencePsfSequenceCount(const ReferencePsf& psf, uint32_t g)
+{
+    return psf.glyphSequences[g + 1] - psf.glyphSequences[g];
+}
+
+const uint32_t* ReferencePsfSequence(const ReferencePsf& psf, uint32_t g, size_t index, size_t& count)
+{
+    size_t s = psf.glyphSequences[g] + index;
+    count = psf.sequenceFirst[s + 1] - psf.sequenceFirst[s];
+    return psf.sequencePoints.data() + psf.sequenceFirst[s];
 }

@@ -29,11 +29,13 @@
 #include <string>
 
 #include "glyphmill/app/app.h"
+#include "glyphmill/files/files.h"
 #include "glyphmill/harness/harness.h"
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/overview/overview.h"
+#include "glyphmill/posix_files/posix_files.h"
 #include "glyphmill/readers/font_file.h"
 
 namespace {
@@ -63,6 +65,7 @@ int WriteSampleFont(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    FilesInstall(PosixFiles);
     if (argc == 3 && std::string(argv[1]) == "--sample-font") return WriteSampleFont(argv[2]);
     if (argc < 3) {
         std::fprintf(stderr,
