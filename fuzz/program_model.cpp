@@ -218,7 +218,6 @@ void ModelShowMessage(Model& model, const std::string& message, bool overSave)
     model.messageSecondRead = false;
 }
 
-
 bool ModelPollsMouse(const Model& model)
 {
     return model.at == ModelAt::Overview || model.at == ModelAt::Editor || model.at == ModelAt::OpenDialog;
