@@ -1,5 +1,6 @@
 // convert/help.cpp - glyphmill-font's usage lines and its help: the whole
-// program's, and each command's with the options that act on it.
+// program's, and each command's with the options that act on it (and edit's
+// with its operations).
 #include <string>
 
 #include "glyphmill/convert/options.h"
@@ -14,8 +15,64 @@ std::string UsageText()
            "         [--to FORMAT] [--layout 8|6|192] [--scale N] and info's options but -v\n"
            "       glyphmill-font render FONT TEXT OUT.png\n"
            "         [--lcd] [--scale N] and info's options but -v\n"
+           "       glyphmill-font edit IN OUT [OPERATION...]\n"
+           "         [--codes LIST] [--wrap] and convert's options\n"
            "       glyphmill-font [CMD] --help | --version\n";
 }
+
+namespace {
+
+// Edit's operations, in the help's order; the names are the parser's.
+struct OperationHelp {
+    const char* words;  // "--flip h|v"
+    const char* help;   // lines of at most 57 characters
+};
+
+constexpr OperationHelp Operations[] = {
+    {"--flip h|v", "mirror left to right (h) or upside down (v)"},
+    {"--rotate 90|180|270", "turn clockwise"},
+    {"--invert", "every pixel of the cell changes"},
+    {"--shift DX,DY",
+     "move DX pixels right and DY down (-8 to 8; negative\n"
+     "is left or up); what is pushed past the edge is lost"},
+    {"--wrap", "every --shift wraps what it pushes out round\nto the other side"},
+    {"--bold", "each set pixel also sets its right neighbour"},
+    {"--italic",
+     "slant: the top two rows move 3 pixels right, the next\n"
+     "two 2, the next two 1, the bottom two stay"},
+    {"--outline",
+     "the clear pixels next to a set one (of the 8 around\n"
+     "it) become set, the set ones clear"},
+    {"--underline ROW", "row ROW (1 top to 8 bottom) set whole"},
+    {"--clear", "every pixel clear"},
+    {"--copy FROM:TO",
+     "the glyphs of FROM (a code or a range, as 65-90) onto\n"
+     "the codes from TO on: 65-90:97 puts A-Z over a-z"},
+    {"--copy-from FONT FROM:TO",
+     "the same from FONT, a font of any format, read and\n"
+     "placed as convert reads it"},
+    {"--swap FROM:TO",
+     "the glyphs of FROM and of as many codes from TO on\n"
+     "trade places (the two ranges may not overlap)"},
+};
+
+// One entry of the help: the words from column 3, the description from
+// column 24, each of its lines indented alike.
+std::string Entry(const std::string& head, const std::string& help)
+{
+    std::string text =
+        head + (head.size() < 23 ? std::string(23 - head.size(), ' ') : "\n" + std::string(23, ' '));
+    for (size_t at = 0; at < help.size();) {
+        size_t end = help.find('\n', at);
+        text += help.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+        if (end == std::string::npos) break;
+        text += std::string(23, ' ');
+        at = end + 1;
+    }
+    return text + "\n";
+}
+
+}  // namespace
 
 std::string HelpText(Command command)
 {
@@ -26,8 +83,9 @@ std::string HelpText(Command command)
                "\n"
                "info tells a font file's format and size and how its codes found glyphs;\n"
                "convert reads IN in any format it knows and writes OUT; render writes TEXT\n"
-               "(UTF-8) in the font as a PNG picture. FILE, IN and FONT may be - for\n"
-               "standard input, OUT for standard output. Each command's --help tells more.\n";
+               "(UTF-8) in the font as a PNG picture; edit writes IN to OUT changed by\n"
+               "operations on many glyphs at once. FILE, IN and FONT may be - for standard\n"
+               "input, OUT for standard output. Each command's --help tells more.\n";
         break;
     case Command::Info:
         text =
@@ -50,6 +108,19 @@ std::string HelpText(Command command)
             "Writes TEXT (UTF-8) in the font as a PNG picture, black on white, a character\n"
             "an 8 x 8 cell; a line break starts a new line.\n";
         break;
+    case Command::Edit:
+        text =
+            "usage: glyphmill-font edit IN OUT [OPERATION...] [OPTION...]\n"
+            "Reads IN as convert reads it, applies the operations in the order given and\n"
+            "writes OUT as convert writes it; without operations OUT is a copy. The\n"
+            "operations on cells work on the codes of --codes (all 256 by default); one\n"
+            "warning line tells how many set pixels each code lost past its cell's edges.\n";
+        break;
+    }
+    if (command == Command::Edit || command == Command::None) {
+        text += command == Command::Edit ? "\noperations:\n" : "\noperations (edit):\n";
+        for (const OperationHelp& operation : Operations)
+            text += Entry(std::string("  ") + operation.words, operation.help);
     }
     text += "\noptions:\n";
     for (const OptionSpec& spec : OptionTable) {
@@ -61,21 +132,12 @@ std::string HelpText(Command command)
         std::string help = spec.help;
         if (command == Command::None && spec.commands != Everywhere) {
             std::string only;
-            for (Command known : {Command::Info, Command::Convert, Command::Render})
+            for (Command known : {Command::Info, Command::Convert, Command::Render, Command::Edit})
                 if (spec.commands & CommandBit(known))
                     only += std::string(only.empty() ? "" : ", ") + CommandName(known);
             help = "(" + only + ") " + help;
         }
-        // The description starts in column 24, each of its lines indented alike.
-        text += head + (head.size() < 23 ? std::string(23 - head.size(), ' ') : "\n" + std::string(23, ' '));
-        for (size_t at = 0; at < help.size();) {
-            size_t end = help.find('\n', at);
-            text += help.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
-            if (end == std::string::npos) break;
-            text += std::string(23, ' ');
-            at = end + 1;
-        }
-        text += "\n";
+        text += Entry(head, help);
     }
     return text;
 }

@@ -8,7 +8,7 @@
 #include "glyphmill/convert/options.h"
 
 // The commands an option does something for, one bit each.
-constexpr unsigned InInfo = 1, InConvert = 2, InRender = 4, Everywhere = 7;
+constexpr unsigned InInfo = 1, InConvert = 2, InRender = 4, InEdit = 8, Everywhere = 15;
 
 struct OptionSpec {
     OptionId id;

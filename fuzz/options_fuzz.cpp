@@ -1,7 +1,8 @@
 // fuzz/options_fuzz.cpp - glyphmill-font's command-line parser on words of
 // any bytes (the input split at NUL bytes). A refusal is one line with at
 // most a one-line hint; an accepted command line has the operands its
-// command takes, and written out again in one canonical form (--name=value,
+// command takes, operations only for edit, and written out again in one
+// canonical form (--name=value, edit's operations in their own words,
 // operands after "--") it parses to the very same.
 #include <cstring>
 #include <string>
@@ -50,14 +51,28 @@ std::vector<std::string> Canonical(const CommandLine& line)
     value(OptionId::Fill, line.fill);
     flag(OptionId::Lcd);
     flag(OptionId::Verbose);
+    for (const GlyphOp& op : line.edit.ops) {
+        std::vector<std::string> opWords = GlyphOpWords(op);
+        words.insert(words.end(), opWords.begin(), opWords.end());
+    }
+    if (line.edit.wrap) words.push_back("--wrap");
     words.push_back("--");
     words.insert(words.end(), line.operands.begin(), line.operands.end());
     return words;
 }
 
+bool SameEdit(const GlyphEdit& a, const GlyphEdit& b)
+{
+    if (a.wrap != b.wrap || a.sources != b.sources || a.ops.size() != b.ops.size()) return false;
+    for (size_t i = 0; i < a.ops.size(); ++i)
+        if (GlyphOpWords(a.ops[i]) != GlyphOpWords(b.ops[i]) || a.ops[i].source != b.ops[i].source)
+            return false;
+    return true;
+}
+
 bool Same(const CommandLine& a, const CommandLine& b)
 {
-    return a.command == b.command && a.operands == b.operands &&
+    return a.command == b.command && SameEdit(a.edit, b.edit) && a.operands == b.operands &&
            std::memcmp(a.given, b.given, sizeof a.given) == 0 && a.to == b.to && a.layout == b.layout &&
            a.charset == b.charset && a.fromCharset == b.fromCharset && a.sizePixels == b.sizePixels &&
            a.scale == b.scale && a.offsetX == b.offsetX && a.offsetY == b.offsetY &&
@@ -91,9 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (HelpText(line.command).empty()) FormatFuzzBroken(Target, "no help");
         return 0;
     }
-    size_t wanted = line.command == Command::Info ? 1 : line.command == Command::Convert ? 2 : 3;
+    size_t wanted = line.command == Command::Info ? 1 : line.command == Command::Render ? 3 : 2;
     if (line.command == Command::None || line.operands.size() != wanted)
         FormatFuzzBroken(Target, "accepted without its operands");
+    if (line.command != Command::Edit && (!line.edit.ops.empty() || line.edit.wrap))
+        FormatFuzzBroken(Target, "operations accepted for a command other than edit");
     CommandLine again;
     if (!ParseCommandLine(Canonical(line), again, error) || !Same(line, again))
         FormatFuzzBroken(Target, "its canonical form parses differently");

@@ -12,9 +12,10 @@
 #   4. the fuzzers, built with clang, on freshly generated seed corpora, one
 #      a core, each for the time fuzz/CMakeLists.txt gives it: the font
 #      loader, DOS path resolution and the whole program under random input,
-#      compared with its reference model at every poll, and the font format
-#      readers, each against a second reader. The fault drill (fuzz/drill.sh)
-#      is run by hand.
+#      compared with its reference model at every poll, the font format
+#      readers, each against a second reader, the glyph operations against a
+#      second model of their rules, and glyphmill-font's command-line parser.
+#      The fault drill (fuzz/drill.sh) is run by hand.
 # Benchmarks are not run here: scripts/bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
