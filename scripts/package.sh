@@ -115,9 +115,13 @@ build_in_root() {
     bookworm /dev/null "$sources"
 }
 
+# The minutes and seconds since SECONDS was T.
+took() { printf '%d:%02d' $(((SECONDS - $1) / 60)) $(((SECONDS - $1) % 60)); }
+
 echo "$me: building in a bare bookworm root (log: build-package/build.log)"
 rm -rf "$out"
 mkdir -p "$out"
+t0=$SECONDS
 if ! build_in_root a >"$out/build.log" 2>&1; then
   echo "$me: the build failed; the end of its log ($out/build.log):" >&2
   tail -n 80 "$out/build.log" >&2
@@ -127,14 +131,19 @@ cp "$work"/a/glyphmill* "$out"/
 deb=$out/glyphmill_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || { echo "$me: the build made no $(basename "$deb")" >&2; exit 1; }
 sed -n '/^dpkg-genbuildinfo\|^dpkg-genchanges\|^dpkg-source: info: building/p' "$out/build.log"
-grep -E '^(100% tests passed|[0-9]+% tests passed)' "$out/build.log" || true
+grep -E '^[0-9]+% tests passed' "$out/build.log" || true
+echo "$me: built in $(took "$t0"): $(cd "$out" && echo glyphmill*)"
 
 # --- Lintian --------------------------------------------------------------------
 
+# As an unprivileged user, as lintian would have it.
 lintian_status=0
+mkdir -m 1777 "$work/lintian-tmp"
 for package in "$out/glyphmill_$version.dsc" "$deb"; do
   echo "$me: lintian --pedantic --display-info $(basename "$package"):"
-  lintian --pedantic --display-info --fail-on error,warning "$package" >"$work/lintian.out" 2>&1 || lintian_status=1
+  setpriv --reuid=65534 --regid=65534 --clear-groups env -i HOME=/nonexistent TMPDIR="$work/lintian-tmp" \
+    PATH=/usr/bin:/bin LANG=C.UTF-8 lintian --pedantic --display-info --fail-on error,warning "$package" \
+    >"$work/lintian.out" 2>&1 || lintian_status=1
   sed 's/^/  /' "$work/lintian.out"
   echo "  ($(grep -c '^E:' "$work/lintian.out" || true) errors, $(grep -c '^W:' "$work/lintian.out" || true) warnings)"
 done
@@ -144,6 +153,7 @@ done
 
 if [ "$twice" -eq 1 ]; then
   echo "$me: building again, in a new root under another path (log: build-package/build-again.log)"
+  t0=$SECONDS
   if ! build_in_root again >"$out/build-again.log" 2>&1; then
     echo "$me: the second build failed; the end of its log ($out/build-again.log):" >&2
     tail -n 80 "$out/build-again.log" >&2
@@ -162,11 +172,13 @@ if [ "$twice" -eq 1 ]; then
     fi
   done
   [ "$same" -eq 1 ] || exit 1
+  echo "$me: the second build took $(took "$t0")"
 fi
 
 # --- Autopkgtest ----------------------------------------------------------------
 
 echo "$me: autopkgtest in a second bare root (log: build-package/autopkgtest.log)"
+t0=$SECONDS
 mmdebstrap --mode=root --variant=apt --include=autopkgtest "${aptopts[@]}" "${cache_hooks[@]}" \
   --customize-hook="copy-in $source $deb /srv" \
   --customize-hook="chroot \"\$1\" $login sh -c 'autopkgtest --output-dir /srv/results /srv/$(basename "$deb") /srv/$name -- null; echo \$? >/srv/results/status'" \
@@ -180,6 +192,7 @@ if [ "$status" != 0 ]; then
   tail -n 80 "$out/autopkgtest.log" >&2
   exit 1
 fi
+echo "$me: autopkgtest passed in $(took "$t0")"
 
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
