@@ -20,13 +20,15 @@ run_packages=(
 # Testing: the libraries of the tests, tools and converter, the fuzzers'
 # compiler, the X server of the window tests and the X client that measures
 # the window, the linters, the desktop's own tools for the install test (entry,
-# type and AppStream checks, type database, gio, xdg-mime), the manual pages'
-# two formatters, bash's completion, the web build, and the package checker.
+# type and AppStream checks, type database, gio, xdg-mime with the mimetype
+# it asks outside GNOME and KDE), the manual pages' two formatters, bash's
+# completion, the web build, and the package checker.
 test_packages=(
   libpng-dev libgtest-dev libbenchmark-dev libfreetype-dev zlib1g-dev
   clang libclang-rt-dev clang-format shellcheck
   xvfb xdotool imagemagick x11-utils libx11-dev openbox x11-xkb-utils weston
-  desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin xdg-utils xfonts-utils xfonts-base fonts-dejavu-core
+  desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin xdg-utils libfile-mimeinfo-perl
+  xfonts-utils xfonts-base fonts-dejavu-core
   appstream groff-base mandoc bash-completion
   emscripten chromium
   lintian
