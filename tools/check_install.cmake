@@ -14,7 +14,8 @@ set(expected bin/glyphmill share/applications/glyphmill.desktop share/mime/packa
     share/icons/hicolor/scalable/apps/glyphmill.svg
     share/icons/hicolor/scalable/mimetypes/application-x-hp48-font.svg
     bin/glyphmill-font share/man/man1/glyphmill-font.1
-    share/man/man1/glyphmill.1 share/metainfo/io.github.glyphmill.Glyphmill.metainfo.xml)
+    share/man/man1/glyphmill.1 share/metainfo/io.github.glyphmill.Glyphmill.metainfo.xml
+    share/bash-completion/completions/glyphmill share/bash-completion/completions/glyphmill-font)
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/glyphmill.png
        share/icons/hicolor/${size}x${size}/mimetypes/application-x-hp48-font.png)
