@@ -381,7 +381,7 @@ check_installed() {
 set -euo pipefail
 cd /var/tmp
 glyphmill --version
-[ "$(glyphmill --version)" = "HP48 Glyphmill $VERSION" ]
+[ "$(glyphmill --version | sed -n 1p)" = "HP48 Glyphmill $VERSION" ]
 glyphmill-font convert iso01.f08.psf.gz iso01.fnt
 size=$(stat -c %s iso01.fnt)
 echo "iso01.fnt: $size bytes, beginning $(head -c 8 iso01.fnt)"
