@@ -17,7 +17,7 @@
 #include "glyphmill/host/dos.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/overview/overview.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/ui/pointer.h"
 
 namespace {

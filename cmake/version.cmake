@@ -6,7 +6,7 @@
 #   the AppStream metadata        its newest <release version= date=>
 # The programs take the version from the build (GLYPHMILL_VERSION).
 include_guard(GLOBAL)
-set(GLYPHMILL_METAINFO ${CMAKE_SOURCE_DIR}/tools/io.github.glyphmill.Glyphmill.metainfo.xml)
+set(GLYPHMILL_METAINFO ${CMAKE_SOURCE_DIR}/data/io.github.glyphmill.Glyphmill.metainfo.xml)
 set(GLYPHMILL_MANUAL_PAGES ${CMAKE_SOURCE_DIR}/app/glyphmill.1 ${CMAKE_SOURCE_DIR}/convert/glyphmill-font.1)
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
   ${CMAKE_SOURCE_DIR}/debian/changelog ${GLYPHMILL_METAINFO} ${GLYPHMILL_MANUAL_PAGES})

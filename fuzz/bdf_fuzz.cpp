@@ -8,7 +8,7 @@
 
 #include "format_fuzz_checks.h"
 #include "glyphmill/formats/bdf.h"
-#include "reference_readers.h"
+#include "glyphmill/readers/bdf.h"
 
 namespace {
 constexpr const char* Target = "bdf_fuzz";
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     static std::vector<int64_t> encodings;
-    static std::vector<Glyph> cells;
+    static std::vector<ReferenceGlyph> cells;
     std::string wrong;
     if (!ReadReferenceBdf(bdf, encodings, cells, wrong)) {
         std::fprintf(stderr, "%s: the reference reader stops at: %s\n", Target, wrong.c_str());

@@ -21,7 +21,7 @@
 #include "glyphmill/formats/hp48.h"
 #include "glyphmill/formats/psf.h"
 #include "glyphmill/formats/sheet.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 
 namespace {
 

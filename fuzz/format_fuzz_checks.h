@@ -10,7 +10,7 @@
 
 #include "glyphmill/formats/glyph.h"
 #include "glyphmill/formats/placement.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 
 [[noreturn]] inline void FormatFuzzBroken(const char* target, const char* what)
 {

@@ -17,7 +17,7 @@
 #include "glyphmill/font/font.h"
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 
 namespace {
 

@@ -87,7 +87,7 @@
 #include "glyphmill/host/dos.h"
 #include "glyphmill/overview/layout.h"
 #include "glyphmill/overview/overview.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/ui/pointer.h"
 #include "glyphmill/ui/screen_kit.h"
 #include "program_model.h"

@@ -8,12 +8,12 @@
 
 #include "format_fuzz_checks.h"
 #include "glyphmill/formats/psf.h"
-#include "reference_readers.h"
+#include "glyphmill/readers/psf.h"
 
 namespace {
 constexpr const char* Target = "psf_fuzz";
 
-bool SameCells(const Glyph& a, const Glyph& b)
+bool SameCells(const Glyph& a, const ReferenceGlyph& b)
 {
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 8; ++y)

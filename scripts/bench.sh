@@ -53,7 +53,7 @@ cmake --build "$build" -j"$(nproc)" --target glyphmill glyphmill_bench glyphmill
   glyphmill-font >/dev/null
 glyphmill="${binary:-$PWD/$build/glyphmill}"
 fonttool="$PWD/$build/tools/glyphmill_fonttool"
-fontprogram="$PWD/$build/convert/glyphmill-font"
+fontprogram="$PWD/$build/glyphmill-font"
 xprobe="$PWD/$build/bench/glyphmill_xprobe"
 results="$PWD/$build/bench-results"
 mkdir -p "$results"

@@ -17,8 +17,8 @@
 #include "glyphmill/formats/psf.h"
 #include "glyphmill/formats/sheet.h"
 #include "glyphmill/formats/text_layout.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/text/utf8.h"
-#include "glyphmill/tools/fontfile.h"
 
 namespace {
 

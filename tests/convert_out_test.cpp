@@ -18,7 +18,7 @@
 
 #include "convert_run.h"
 #include "glyphmill/harness/harness.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
-// tools/screenshots.cpp - pictures of every screen for the README, made by
-// driving the real screens headless on a sample directory, and the pictures
-// the end-to-end test expects of the real window:
+// tools/screenshots.cpp - pictures of every screen (docs/overview.png,
+// editor.png, open-dialog.png, save-dialog.png), made by driving the real
+// screens headless on a sample directory, and the pictures the end-to-end
+// test expects of the real window:
 //
 //   glyphmill_screenshots OUTDIR          writes overview.png, editor.png,
 //                                         open-dialog.png and save-dialog.png
@@ -34,7 +35,7 @@
 #include "glyphmill/host/dos.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/overview/overview.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/tools/image.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/host/keyboard.h"
 #include "glyphmill/host/mouse_driver.h"
+#include "glyphmill/overview/overview.h"
 #include "glyphmill/ui/mouse.h"
 #include "glyphmill/ui/screen_kit.h"
 
@@ -59,6 +60,8 @@ void FreshSystem()
 {
     HeadlessReset();
     GlyphmillReset();
+    // The screens as the desktop program shows them.
+    OverviewSetBuildNote("Glyphmill pour SDL2");
     GlyphmillStartUp();
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The house rules that tools can check: every shell script (the bash
-# completions too) passes shellcheck at warning level, and every C++ source
-# is formatted as .clang-format says.
+# The style that tools can check: every shell script (the bash completions
+# too) passes shellcheck at warning level, and every C++ source is formatted
+# as .clang-format says.
 #
 #   tests/scripts/lint_test.sh shell|format SOURCE_DIR
 set -euo pipefail

@@ -8,9 +8,10 @@
 
 #include "glyphmill/platform/platform.h"
 
-// Everything as when the process starts, then the start-up steps up to the
-// main loop: graphics entered, mouse set up, DoneFlag clear, NewFont. The
-// script is empty.
+// Everything as when the process starts, the overview's footer naming SDL2
+// as the desktop program's does, then the start-up steps up to the main
+// loop: graphics entered, mouse set up, DoneFlag clear, NewFont. The script
+// is empty.
 void FreshSystem();
 
 // Palette index of a framebuffer pixel.

@@ -1,4 +1,5 @@
-// convert/main.cpp - glyphmill-font: HP48 fonts to and from other formats.
+// programs/glyphmill-font/main.cpp - glyphmill-font: HP48 fonts to and from
+// other formats.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>

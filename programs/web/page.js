@@ -1,10 +1,11 @@
-// host/web/page.js - the page around the program: its parts, the status line,
-// and the screen's size and place. Every screen pixel is a square of whole
-// device pixels: the largest whole number of device pixels a screen pixel
-// that fits the window (at least one), the screen centred and set on the
-// device pixel grid; only where the device has fewer than 800 pixels across
-// is the screen fitted to the width instead. The first of the page's scripts
-// (emcc --pre-js, in the order of host/web/CMakeLists.txt).
+// programs/web/page.js - the page around the program: its parts, the status
+// line, and the screen's size and place. Every screen pixel is a square of
+// whole device pixels: the largest whole number of device pixels a screen
+// pixel that fits the window (at least one), the screen centred and set on
+// the device pixel grid; only where the device has fewer than 800 pixels
+// across is the screen fitted to the width instead. The first of the page's
+// own scripts, after the backend's (emcc --pre-js, in the order of
+// programs/web/CMakeLists.txt).
 
 const glyphmillPage = {
   canvas: document.getElementById('screen'),
@@ -16,19 +17,11 @@ const glyphmillPage = {
   drive: document.getElementById('drive'),
   importInput: document.getElementById('import'),
   openButton: document.getElementById('open-file'),
-  keys: document.getElementById('keys'),
-  wake: null,
-  windowOpen: false,
   started: false,
   ended: false,
   // Device pixels across a screen pixel (0 while the screen is fitted to
   // the width).
   factor: 1,
-  // Where the screen is on the page (CSS pixels from the page's corner), and
-  // the screen pixels a CSS pixel makes.
-  screenLeft: 0,
-  screenTop: 0,
-  pixelsPerCss: 1,
 };
 
 // One line for the user (and, through aria-live, for a screen reader).
@@ -87,9 +80,7 @@ function glyphmillFit() {
   // Placed and sized by a transform: a layout size or place is kept to
   // 1/64 CSS pixel, which at most ratios is off the device pixel grid.
   canvas.style.transform = 'translate(' + left + 'px, ' + top + 'px) scale(' + cssWidth / 800 + ')';
-  page.screenLeft = left;
-  page.screenTop = top;
-  page.pixelsPerCss = 800 / cssWidth;
+  glyphmillPlaceScreen(left, top, 800 / cssWidth);
   page.stage.style.height = top + cssHeight - above + 'px';
   page.under.style.width = cssWidth + 'px';
   page.under.style.marginLeft = left + 'px';

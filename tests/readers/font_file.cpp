@@ -1,5 +1,6 @@
-// tools/fontfile.cpp - the tools' own writer and reader of font files.
-#include "glyphmill/tools/fontfile.h"
+// tests/readers/font_file.cpp - the tests' own writer and reader of the
+// editor's font files.
+#include "glyphmill/readers/font_file.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,62 +1,14 @@
-// host/web/glyphmill.js - the program's side of the page
-// (host/web/web_backend.cpp calls these): the canvas, the wait for input,
-// the drive loaded before the program starts, the lines that follow what the
-// program holds, the question before a tab with unsaved edits closes, and the
-// line shown when the program has ended. The last of the page's scripts
-// (emcc --pre-js).
-
-Module.glyphmillCanvasExists = () => (glyphmillPage.canvas ? 1 : 0);
-
-Module.glyphmillOpenCanvas = () => {
-  const page = glyphmillPage;
-  if (!page.canvas || !glyphmillScreenOpen(page.canvas)) return 0;
-  page.windowOpen = true;
-  page.canvas.focus({ preventScroll: true });
-  return 1;
-};
-
-Module.glyphmillBlankCanvas = () => {
-  glyphmillPage.windowOpen = false;
-  glyphmillScreenBlank();
-};
-
-Module.glyphmillPutImage = (rgba, left, top, width, height) => glyphmillScreenPut(rgba, left, top, width, height);
-
-Module.glyphmillShowImages = () => {
-  glyphmillScreenShow();
-  if (!Module.glyphmillFirstFrame) {
-    Module.glyphmillFirstFrame = performance.now();
-    glyphmillStarted();
-  }
-};
-
-// The program's wait for input: a promise that an event or the time settles.
-Module.glyphmillWaitForEvent = milliseconds =>
-  new Promise(resolve => {
-    let timer = 0;
-    glyphmillPage.wake = () => {
-      clearTimeout(timer);
-      glyphmillPage.wake = null;
-      resolve(1);
-    };
-    if (milliseconds >= 0) {
-      timer = setTimeout(() => {
-        glyphmillPage.wake = null;
-        resolve(0);
-      }, milliseconds);
-    }
-  });
-
-Module.glyphmillWake = () => {
-  if (glyphmillPage.wake) glyphmillPage.wake();
-};
+// programs/web/glyphmill.js - the program's side of the page: the drive
+// loaded before the program starts, the lines that follow what the program
+// holds, the question before a tab with unsaved edits closes, and the line
+// shown when the program has ended. The last of the page's scripts (emcc
+// --pre-js).
 
 // The program has settled after input: the status line names a font that it
 // has just loaded or made.
 Module.glyphmillSettled = () => {
   const page = glyphmillPage;
-  if (!glyphmillInput.acted) return;
-  glyphmillInput.acted = false;
+  if (!glyphmillTakeActed()) return;
   glyphmillShowPreview();
   const name = UTF8ToString(_WebFontFileName());
   if (name === page.fontName) return;
@@ -68,30 +20,32 @@ Module.glyphmillSettled = () => {
 };
 
 // The calculator's screen under the program's, with the text of its input
-// in the font as the program now holds it (app/web_main.cpp, WebPreview).
+// in the font as the program now holds it (programs/web/web_main.cpp,
+// WebPreview).
 function glyphmillShowPreview() {
   const page = glyphmillPage;
   if (!page.started || page.ended) return;
   const text = document.getElementById('preview-text').value;
-  stringToUTF8(text, _WebPreviewText(), 1024);
-  const pixels = new Uint8ClampedArray(HEAPU8.buffer, _WebPreview(), 131 * 64 * 4).slice();
-  document.getElementById('preview-lcd').getContext('2d').putImageData(new ImageData(pixels, 131, 64), 0, 0);
+  stringToUTF8(text, _WebPreviewText(), _WebPreviewTextSize());
+  const width = _WebPreviewWidth();
+  const height = _WebPreviewHeight();
+  const pixels = new Uint8ClampedArray(HEAPU8.buffer, _WebPreview(), width * height * 4).slice();
+  document.getElementById('preview-lcd').getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
 }
 document.getElementById('preview-text').addEventListener('input', glyphmillShowPreview);
 
 // The first frame is drawn: the program runs and the drive is ready.
-function glyphmillStarted() {
+Module.glyphmillStarted = () => {
   const page = glyphmillPage;
   page.started = true;
   glyphmillShowPreview();
   page.importInput.disabled = false;
   page.openButton.disabled = false;
-}
+};
 
 Module.onExit = () => {
   const page = glyphmillPage;
   page.ended = true;
-  page.windowOpen = false;
   page.importInput.disabled = true;
   page.openButton.disabled = true;
   page.status.textContent = 'Glyphmill est termin\u00e9. ';
@@ -123,9 +77,16 @@ if ('serviceWorker' in navigator && document.querySelector('link[rel="manifest"]
   navigator.serviceWorker.register('sw.js').catch(() => {});
 }
 
-// Before the program starts: the drive read from the browser's storage.
+// Before the program starts: the drive read from the browser's storage; the
+// line under the screen says when the browser keeps nothing.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
   addRunDependency('glyphmill-drive');
-  glyphmillStartDrive().finally(() => removeRunDependency('glyphmill-drive'));
+  glyphmillStartDrive()
+    .then(kept => {
+      if (!kept)
+        glyphmillSayNotKept('Ce navigateur ne garde aucun fichier ici : le lecteur C: vit en m\u00e9moire ' +
+                            'le temps de la page. T\u00e9l\u00e9chargez vos fontes avant de la fermer.');
+    })
+    .finally(() => removeRunDependency('glyphmill-drive'));
 });

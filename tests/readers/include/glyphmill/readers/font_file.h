@@ -1,6 +1,7 @@
-// glyphmill/tools/fontfile.h - font files as the tools see them: a writer of all three
-// layouts and a reader, kept apart from the editor's own, so that the tools
-// can make test fonts from known pixels and check the editor against them.
+// glyphmill/readers/font_file.h - the editor's font files as the tests and tools
+// see them: a writer of all three layouts and a reader, kept apart from the
+// program's own, so that test fonts are made from known pixels and the
+// program is checked against something other than itself.
 #pragma once
 #include <cstdint>
 #include <string>

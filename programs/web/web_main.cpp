@@ -1,12 +1,17 @@
-// app/web_main.cpp - the web page's program entry: the web backend under the
-// services, drive C: the page's own directory, which the page fills from the
-// browser's storage before this runs (host/web/drive.js), and the overview's
-// footer naming the web page. No arguments are read. The page asks the
-// program, through the calls below, what the font holds: unsaved edits, its
-// file's name, and its glyphs on the calculator's screen.
+// programs/web/web_main.cpp - the web page's program entry: the web backend
+// under the services, drive C: the page's own directory, which the page fills
+// from the browser's storage before this runs (host/web/mirror.js), and the
+// overview's footer naming the web page. No arguments are read. The page asks
+// the program, through the calls below, what the font holds (unsaved edits,
+// its file's name, its glyphs on the calculator's screen) and where the user
+// is on drive C:.
 #include <emscripten.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "glyphmill/app/app.h"
@@ -33,10 +38,27 @@ PreviewState preview;
 
 }  // namespace
 
-// Where the page puts the preview's text (UTF-8, ending in a zero byte).
+// Where the page puts the preview's text (UTF-8, ending in a zero byte), and
+// its size in bytes, that zero byte included.
 extern "C" EMSCRIPTEN_KEEPALIVE char* WebPreviewText()
 {
     return preview.text;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPreviewTextSize()
+{
+    return static_cast<int>(PreviewTextSize);
+}
+
+// The size of WebPreview's picture, in pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPreviewWidth()
+{
+    return LcdWidth;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPreviewHeight()
+{
+    return LcdHeight;
 }
 
 // The calculator's 131 x 64 screen with the preview's text in the current
@@ -78,12 +100,34 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebFontFileName()
     return name.c_str();
 }
 
+// The host directory of the DOS current directory, where the page puts the
+// files the user imports.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebCurrentHostDirectory()
+{
+    static std::string directory;
+    directory = DosCurrentHostDirectory();
+    return directory.c_str();
+}
+
+// The DOS current directory ("C:\FONTES"), for the page's messages.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebCurrentDosDirectory()
+{
+    static std::string directory;
+    if (DosGetCurrentDirectory(0, directory) != 0) directory = "C:\\";
+    return directory.c_str();
+}
+
 int main()
 {
     HostInstallBackend(WebBackend);
-    OverviewSetBuildNote(OverviewWebBuildNote);
-    // C:\ shows the drive and nothing of the file system around it.
-    chdir(DriveDirectory);
+    OverviewSetBuildNote("Glyphmill pour navigateur Web");
+    // C:\ shows the drive and nothing of the file system around it. The page
+    // has made the directory before this runs; should it be missing, the
+    // drive starts empty, and without it there is no drive C: at all.
+    if (chdir(DriveDirectory) != 0 && (mkdir(DriveDirectory, 0777) != 0 || chdir(DriveDirectory) != 0)) {
+        std::fprintf(stderr, "glyphmill: no drive C: (%s: %s)\n", DriveDirectory, std::strerror(errno));
+        return 1;
+    }
     DosSetRoot(DriveDirectory);
     GlyphmillMain();
 }

@@ -1,0 +1,32 @@
+// glyphmill/readers/psf.h - a second reader of PSF fonts, written from the
+// format alone and as plainly as it goes, so that the program's codec is
+// checked against something other than itself: PSF1 with its 16-bit Unicode
+// table and PSF2 with its UTF-8 one, sequences included.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "glyphmill/readers/cells.h"
+
+struct ReferencePsf {
+    int version = 0;  // 1 or 2
+    uint32_t count = 0, width = 0, height = 0;
+    std::vector<ReferenceGlyph> cells;  // the top-left 8 x 8 of each glyph
+    bool table = false;
+    // For each glyph, the characters of its table entry that stand alone,
+    // points[first[g]] to points[first[g + 1]]; the sequences after them (a
+    // start mark, then several code points) name no single character and
+    // are only counted.
+    std::vector<uint32_t> points;
+    std::vector<size_t> first;
+    std::vector<int> sequences;
+};
+
+// False for anything that is no whole PSF font: a header that does not fit,
+// no glyph, a glyph size that does not match, glyphs or a table cut short,
+// UTF-8 that does not decode. The buffers of psf are kept from call to call.
+bool ReadReferencePsf(const uint8_t* data, size_t size, ReferencePsf& psf);
+
+// Whether glyph g's characters standing alone are these.
+bool ReferencePsfSingles(const ReferencePsf& psf, uint32_t g, const std::vector<uint32_t>& points);
