@@ -4,9 +4,10 @@
 # and `xdg-mime query filetype` (what xdg-open asks; outside GNOME and KDE it
 # asks File::MimeInfo's `mimetype`). Over a table of files, both must call
 # every font application/x-hp48-font, whatever its name, and nothing else:
-# fonts of the three layouts, the text transfer form named .hp and .txt, an
-# HP48 string, program and library in both forms, a Windows .fnt, a C++
-# header and plain text.
+# fonts of the three layouts, the text transfer form named .hp and .txt (with
+# and without its header line, with CR LF line ends), an HP48 string, program
+# and library in both forms, a program holding a picture, a Windows .fnt, a
+# C++ header and plain text.
 #
 #   tests/scripts/file_types_test.sh GLYPHMILL-FONT [MIME-XML]
 #
@@ -83,8 +84,10 @@ for layout in 8 6 192; do
 done
 "$program" convert two.bdf files/text-form.hp 2>/dev/null
 "$program" convert two.bdf files/text-form.txt 2>/dev/null
-# The text form without its %%HP: line, which the programs read too.
+# The text form without its %%HP: line, which the programs read too, and
+# with the calculator's own line ends (CR LF).
 tail -n +2 files/text-form.txt >files/no-header.txt
+sed 's/$/\r/' files/text-form.txt >files/crlf-form.txt
 
 # Other HP48 objects: the binary object header, then another prolog (a
 # string 02A2C, a program 02D9D, a library 02B40, nibbles low first).
@@ -95,6 +98,8 @@ printf 'HPHP48-R\x40\x2b\x00\x10\x00\x00\x00\x00' >files/library.lib
 printf '%%%%HP: T(3)A(R)F(.);\n"HELLO GROB"\n' >files/string.txt
 printf '%%%%HP: T(3)A(R)F(.);\n\\<< 1 2 + \\>>\n' >files/program.hp
 printf '%%%%HP: T(3)A(R)F(.);\nLibrary 1234:  TESTLIB\n' >files/library.txt
+# A program that begins with a picture on its second line is a program.
+printf '%%%%HP: T(3)A(R)F(.);\n\\<<\nGROB 8 1 FF\n\\>>\n' >files/grob-program.txt
 # A Windows bitmap font (version 3.00, then its size and copyright).
 printf '\000\003\000\020\000\000Copyright (c) some foundry' >files/windows.fnt
 # A C++ header named .hp, and plain text.
@@ -106,9 +111,10 @@ printf 'not a font\n' >files/notes.txt
 font=application/x-hp48-font
 cases=(
   "layout-8.fnt=$font" "layout-6.fnt=$font" "layout-192.fnt=$font"
-  "text-form.hp=$font" "text-form.txt=$font" "no-header.txt=$font"
+  "text-form.hp=$font" "text-form.txt=$font" "no-header.txt=$font" "crlf-form.txt=$font"
   "string.bin=not-font" "program.bin=not-font" "library.lib=not-font"
   "string.txt=text/plain" "program.hp=not-font" "library.txt=text/plain"
+  "grob-program.txt=text/plain"
   "windows.fnt=not-font" "header.hp=text/x-c++hdr" "notes.txt=text/plain"
 )
 
@@ -130,9 +136,9 @@ for entry in "${cases[@]}"; do
       [ "$got" = "$wanted" ] && verdict=ok || verdict="not $wanted"
     fi
     if [ "$verdict" = ok ]; then
-      printf 'ok: %-9s %-15s %s\n' "$tool" "$name" "$got"
+      printf 'ok: %-9s %-17s %s\n' "$tool" "$name" "$got"
     else
-      printf 'FAILED: %-9s %-15s %s: %s\n' "$tool" "$name" "$got" "$verdict"
+      printf 'FAILED: %-9s %-17s %s: %s\n' "$tool" "$name" "$got" "$verdict"
       failed=1
     fi
   done
