@@ -101,15 +101,18 @@ login='env -i HOME=/root LANG=C.UTF-8 PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_
 
 # build_in_root DIR: builds the source and binary packages in a new root,
 # under /build/DIR, into $work/DIR.
+# With nocheck in DEB_BUILD_OPTIONS the nocheck build profile goes with it,
+# as sbuild does: the test-only Build-Depends are not installed.
 build_in_root() {
-  local dir=$1 options="parallel=8 ${DEB_BUILD_OPTIONS:-}"
+  local dir=$1 options="parallel=8 ${DEB_BUILD_OPTIONS:-}" profiles=""
+  case " ${DEB_BUILD_OPTIONS:-} " in *" nocheck "*) profiles=nocheck ;; esac
   mmdebstrap --mode=root --variant=buildd "${aptopts[@]}" "${cache_hooks[@]}" \
     --customize-hook="mkdir -p \"\$1/build/$dir\"" \
     --customize-hook="copy-in $source /build/$dir" \
-    --customize-hook="chroot \"\$1\" $login apt-get build-dep -y --no-install-recommends /build/$dir/$name" \
+    --customize-hook="chroot \"\$1\" $login apt-get build-dep -y --no-install-recommends ${profiles:+-P $profiles} /build/$dir/$name" \
     --customize-hook='echo "builder:x:1000:1000::/build:/bin/sh" >>"$1/etc/passwd"; echo "builder:x:1000:" >>"$1/etc/group"' \
     --customize-hook='chown -R 1000:1000 "$1/build"' \
-    --customize-hook="chroot \"\$1\" setpriv --reuid=1000 --regid=1000 --clear-groups env -i HOME=/build LANG=C.UTF-8 PATH=/usr/bin:/bin DEB_BUILD_OPTIONS=\"$options\" sh -c 'cd /build/$dir/$name && dpkg-buildpackage -us -uc'" \
+    --customize-hook="chroot \"\$1\" setpriv --reuid=1000 --regid=1000 --clear-groups env -i HOME=/build LANG=C.UTF-8 PATH=/usr/bin:/bin DEB_BUILD_OPTIONS=\"$options\" ${profiles:+DEB_BUILD_PROFILES=$profiles} sh -c 'cd /build/$dir/$name && dpkg-buildpackage -us -uc'" \
     --customize-hook="rm -rf \"\$1/build/$dir/$name\"" \
     --customize-hook="copy-out /build/$dir $work" \
     bookworm /dev/null "$sources"
