@@ -194,8 +194,10 @@ async function editing(browser) {
   check(face.role === 'application' && face.name.length > 0, `the screen's role is ${face.role}, its name "${face.name}"`);
   check(/clic gauche/.test(face.help) && /Tab/.test(face.help), 'the help line says ' + face.help);
   check(!/SDL/.test(face.footer) && /WebAssembly/.test(face.footer), 'the footer says ' + face.footer);
+  check(/GPL-2\.0-or-later/.test(face.footer) && /logiciel libre/.test(face.footer),
+        'the footer names no licence: ' + face.footer);
   pass(`a 32x32 favicon inside the file; the screen has role "${face.role}" and the name "${face.name}"; ` +
-       'a line of help; the footer names the page');
+       'a line of help; the footer names the page and its licence');
   const s = session(page, 'edit');
 
   // At the first visit C:\ is empty.
