@@ -180,7 +180,7 @@ fi
 
 # --- Autopkgtest ----------------------------------------------------------------
 
-echo "$me: autopkgtest in a second bare root (log: build-package/autopkgtest.log)"
+echo "$me: autopkgtest in a second bare root (logs: build-package/autopkgtest.log, autopkgtest-results.log)"
 t0=$SECONDS
 mmdebstrap --mode=root --variant=apt --include=autopkgtest "${aptopts[@]}" "${cache_hooks[@]}" \
   --customize-hook="copy-in $source $deb /srv" \
@@ -188,8 +188,13 @@ mmdebstrap --mode=root --variant=apt --include=autopkgtest "${aptopts[@]}" "${ca
   --customize-hook="copy-out /srv/results $work" \
   bookworm /dev/null "$sources" >"$out/autopkgtest.log" 2>&1 || true
 status=$(cat "$work/results/status" 2>/dev/null || echo none)
-[ ! -f "$work/results/summary" ] || cp "$work/results/summary" "$out/autopkgtest-summary"
-sed -n '/^autopkgtest \[[^]]*\]: @@@@@@@@@@@@@@@@@@@@ summary/,$p' "$out/autopkgtest.log" | sed 's/^/  /'
+# autopkgtest's own account of the run (what it installed, each test's
+# output) is its results' log; the summary has a line a test.
+[ ! -f "$work/results/log" ] || cp "$work/results/log" "$out/autopkgtest-results.log"
+if [ -f "$work/results/summary" ]; then
+  cp "$work/results/summary" "$out/autopkgtest-summary"
+  sed 's/^/  /' "$out/autopkgtest-summary"
+fi
 if [ "$status" != 0 ]; then
   echo "$me: autopkgtest failed (exit status $status); the end of its log ($out/autopkgtest.log):" >&2
   tail -n 80 "$out/autopkgtest.log" >&2
