@@ -16,7 +16,7 @@ case "$1" in
   shell)
     command -v shellcheck >/dev/null || { echo "shellcheck is missing (scripts/install-deps.sh)" >&2; exit 1; }
     mapfile -t scripts < <(own_files -name '*.sh')
-    scripts+=(.ci/run data/completion/* debian/tests/installed-programs debian/tests/screens)
+    scripts+=(.ci/run data/completion/* debian/tests/installed-programs debian/tests/screens debian/tests/file-types)
     shellcheck -S warning -x "${scripts[@]}"
     echo "shellcheck: ${#scripts[@]} scripts clean"
     ;;
