@@ -735,10 +735,20 @@ async function touch(browser) {
   const elsewhere = await swipe([help.x + 20, help.y + 200], [help.x + 20, help.y]);
   check(elsewhere[1] > 0, 'a swipe off the screen does not scroll the page: the check would prove nothing');
   pass('swipes up and across the screen neither scroll nor zoom the page (touch-action: none); off it they scroll');
-  await page.evaluate(() => {
+  // The swipe off the screen leaves the page flinging on; a page taller than
+  // the phone would go on scrolling after being put back. So it is put back
+  // once it has come to rest: the same place three frames running.
+  for (let still = 0, last = null; still < 3;) {
+    const now = await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => resolve(window.scrollY))));
+    still = now === last ? still + 1 : 0;
+    last = now;
+  }
+  const back = await page.evaluate(() => {
     document.body.style.minHeight = '';
     window.scrollTo(0, 0);
+    return new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(() => resolve(window.scrollY))));
   });
+  check(back === 0, `the page scrolled on to ${back} after it was put back at the top`);
   await expect('after-swipes', [[620, 500], ['hold', 620, 500], ['hold', 620, 150], [620, 150],
                                 [790, 480], ['hold', 790, 480], ['hold', 10, 480], [10, 480]]);
 
