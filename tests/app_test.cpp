@@ -380,9 +380,12 @@ struct NoWindowCase {
 
 TEST(CommandLine, HelpVersionAndBadArgumentsEndWithoutAWindow)
 {
-    const std::string usage = "Usage : glyphmill [--help | --version | [--] FICHIER]\n";
+    const std::string usage = "Usage : glyphmill [-h | --help | --version | [--] FICHIER]\n";
     const NoWindowCase cases[] = {
         {{"--help"}, 0, true, false, false},
+        {{"-h"}, 0, true, false, false},
+        {{"-h", "a.fnt"}, 2, false, false, true},
+        {{"-help"}, 2, false, false, true},
         {{"--version"}, 0, false, true, false},
         {{"a.fnt", "b.fnt"}, 2, false, false, true},
         {{"--help", "a.fnt"}, 2, false, false, true},
@@ -404,7 +407,8 @@ TEST(CommandLine, HelpVersionAndBadArgumentsEndWithoutAWindow)
             EXPECT_EQ(console.substr(0, 28), "Usage : glyphmill [FICHIER]\n");
             EXPECT_NE(console.find("--version"), std::string::npos);
         } else if (c.version) {
-            EXPECT_EQ(console, "HP48 Glyphmill 1.02\n");
+            EXPECT_EQ(console.substr(0, console.find('\n') + 1), "HP48 Glyphmill " GLYPHMILL_VERSION "\n");
+            EXPECT_NE(console.find("GPL-2.0-or-later"), std::string::npos) << console;
         } else {
             EXPECT_EQ(console, "");
         }

@@ -201,8 +201,10 @@ async function editing(browser) {
   check(face.role === 'application' && face.name.length > 0, `the screen's role is ${face.role}, its name "${face.name}"`);
   check(/clic gauche/.test(face.help) && /Tab/.test(face.help), 'the help line says ' + face.help);
   check(!/SDL/.test(face.footer) && /WebAssembly/.test(face.footer), 'the footer says ' + face.footer);
+  check(/GPL-2\.0-or-later/.test(face.footer) && /logiciel libre/.test(face.footer),
+        'the footer names no licence: ' + face.footer);
   pass(`a 32x32 favicon inside the file; the screen has role "${face.role}" and the name "${face.name}"; ` +
-       'a line of help; the footer names the page');
+       'a line of help; the footer names the page and its licence');
   const s = session(page, 'edit');
 
   // At the first visit C:\ is empty.
@@ -849,10 +851,20 @@ async function touch(browser) {
   const elsewhere = await swipe([help.x + 20, help.y + 200], [help.x + 20, help.y]);
   check(elsewhere[1] > 0, 'a swipe off the screen does not scroll the page: the check would prove nothing');
   pass('swipes up and across the screen neither scroll nor zoom the page (touch-action: none); off it they scroll');
-  await page.evaluate(() => {
+  // The swipe off the screen leaves the page flinging on; a page taller than
+  // the phone would go on scrolling after being put back. So it is put back
+  // once it has come to rest: the same place three frames running.
+  for (let still = 0, last = null; still < 3;) {
+    const now = await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => resolve(window.scrollY))));
+    still = now === last ? still + 1 : 0;
+    last = now;
+  }
+  const back = await page.evaluate(() => {
     document.body.style.minHeight = '';
     window.scrollTo(0, 0);
+    return new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(() => resolve(window.scrollY))));
   });
+  check(back === 0, `the page scrolled on to ${back} after it was put back at the top`);
   await expect('after-swipes', [[620, 500], ['hold', 620, 500], ['hold', 620, 150], [620, 150],
                                 [790, 480], ['hold', 790, 480], ['hold', 10, 480], [10, 480]]);
 
