@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 #include "glyphmill/convert/command.h"
 #include "glyphmill/files/files.h"
 #include "glyphmill/posix_files/posix_files.h"
@@ -20,6 +22,12 @@ int main(int argc, char** argv)
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     sigprocmask(SIG_UNBLOCK, &pipeSignal, nullptr);
+    // The text the commands print (help, info, listings) is far smaller than
+    // this buffer: kept whole until the end, a write that fails does so in
+    // the flush below, whose errno names the cause. (Fonts written to "-" do
+    // not pass through it.) A terminal keeps its line buffering.
+    static char outputBuffer[1 << 16];
+    if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     int status = GlyphmillFontMain(argc, argv);
     // What is still buffered for standard output is written now; a write
     // that fails, now or earlier (a full disk), is an error like any other.
