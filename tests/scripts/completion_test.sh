@@ -63,8 +63,14 @@ CASES
 # Each case: the command line (a trailing space completes an empty word),
 # then what must be offered.
 cases=(
-  "glyphmill-font |convert info render "
+  "glyphmill-font |convert edit info render "
   "glyphmill-font c|convert "
+  "glyphmill-font edit --r|--rotate "
+  "glyphmill-font edit a.fnt --flip |h v "
+  "glyphmill-font edit --copy-from |a.fnt b.bdf c.psf.gz d.hp e.txt f.ttf g.png sub "
+  "glyphmill-font edit --copy-from a.fnt |"
+  "glyphmill-font edit --copy-from a.fnt 65-90:97 |a.fnt b.bdf c.psf.gz d.hp e.txt f.ttf g.png sub "
+  "glyphmill-font edit --invert a.fnt |a.fnt b.bdf c.psf.gz d.hp e.txt f.ttf g.png notes.md sub "
   "glyphmill-font -|--help --version "
   "glyphmill-font info -|--charset --codes --fill --from-charset --help --offset --size --verbose --version "
   "glyphmill-font convert --|--charset --codes --fill --from-charset --help --layout --offset --scale --size --to --version "
