@@ -157,6 +157,16 @@ bool ReleaseMustWait(const InputEvent& event)
            ((input.buttonsShown & event.button) == 0 || !input.passPoll || input.strokeStepTaken);
 }
 
+// A press waits for the poll of a pass (the loop's counter read), so that the
+// loop reads its position before it reads the buttons: a loop hit-tests a
+// click against the position its last motion step read, and a press taken by
+// another driver call within a pass would be hit-tested where the pointer was
+// before it.
+bool PressMustWait(const InputEvent& event)
+{
+    return input.releasesMayWait && event.kind == InputEventKind::Button && event.pressed && !input.passPoll;
+}
+
 // While a button is held, the positions of the pointer reach the driver one
 // a pass, each at the poll of a pass (the loop's counter read): a loop reads
 // the position once a pass, and a held button acts on every position it
@@ -212,7 +222,8 @@ bool InputPassPoll(BackendPollKind kind)
 void InputTakeQueued()
 {
     while (!input.queue.empty()) {
-        if (ReleaseMustWait(input.queue.front()) || HeldMotionMustWait(input.queue.front())) return;
+        const InputEvent& next = input.queue.front();
+        if (PressMustWait(next) || ReleaseMustWait(next) || HeldMotionMustWait(next)) return;
         InputEvent event = input.queue.front();
         input.queue.pop_front();
         Take(event);

@@ -256,6 +256,25 @@ std::vector<Place> PlacesAtEachPass(int passes)
     return places;
 }
 
+TEST_F(Input, APressWaitsForThePollOfAPass)
+{
+    // Queued while a loop makes the other driver calls of its pass (the
+    // position's, the buttons'): those calls do not take it in, since the
+    // loop would hit-test it where its last motion step left the pointer.
+    InputQueue(Button(660, 565, 1, true));
+    EXPECT_EQ(ButtonsRead(), 0);
+    EXPECT_EQ(DriverPlace(), (Place{0, 0}));
+    PassPoll();
+    EXPECT_TRUE(CountersMoved());
+    EXPECT_EQ(DriverPlace(), (Place{660, 565}));
+    EXPECT_EQ(ButtonsRead(), 1);
+    // A key wait takes it at once.
+    InputQueue(Button(660, 565, 2, true));
+    InputPassPoll(BackendPollKind::KeyWait);
+    InputTakeQueued();
+    EXPECT_EQ(InputButtons(), 3);
+}
+
 TEST_F(Input, AHeldStrokeReachesTheDriverOnePositionAPass)
 {
     // A quick stroke across a row: its press and every sample arrive
@@ -264,8 +283,10 @@ TEST_F(Input, AHeldStrokeReachesTheDriverOnePositionAPass)
     for (int x = 297; x <= 543; x += 41) InputQueue(Motion(x, 121, 41, 0));
     InputQueue(Button(543, 121, 1, false));
     std::vector<Place> seen = PlacesAtEachPass(8);
-    EXPECT_EQ(seen, (std::vector<Place>{{256, 121}, {297, 121}, {338, 121}, {379, 121}, {420, 121},
-                                        {461, 121}, {502, 121}, {543, 121}}));
+    EXPECT_EQ(
+        seen,
+        (std::vector<Place>{
+            {256, 121}, {297, 121}, {338, 121}, {379, 121}, {420, 121}, {461, 121}, {502, 121}, {543, 121}}));
     EXPECT_EQ(InputButtons(), 1) << "the release comes after the last position";
     PassPoll();
     EXPECT_EQ(InputButtons(), 0);

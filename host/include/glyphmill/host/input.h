@@ -48,10 +48,10 @@ enum class InputKey : uint8_t {
 };
 
 enum class InputEventKind : uint8_t {
-    Motion,  // the pointer moved
-    Button,  // a button went down or up
-    Key,     // a key went down
-    Text,    // one character was typed
+    Motion,     // the pointer moved
+    Button,     // a button went down or up
+    Key,        // a key went down
+    Text,       // one character was typed
     Close,   // the user closed the window or asked the program to end
 };
 
@@ -82,6 +82,8 @@ bool InputQueued();
 bool InputPassPoll(BackendPollKind kind);
 // Takes the queued events in, in order, up to one that must wait, which
 // waits with everything behind it:
+// - a press waits for the poll of a pass (a loop's counter read), where the
+//   loop reads the position before it looks at the buttons;
 // - a release whose press no driver call has been able to see yet (a quick
 //   click, or one that falls within one pass of a loop) waits until one has
 //   and the pass is over (the next poll of a pass), since the loops only
