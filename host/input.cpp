@@ -141,7 +141,8 @@ void Take(const InputEvent& event)
     case InputEventKind::Text:
         if (uint8_t code = Cp437Byte(event.character)) KeyboardHostKey(code, 0);
         break;
-    case InputEventKind::Close: HostClose();
+    case InputEventKind::Close: HostClose(HostCloseKind::Window); break;
+    case InputEventKind::Terminate: HostClose(HostCloseKind::Terminate); break;
     }
 }
 

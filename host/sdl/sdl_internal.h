@@ -6,6 +6,8 @@
 #endif
 #include <SDL.h>
 
+#include <string>
+
 #include "glyphmill/host/backend.h"
 #include "glyphmill/host/graphics.h"
 
@@ -34,6 +36,7 @@ struct SdlState {
     Uint32 frameMilliseconds;
     Uint64 lastPumpTicks;  // milliseconds
     int quietWaits;        // short waits that timed out since the last event
+    std::string title;     // the window's title as the program last named it (UTF-8)
 };
 
 // Defined in sdl_start.cpp.

@@ -104,6 +104,12 @@ bool DisplayAvailable()
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // An editor left alone lets the screen saver start.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        // A press acts where it happens, also the one that gives the window
+        // the focus back (SDL would drop a press that comes just after it).
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // The window's close comes as a window event, which the program may
+        // answer by staying: SDL is not to turn it into a quit of its own.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         UseDeadKeyTable();
         // A Wayland compositor without a seat has no mouse, and SDL's start
         // on it would crash: the X display beside it serves, if there is one.
@@ -158,6 +164,44 @@ void Exit(int code)
     std::exit(code);
 }
 
+void SetTitle(const std::string& title)
+{
+    sdl.title = title;
+    if (sdl.window) SDL_SetWindowTitle(sdl.window, title.c_str());
+}
+
+constexpr int LeaveButton = 0;
+constexpr int StayButton = 1;
+
+// SDL's message box, over the window: Enter and Escape go back, the safe
+// answer. A box that cannot be shown keeps the program running, and says
+// why on the error stream ("Quitter" still leaves).
+bool AskToLeave(const BackendQuestion& question)
+{
+    const SDL_MessageBoxButtonData buttons[] = {
+        {0, LeaveButton, question.leave.c_str()},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, StayButton,
+         question.stay.c_str()},
+    };
+    SDL_MessageBoxData box = {};
+    box.flags = SDL_MESSAGEBOX_WARNING;
+    box.window = sdl.window;
+    box.title = question.title.c_str();
+    box.message = question.text.c_str();
+    box.numbuttons = 2;
+    box.buttons = buttons;
+    int chosen = StayButton;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        std::fprintf(stderr,
+                     "glyphmill : la fen\u00eatre reste ouverte, des modifications ne sont pas "
+                     "enregistr\u00e9es (SDL : %s)\n",
+                     SDL_GetError());
+        std::fflush(stderr);
+        return false;
+    }
+    return chosen == LeaveButton;
+}
+
 }  // namespace
 
 const Backend SdlBackend = {
@@ -169,4 +213,6 @@ const Backend SdlBackend = {
     .refreshDirectory = RefreshDirectory,
     .consoleLine = ConsoleLine,
     .exit = Exit,
+    .setTitle = SetTitle,
+    .askToLeave = AskToLeave,
 };

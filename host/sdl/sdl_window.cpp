@@ -285,8 +285,9 @@ bool SdlOpenWindow()
     if (!SdlBackend.displayAvailable()) return false;
     int scale = StartUpScale();
     // Hidden until its first frame is drawn, so no empty window shows first.
-    sdl.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  GraphWidth * scale, GraphHeight * scale,
+    const char* title = sdl.title.empty() ? WindowTitle : sdl.title.c_str();
+    sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GraphWidth * scale,
+                                  GraphHeight * scale,
                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) return false;
     // Smaller than the screen, the picture would have to drop rows and

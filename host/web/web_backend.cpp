@@ -91,6 +91,8 @@ EM_JS(void, WebSettled, (), { Module.glyphmillSettled(); });
 // once the file is kept.
 EM_ASYNC_JS(void, WebFileSaved, (const char* hostPath, const char* dosName),
             { await Module.glyphmillFileSaved(UTF8ToString(hostPath), UTF8ToString(dosName)); });
+// The tab's title names the font as the window's title does.
+EM_JS(void, WebSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 // The page copies what the browser's storage holds into the directory.
 EM_ASYNC_JS(void, WebRefreshDirectory, (const char* hostPath),
             { await Module.glyphmillRefreshDirectory(UTF8ToString(hostPath)); });
@@ -401,6 +403,18 @@ void ConsoleLine(const std::string& text)
     std::fflush(stdout);
 }
 
+void SetTitle(const std::string& title)
+{
+    WebSetTitle(title.c_str());
+}
+
+// The canvas is never closed by the user: the browser itself asks before a
+// tab with work that would be lost closes (the page's beforeunload).
+bool AskToLeave(const BackendQuestion&)
+{
+    return true;
+}
+
 void Exit(int code)
 {
     CloseWindow();
@@ -420,4 +434,6 @@ const Backend WebBackend = {
     .refreshDirectory = RefreshDirectory,
     .consoleLine = ConsoleLine,
     .exit = Exit,
+    .setTitle = SetTitle,
+    .askToLeave = AskToLeave,
 };

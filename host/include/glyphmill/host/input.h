@@ -3,7 +3,8 @@
 // them; the rules take them in order into the mouse driver and the keyboard
 // buffer: where the pointer is and what it moved in mickeys, which buttons
 // are down, which keys give which DOS character and scan code, code page 437
-// for typed text, Ctrl+Break, and the close of the window.
+// for typed text, Ctrl+Break, the close of the window and the end of the
+// process.
 #pragma once
 #ifndef GLYPHMILL_LINKS_HOST
 #error "glyphmill/host: only code that links the host module sees its headers"
@@ -52,7 +53,8 @@ enum class InputEventKind : uint8_t {
     Button,     // a button went down or up
     Key,        // a key went down
     Text,       // one character was typed
-    Close,   // the user closed the window or asked the program to end
+    Close,      // the user closed the window
+    Terminate,  // the process was asked to end (a signal)
 };
 
 struct InputEvent {
