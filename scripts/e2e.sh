@@ -2,8 +2,9 @@
 # End-to-end test of the real glyphmill binary in a real X window (Xvfb): the
 # scenarios of scripts/e2e/, in this order, each a file. The window's ones
 # share one X server and take over the program as the one before left it.
-#   no_display      without any display: exit code 1, nothing said; --version
-#                   and a bad command line need no display
+#   no_display      without any display: exit code 1, one line that names
+#                   DISPLAY and WAYLAND_DISPLAY; --version and a bad command
+#                   line need no display
 #   first_window    fonts of the three layouts, the X server, the window and
 #                   its first overview
 #   headless        the window pixel for pixel against the headless

@@ -64,9 +64,14 @@ void SdlPoll(BackendPollKind kind);
 
 // sdl_wayland.cpp: what SDL's start on Wayland would meet.
 enum class SdlWaylandStart {
-    NotTried,  // SDL starts on X11 (or finds no Wayland compositor to try)
-    Works,     // the compositor offers a seat
-    UseX11,    // a compositor without a seat, and an X display beside it
-    NoInput,   // a compositor without a seat, and nothing else
+    NotTried,      // SDL starts on X11
+    NoCompositor,  // SDL would try Wayland, and no compositor answers
+    Works,         // the compositor offers a seat
+    UseX11,        // a compositor without a seat, and an X display beside it
+    NoInput,       // a compositor without a seat, and nothing else
 };
 SdlWaylandStart SdlPlanWaylandStart();
+// Keeps libwayland's own messages (a missing XDG_RUNTIME_DIR, say) off the
+// error stream, for the start's probe and for SDL's own attempt alike: the
+// backend says in one line of its own why there is no display.
+void SdlSilenceWayland();

@@ -92,10 +92,44 @@ void UseDeadKeyTable()
     setenv("XCOMPOSEFILE", ("/proc/self/fd/" + std::to_string(fd)).c_str(), 1);
 }
 
+// A variable of the environment, or empty when it is not set.
+std::string Variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// Why there is no display, in one line, naming the variables that were
+// tried: where an X server and a Wayland compositor would be.
+std::string NoDisplayLine(SdlWaylandStart wayland)
+{
+    std::string x11 = Variable("DISPLAY");
+    std::string x11Part =
+        x11.empty() ? "DISPLAY n'est pas d\u00e9fini" : "aucun serveur X ne r\u00e9pond sur DISPLAY=" + x11;
+    std::string socket = Variable("WAYLAND_DISPLAY");
+    std::string runtime = Variable("XDG_RUNTIME_DIR");
+    std::string waylandPart;
+    if (wayland == SdlWaylandStart::NoInput) {
+        waylandPart = "le compositeur Wayland" + (socket.empty() ? "" : " de WAYLAND_DISPLAY=" + socket) +
+                      " n'offre ni souris ni clavier";
+    } else if (socket.empty()) {
+        waylandPart = "WAYLAND_DISPLAY n'est pas d\u00e9fini";
+    } else if (socket[0] != '/' && (runtime.empty() || runtime[0] != '/')) {
+        waylandPart = "WAYLAND_DISPLAY=" + socket + " sans XDG_RUNTIME_DIR";
+    } else {
+        waylandPart = "aucun compositeur Wayland ne r\u00e9pond sur WAYLAND_DISPLAY=" + socket;
+    }
+    std::string line = "glyphmill : aucun \u00e9cran pour la fen\u00eatre : " + x11Part + ", " + waylandPart;
+    std::string driver = Variable("SDL_VIDEODRIVER");
+    if (!driver.empty()) line += " (SDL_VIDEODRIVER=" + driver + ")";
+    return line;
+}
+
 bool DisplayAvailable()
 {
     if (!sdl.videoChecked) {
         sdl.videoChecked = true;
+        SdlSilenceWayland();
         // The quit signals are blocked before SDL starts any thread of its
         // own, so that only the signal thread ever takes them; SDL's own
         // handlers are not wanted.
@@ -128,6 +162,13 @@ bool DisplayAvailable()
             if (driver && std::strcmp(driver, "x11") == 0)
                 SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
             if (!sdl.videoAvailable) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        // The host says why there is no screen; the program then ends as
+        // without a mouse, silently.
+        if (!sdl.videoAvailable) {
+            std::string line = NoDisplayLine(wayland) + "\n";
+            std::fwrite(line.data(), 1, line.size(), stderr);
+            std::fflush(stderr);
         }
         SDL_Thread* watcher = nullptr;
         if (sdl.videoAvailable) {
