@@ -60,7 +60,7 @@ as_user=()
 wait_window() {
   wid=""
   for _ in $(seq 1200); do
-    wid=$(xdotool search --onlyvisible --name '^HP48 Glyphmill$' 2>/dev/null | head -n1 || true)
+    wid=$(xdotool search --onlyvisible --class '^glyphmill$' 2>/dev/null | head -n1 || true)
     [ -n "$wid" ] && return 0
     kill -0 "$1" 2>/dev/null || return 1
     sleep 0.025

@@ -42,8 +42,24 @@ struct SdlState {
 // Defined in sdl_start.cpp.
 extern SdlState sdl;
 
+// sdl_start.cpp: text beyond ASCII for the desktop (the window's title, the
+// message box). Xlib converts what SDL hands it by the C library's character
+// locale, and the program runs in the "C" locale, where nothing beyond ASCII
+// converts: the title would keep its old text, the box would lose letters.
+// Between these two calls the character locale is UTF-8; the program's own
+// comes back after.
+struct SdlUtf8Text {
+    std::string kept;
+    bool switched;
+};
+SdlUtf8Text SdlBeginUtf8Text();
+void SdlEndUtf8Text(const SdlUtf8Text& text);
+
 // sdl_window.cpp: the window and its picture.
 bool SdlOpenWindow();
+// Gives the window the title that the program last named (sdl.title), if
+// there is a window.
+void SdlShowTitle();
 void SdlCloseWindow();
 Uint32 SdlFrameMilliseconds();
 // The placement in the window as it is now, and output pixels per window

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -208,7 +209,7 @@ void Exit(int code)
 void SetTitle(const std::string& title)
 {
     sdl.title = title;
-    if (sdl.window) SDL_SetWindowTitle(sdl.window, title.c_str());
+    SdlShowTitle();
 }
 
 constexpr int LeaveButton = 0;
@@ -232,7 +233,10 @@ bool AskToLeave(const BackendQuestion& question)
     box.numbuttons = 2;
     box.buttons = buttons;
     int chosen = StayButton;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+    SdlUtf8Text utf8 = SdlBeginUtf8Text();
+    int shown = SDL_ShowMessageBox(&box, &chosen);
+    SdlEndUtf8Text(utf8);
+    if (shown != 0) {
         std::fprintf(stderr,
                      "glyphmill : la fen\u00eatre reste ouverte, des modifications ne sont pas "
                      "enregistr\u00e9es (SDL : %s)\n",
@@ -244,6 +248,19 @@ bool AskToLeave(const BackendQuestion& question)
 }
 
 }  // namespace
+
+SdlUtf8Text SdlBeginUtf8Text()
+{
+    SdlUtf8Text text;
+    text.kept = std::setlocale(LC_CTYPE, nullptr);
+    text.switched = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    return text;
+}
+
+void SdlEndUtf8Text(const SdlUtf8Text& text)
+{
+    if (text.switched) std::setlocale(LC_CTYPE, text.kept.c_str());
+}
 
 const Backend SdlBackend = {
     .displayAvailable = DisplayAvailable,

@@ -271,6 +271,14 @@ void SdlAddChanged()
     GraphRectAdd(sdl.pending, GraphTakeChangedRect());
 }
 
+void SdlShowTitle()
+{
+    if (!sdl.window) return;
+    SdlUtf8Text utf8 = SdlBeginUtf8Text();
+    SDL_SetWindowTitle(sdl.window, sdl.title.c_str());
+    SdlEndUtf8Text(utf8);
+}
+
 void SdlCloseWindow()
 {
     if (sdl.window) SDL_DestroyWindow(sdl.window);
@@ -285,11 +293,11 @@ bool SdlOpenWindow()
     if (!SdlBackend.displayAvailable()) return false;
     int scale = StartUpScale();
     // Hidden until its first frame is drawn, so no empty window shows first.
-    const char* title = sdl.title.empty() ? WindowTitle : sdl.title.c_str();
-    sdl.window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GraphWidth * scale,
-                                  GraphHeight * scale,
+    sdl.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  GraphWidth * scale, GraphHeight * scale,
                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!sdl.window) return false;
+    if (!sdl.title.empty()) SdlShowTitle();
     // Smaller than the screen, the picture would have to drop rows and
     // columns of pixels: a window manager keeps it from getting smaller.
     SDL_SetWindowMinimumSize(sdl.window, GraphWidth, GraphHeight);

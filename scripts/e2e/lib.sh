@@ -52,7 +52,8 @@ slot_point() {
 }
 
 # Starts glyphmill in directory $1 with the other arguments and waits for its
-# window: sets app_pid, wid and started.
+# window, found by its class (its title may name a font, in UTF-8, which
+# xdotool's search by name does not read): sets app_pid, wid and started.
 launch() {
   local dir=$1
   shift
@@ -62,16 +63,19 @@ launch() {
   wid=""
   for _ in $(seq 200); do
     kill -0 "$app_pid" 2>/dev/null || fail "glyphmill ended at start: $(cat "$work/stderr")"
-    wid=$(xdotool search --onlyvisible --name '^HP48 Glyphmill$' 2>/dev/null | head -n1 || true)
+    wid=$(xdotool search --onlyvisible --class '^glyphmill$' 2>/dev/null | head -n1 || true)
     [ -n "$wid" ] && break
     sleep 0.05
   done
-  [ -n "$wid" ] || fail "no window titled \"HP48 Glyphmill\" appeared"
+  [ -n "$wid" ] || fail "no window of glyphmill appeared"
   geometry=$(window_geometry)
   [ "$geometry" = "800x600" ] || fail "the window is $geometry, not 800x600 at scale 1"
 }
 
 shoot() { import -window "$wid" "$shot" 2>/dev/null; }
+
+# The window's title is the one given: title_is TITLE.
+title_is() { [ "$(xdotool getwindowname "$wid")" = "$1" ]; }
 
 # Takes screenshots until the check holds: wait_for WHAT SECONDS CHECK...
 # The check's arguments may name $shot.
