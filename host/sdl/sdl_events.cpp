@@ -245,7 +245,7 @@ void TakeInput(BackendPollKind kind)
     }
     SdlPresentIfDue();
     WaitForEvent();
-    if (sdl.window) SdlPresentIfDue();
+    if (sdl.windowOpen) SdlPresentIfDue();
 }
 
 }  // namespace
@@ -262,7 +262,7 @@ void SdlQueueEvents()
 
 void SdlPoll(BackendPollKind kind)
 {
-    if (!sdl.window) return;
+    if (!sdl.windowOpen) return;
     TakeInput(kind);
     InputPollDone(kind);
 }

@@ -23,7 +23,8 @@ struct ScreenPlacement {
 struct SdlState {
     bool videoChecked;
     bool videoAvailable;
-    SDL_Window* window;
+    SDL_Window* window;  // made once; hidden, not destroyed, when closed
+    bool windowOpen;
     // The window's surface as last drawn into, and the palette and placement
     // for it; null when it must be fetched again (a new size) and drawn whole.
     SDL_Surface* surface;

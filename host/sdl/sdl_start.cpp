@@ -199,10 +199,16 @@ void ConsoleLine(const std::string& text)
     std::fflush(stdout);
 }
 
+// SDL is not shut down: the window and the connections to the X server go
+// with the process. SDL wakes its own waits with an event that it sends to
+// the window over a second connection to the server, and the server may take
+// that event after a destruction of the window made over the first (on a
+// busy machine, often); the error that this earns would be read when SDL
+// closes the second connection, and Xlib would end the process there, with
+// an X error on stderr and exit code 1 instead of the code given.
 void Exit(int code)
 {
     SdlCloseWindow();
-    SDL_Quit();
     std::exit(code);
 }
 
