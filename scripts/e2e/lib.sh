@@ -122,29 +122,35 @@ rest() {
 
 window_geometry() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 
-# Clicks "Quitter" and checks the exit code and the two credit lines.
-quit_app() {
-  click_on quitter
+# Waits for the program to end as "Quitter" ends it, after WHAT, and checks
+# the exit code and the two credit lines: ended_as_quitter WHAT.
+ended_as_quitter() {
   for _ in $(seq 200); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.05
   done
-  kill -0 "$app_pid" 2>/dev/null && fail "glyphmill still runs after \"Quitter\""
+  kill -0 "$app_pid" 2>/dev/null && fail "glyphmill still runs after $1"
   set +e
   wait "$app_pid"
   rc=$?
   set -e
   app_pid=""
-  [ "$rc" -eq 0 ] || fail "exit code $rc after \"Quitter\", not 0: $(cat "$work/stderr")"
+  [ "$rc" -eq 0 ] || fail "exit code $rc after $1, not 0: $(cat "$work/stderr")"
   printf '%s\n' "Module souris : les développeurs de Glyphmill" \
     "HP48 Glyphmill : les développeurs de Glyphmill" >"$work/credits.expected"
   cmp -s "$work/stdout" "$work/credits.expected" || {
     echo "--- stdout:" >&2
     cat "$work/stdout" >&2
-    fail "the console does not show exactly the two credit lines"
+    fail "after $1 the console does not show exactly the two credit lines"
   }
   if [ -s "$work/stderr" ]; then
     log "stderr of glyphmill (not checked):"
     sed 's/^/    /' "$work/stderr"
   fi
+}
+
+# Clicks "Quitter" and checks the exit code and the two credit lines.
+quit_app() {
+  click_on quitter
+  ended_as_quitter '"Quitter"'
 }
