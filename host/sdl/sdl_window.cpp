@@ -271,9 +271,18 @@ void SdlAddChanged()
     GraphRectAdd(sdl.pending, GraphTakeChangedRect());
 }
 
+// A title of ASCII alone goes as it is, in the "C" locale, where Xlib gives
+// the window's WM_NAME its plain STRING type, which every tool reads (a
+// UTF-8 locale would give it the locale's own type, which some do not).
 void SdlShowTitle()
 {
     if (!sdl.window) return;
+    bool ascii = std::all_of(sdl.title.begin(), sdl.title.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        SDL_SetWindowTitle(sdl.window, sdl.title.c_str());
+        return;
+    }
     SdlUtf8Text utf8 = SdlBeginUtf8Text();
     SDL_SetWindowTitle(sdl.window, sdl.title.c_str());
     SdlEndUtf8Text(utf8);
