@@ -24,7 +24,7 @@ namespace {
 // The signal thread only waits, and queues one event.
 constexpr size_t SignalThreadStackBytes = 64 * 1024;
 
-// SIGTERM and SIGINT end the program as closing the window does. They are
+// SIGTERM and SIGINT end the program at once, as "Quitter" does. They are
 // blocked in every thread but one, which waits for them and queues a quit
 // event; queueing it wakes the main thread however long its wait would have
 // been. (A signal handler may not queue events, and a flag it sets is not seen
