@@ -83,6 +83,8 @@ EM_JS(void, WebWake, (), { Module.glyphmillWake(); });
 // The program starts or stops waiting for a key: on a touch screen the page
 // then raises or lowers the soft keyboard.
 EM_JS(void, WebWaitingForKey, (int waiting), { Module.glyphmillWaitingForKey(waiting); });
+// The tab's title names the font as the window's title does.
+EM_JS(void, WebSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 // The program has settled after input: the page brings its own lines up to
 // date with what the program now holds.
 EM_JS(void, WebSettled, (), { Module.glyphmillSettled(); });
@@ -91,8 +93,6 @@ EM_JS(void, WebSettled, (), { Module.glyphmillSettled(); });
 // once the file is kept.
 EM_ASYNC_JS(void, WebFileSaved, (const char* hostPath, const char* dosName),
             { await Module.glyphmillFileSaved(UTF8ToString(hostPath), UTF8ToString(dosName)); });
-// The tab's title names the font as the window's title does.
-EM_JS(void, WebSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 // The page copies what the browser's storage holds into the directory.
 EM_ASYNC_JS(void, WebRefreshDirectory, (const char* hostPath),
             { await Module.glyphmillRefreshDirectory(UTF8ToString(hostPath)); });
