@@ -1,9 +1,11 @@
-// host/web/make_site.js - build steps of the web page (host/web/CMakeLists.txt),
+// programs/web/make_site.js - build steps of the web page (programs/web/CMakeLists.txt),
 // run by the Node.js that emscripten runs on:
 //
-//   node make_site.js shell SHELL.html OUT.html FAVICON.png VERSION
-//       the page's shell with the favicon inside it and the version in its
-//       footer, for emcc --shell-file
+//   node make_site.js page SHELL.html OUT.html FAVICON.png VERSION PROGRAM.js SCRIPT.js...
+//       the page: the shell with the favicon inside it, the version in its
+//       footer, and in place of its <!--scripts--> the page's scripts in
+//       their order, with the program (emcc's script, the WebAssembly
+//       inside it) as the text that the page starts its worker from
 //   node make_site.js site PAGE.html OUTDIR ICON192.png ICON512.png
 //       the installable site: OUTDIR/index.html (the page, linked to its
 //       manifest), manifest.webmanifest, the two icons and sw.js, the service
@@ -29,12 +31,26 @@ function replaceOnce(text, marker, replacement, file) {
   return text.replace(marker, () => replacement);
 }
 
-function shell([source, out, favicon, version]) {
-  if (!version) fail('usage: shell SHELL.html OUT.html FAVICON.png VERSION');
+// The page's own scripts go into one <script> element as they are: none may
+// hold what would end the element early or change how the HTML parser reads
+// it.
+function checkedScript(file) {
+  const text = fs.readFileSync(file, 'utf8');
+  if (/<\/script|<!--|<script/i.test(text)) fail(`${file} holds </script, <script or <!--`);
+  return text;
+}
+
+function page([source, out, favicon, version, program, ...scripts]) {
+  if (scripts.length === 0) fail('usage: page SHELL.html OUT.html FAVICON.png VERSION PROGRAM.js SCRIPT.js...');
   let text = fs.readFileSync(source, 'utf8');
   const icon = 'data:image/png;base64,' + fs.readFileSync(favicon).toString('base64');
   text = replaceOnce(text, '@FAVICON@', icon, source);
   text = replaceOnce(text, '@VERSION@', version, source);
+  // The program as a string of the page's script: every "<" written as an
+  // escape, so that nothing in it can end the element.
+  const programText = JSON.stringify(fs.readFileSync(program, 'utf8')).replace(/</g, '\\u003c');
+  const body = ['const glyphmillProgramSource = ' + programText + ';', ...scripts.map(checkedScript)].join('\n');
+  text = replaceOnce(text, '<!--scripts-->', '<script>\n' + body + '\n</script>', source);
   fs.writeFileSync(out, text);
 }
 
@@ -100,6 +116,6 @@ self.addEventListener('fetch', event => {
 }
 
 const [command, ...rest] = process.argv.slice(2);
-if (command === 'shell') shell(rest);
+if (command === 'page') page(rest);
 else if (command === 'site') site(rest);
-else fail('usage: make_site.js shell|site ...');
+else fail('usage: make_site.js page|site ...');

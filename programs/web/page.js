@@ -8,7 +8,6 @@
 // programs/web/CMakeLists.txt).
 
 const glyphmillPage = {
-  canvas: document.getElementById('screen'),
   top: document.getElementById('top'),
   stage: document.getElementById('stage'),
   under: document.getElementById('under'),
@@ -17,8 +16,13 @@ const glyphmillPage = {
   drive: document.getElementById('drive'),
   importInput: document.getElementById('import'),
   openButton: document.getElementById('open-file'),
-  started: false,
+  worker: null,  // the worker that runs the program
+  programUrl: '',  // where the worker's script is (a Blob of the page's own)
+  started: false,  // the program has drawn its first frame
   ended: false,
+  firstFrame: 0,  // when it did (performance.now())
+  unsaved: false,  // the program holds work that closing the page would lose
+  kept: null,  // the font an ended program held, while it would be lost
   // Device pixels across a screen pixel (0 while the screen is fitted to
   // the width).
   factor: 1,
@@ -76,11 +80,8 @@ function glyphmillFit() {
     top = above + Math.max(glyphmillMargin / 2, (roomHeight - cssHeight) / 2);
   const left = Math.round(((width - cssWidth) / 2) * ratio) / ratio;
   top = Math.round(top * ratio) / ratio;
-  const canvas = page.canvas;
-  // Placed and sized by a transform: a layout size or place is kept to
-  // 1/64 CSS pixel, which at most ratios is off the device pixel grid.
-  canvas.style.transform = 'translate(' + left + 'px, ' + top + 'px) scale(' + cssWidth / 800 + ')';
-  glyphmillPlaceScreen(left, top, 800 / cssWidth);
+  glyphmillPlaceScreen({ left, top, fixed: false, cssWidth, cssHeight, width: 800, height: 600, ratio,
+                         kind: factor >= 1 ? 'net' : 'fitted' });
   page.stage.style.height = top + cssHeight - above + 'px';
   page.under.style.width = cssWidth + 'px';
   page.under.style.marginLeft = left + 'px';

@@ -38,7 +38,7 @@ async function open(browser) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   const page = await context.newPage();
   await page.goto('file://' + pagePath);
-  await page.waitForFunction(() => window.Module && Module.glyphmillFirstFrame, null, { timeout: 15000 });
+  await page.waitForFunction(() => typeof glyphmillPage !== 'undefined' && glyphmillPage.firstFrame, null, { timeout: 15000 });
   return { context, page };
 }
 
@@ -82,7 +82,7 @@ async function movePointer(page, box) {
     const firsts = [];
     for (let i = 0; i < 5; i++) {
       const { context, page } = await open(browser);
-      firsts.push(await page.evaluate(() => Module.glyphmillFirstFrame));
+      firsts.push(await page.evaluate(() => glyphmillPage.firstFrame));
       await context.close();
     }
     firsts.sort((a, b) => a - b);

@@ -96,16 +96,29 @@ function framesMaker(framesTool, work) {
   };
 }
 
+// The first of the canvas's columns (rows) that screen column (row) n
+// covers, where the canvas is size pixels across (down) for count screen
+// pixels: n x size / count, rounded down (docs/web.md).
+function blockStart(n, size, count) {
+  return Math.floor((n * size) / count);
+}
+
 // The canvas as palette indices (255 for a colour outside the palette), as
-// the page reads it back (a worker may draw it).
+// the page reads it back (the program's worker draws it): a screen pixel's
+// colour is that of the first canvas pixel it covers.
 async function canvasIndices(page) {
   const base64 = await page.evaluate(async colours => {
     const index = new Map(colours.map((rgb, i) => [rgb, i]));
-    const data = await Module.glyphmillScreenPixels();
+    const shown = await glyphmillScreenPixels();
+    const data = shown.pixels;
     const out = new Uint8Array(800 * 600);
-    for (let i = 0; i < out.length; i++) {
-      const rgb = (data[4 * i] << 16) | (data[4 * i + 1] << 8) | data[4 * i + 2];
-      out[i] = index.has(rgb) ? index.get(rgb) : 255;
+    for (let y = 0; y < 600; y++) {
+      const row = Math.floor((y * shown.height) / 600);
+      for (let x = 0; x < 800; x++) {
+        const at = 4 * (row * shown.width + Math.floor((x * shown.width) / 800));
+        const rgb = (data[at] << 16) | (data[at + 1] << 8) | data[at + 2];
+        out[y * 800 + x] = index.has(rgb) ? index.get(rgb) : 255;
+      }
     }
     let text = '';
     for (let i = 0; i < out.length; i += 8192) text += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
@@ -135,7 +148,8 @@ async function waitForFrame(page, name, expected, work) {
 }
 
 async function waitForFirstFrame(page) {
-  await page.waitForFunction(() => window.Module && Module.glyphmillFirstFrame, null, { timeout: 15000 });
+  await page.waitForFunction(() => typeof glyphmillPage !== 'undefined' && glyphmillPage.firstFrame, null,
+                             { timeout: 15000 });
 }
 
 async function waitForStatus(page, part) {
@@ -234,6 +248,6 @@ function readPng(bytes) {
 }
 
 module.exports = {
-  Failure, check, point, glyphPoint, cellPoint, slotPoint, palette, screenBox, pointAt, drive, framesMaker,
+  Failure, check, point, glyphPoint, cellPoint, slotPoint, palette, blockStart, screenBox, pointAt, drive, framesMaker,
   canvasIndices, waitForFrame, waitForFirstFrame, waitForStatus, serve, pngSize, readPng,
 };

@@ -100,21 +100,27 @@ const glyph65 = glyphPoint(65);
 const cell = column => cellPoint(column, 4);
 
 // The calculator preview must be glyphmill-font's picture of the same text in
-// the same font, pixel for pixel.
+// the same font, pixel for pixel, once the program has drawn it (it follows
+// a change of the text or of the font within a moment).
 async function checkPreview(page, font, text, what, typed) {
   if (typed) await page.fill('#preview-text', text);
   const out = path.join(work, 'render-' + Date.now() + '.png');
   childProcess.execFileSync(converter, ['render', font, text, out, '--lcd'], { stdio: ['ignore', 'ignore', 'inherit'] });
   const expected = readPng(fs.readFileSync(out));
   check(expected.width === 131 && expected.height === 64, `render --lcd drew ${expected.width}x${expected.height}`);
-  const shown = await page.evaluate(() =>
-    Array.from(document.getElementById('preview-lcd').getContext('2d').getImageData(0, 0, 131, 64).data));
+  const deadline = Date.now() + 10000;
   let wrong = 0;
-  for (let y = 0; y < 64; y++)
-    for (let x = 0; x < 131; x++) {
-      const at = 4 * (y * 131 + x);
-      wrong += ((shown[at] << 16) | (shown[at + 1] << 8) | shown[at + 2]) !== expected.rgb(x, y);
-    }
+  do {
+    const shown = await page.evaluate(() =>
+      Array.from(document.getElementById('preview-lcd').getContext('2d').getImageData(0, 0, 131, 64).data));
+    wrong = 0;
+    for (let y = 0; y < 64; y++)
+      for (let x = 0; x < 131; x++) {
+        const at = 4 * (y * 131 + x);
+        wrong += ((shown[at] << 16) | (shown[at + 1] << 8) | shown[at + 2]) !== expected.rgb(x, y);
+      }
+    if (wrong > 0) await new Promise(resolve => setTimeout(resolve, 50));
+  } while (wrong > 0 && Date.now() < deadline);
   check(wrong === 0, `${what}: ${wrong} pixels of the preview differ from glyphmill-font render --lcd`);
   return fs.readFileSync(out);
 }
@@ -133,8 +139,27 @@ function session(page, name) {
   };
 }
 
+// The pages run in French, the page's language: the drive panel's order is
+// French's (nameOrder).
+const locale = 'fr-FR';
+const nameOrder = new Intl.Collator(locale, { numeric: true, sensitivity: 'base' });
+function sortedNames(names) {
+  return names.slice().sort((a, b) => nameOrder.compare(a, b) || (a < b ? -1 : a > b ? 1 : 0));
+}
+
+// An init script that runs the source in the program's worker before the
+// program: the page starts its worker from a Blob of its own script, made
+// into a URL; the source goes in front of that script.
+function inProgramWorker(source) {
+  return `(() => {
+    const make = URL.createObjectURL.bind(URL);
+    URL.createObjectURL = object => make(object instanceof Blob && object.type === 'text/javascript'
+      ? new Blob([${JSON.stringify(source + '\n')}, object], { type: object.type }) : object);
+  })();`;
+}
+
 async function newPage(browser, options, init) {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, acceptDownloads: true,
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, acceptDownloads: true, locale,
                                              ...options });
   const page = await context.newPage();
   page.errors = [];
@@ -284,7 +309,7 @@ async function editing(browser) {
   pass('"Quitter": the program ends, the page says so with a link to start again');
 
   // Started again: the drive kept the saved file.
-  await page.click('#status a');
+  await page.getByRole('button', { name: 'Relancer', exact: true }).click();
   await waitForFirstFrame(page);
   const afterSave = { 'console.fnt': font, 'CONSOLEX.fnt': expectedFont, 'Ma fonte.fnt': dropped };
   await session(page, 'edit-again').step('reloaded', afterSave, [rest, charger, rest],
@@ -299,7 +324,7 @@ async function editing(browser) {
 
 async function drivePanel(page, files) {
   const names = await panelNames(page);
-  check(JSON.stringify(names) === JSON.stringify(['CONSOLEX.fnt', 'Ma fonte.fnt', 'console.fnt']),
+  check(JSON.stringify(names) === JSON.stringify(['console.fnt', 'CONSOLEX.fnt', 'Ma fonte.fnt']),
         'the drive panel lists ' + JSON.stringify(names));
   pass('the drive panel lists the files under the names they were given: ' + names.join(', '));
 
@@ -349,7 +374,7 @@ async function drivePanel(page, files) {
   const deleted = await waitForStatus(page, 'supprim');
   check(questions[1] === 'Supprimer \u00ab\u00a0Ma fonte.fnt\u00a0\u00bb ?', `the deletion asked "${questions[1]}"`);
   const left = await panelNames(page);
-  check(JSON.stringify(left) === JSON.stringify(['CONSOLEX.fnt', 'console.fnt']), 'after the deletion the panel lists ' + left);
+  check(JSON.stringify(left) === JSON.stringify(['console.fnt', 'CONSOLEX.fnt']), 'after the deletion the panel lists ' + left);
   await page.reload();
   await waitForFirstFrame(page);
   const remaining = { 'console.fnt': files['console.fnt'], 'CONSOLEX.fnt': files['CONSOLEX.fnt'] };
@@ -460,7 +485,7 @@ async function tabs(browser) {
   const server = await serve(path.dirname(pagePath));
   const url = server.url + path.basename(pagePath);
   try {
-    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, acceptDownloads: true });
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, acceptDownloads: true, locale });
     // The drive of an earlier page, as it kept it: one database named after
     // the directory, a record a file.
     const earlier = makeFont('ANCIEN.FNT', 'wide8', 44);
@@ -486,9 +511,12 @@ async function tabs(browser) {
       page.errors = [];
       page.on('pageerror', error => page.errors.push(error.message));
       // Tab a hears nothing from the others: what it lists, it reads itself.
-      if (name === 'a') await page.addInitScript(() => delete window.BroadcastChannel);
+      if (name === 'a') await page.addInitScript(inProgramWorker('delete self.BroadcastChannel;'));
       await page.goto(url);
       await waitForFirstFrame(page);
+      if (name === 'a')
+        check(await page.workers()[0].evaluate(() => typeof BroadcastChannel === 'undefined'),
+              'the first tab\'s program still has a BroadcastChannel');
       tabs[name] = page;
     }
     const files = { 'ANCIEN.FNT': earlier };
@@ -519,7 +547,7 @@ async function tabs(browser) {
     await drive(tabs.a, [rest, charger, rest]);
     await waitForFrame(tabs.a, 'tab-a', frames.expected('tab-a', files, steps), work);
     pass('"Charger" in the tab that hears nothing lists what the other tabs saved and imported a moment ago');
-    const everything = Object.keys(files).sort();
+    const everything = sortedNames(Object.keys(files));
     await tabs.c.waitForFunction(count => document.querySelectorAll('#drive-files li').length === count,
                                  everything.length);
     const inC = await panelNames(tabs.c);
@@ -538,15 +566,29 @@ async function tabs(browser) {
 
     // An import that stops at a file it cannot take keeps the files before
     // it, and this tab's panel and the other tabs hear of them.
-    await tabs.b.evaluate(() => {
-      FS.mkdir('/glyphmill/fontes');
+    // A directory "fontes", as an earlier page or another tab may have left
+    // on the drive: a file in it, written into the drive's database, which
+    // the import's own refresh brings in.
+    await tabs.b.evaluate(bytes => new Promise((resolve, reject) => {
       document.getElementById('status').textContent = '';
-    });
+      const request = indexedDB.open('glyphmill-drive', 1);
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const transaction = request.result.transaction(['files', 'list'], 'readwrite');
+        const path = 'fontes/dedans.fnt';
+        transaction.objectStore('files').put({ path, bytes: new Uint8Array(bytes), stamp: 'test.1', handle: null });
+        transaction.objectStore('list').put({ path, stamp: 'test.1', size: bytes.length, linked: false });
+        transaction.oncomplete = () => {
+          request.result.close();
+          resolve();
+        };
+      };
+    }), Array.from(fs.readFileSync(earlier)));
     await tabs.b.setInputFiles('#import', [makeFont('b3.fnt', 'wide8', 3), makeFont('FONTES', 'wide8', 6)]);
     const stopped = await waitForStatus(tabs.b, 'Import impossible');
     check(stopped === 'Import impossible : \u00ab\u00a0fontes\u00a0\u00bb est un r\u00e9pertoire.',
           `the import over a directory says "${stopped}"`);
-    const withB3 = [...everything, 'b3.fnt'].sort();
+    const withB3 = sortedNames([...everything, 'b3.fnt', 'fontes/dedans.fnt']);
     for (const name of ['b', 'c']) {
       await tabs[name].waitForFunction(count => document.querySelectorAll('#drive-files li').length === count,
                                        withB3.length, { timeout: 10000 }).catch(() => {});
@@ -564,10 +606,12 @@ async function tabs(browser) {
 // --- noStorage ---
 
 async function noStorage(browser) {
-  const { context, page } = await newPage(browser, {}, () => delete window.indexedDB);
+  const { context, page } = await newPage(browser, {}, inProgramWorker("Object.defineProperty(self, 'indexedDB', { value: undefined });"));
   await page.goto('file://' + pagePath);
   await waitForFirstFrame(page);
-  check(await page.evaluate(() => typeof indexedDB === 'undefined'), 'IndexedDB is still there');
+  const workers = page.workers();
+  check(workers.length === 1 && await workers[0].evaluate(() => typeof indexedDB === 'undefined'),
+        'IndexedDB is still there in the program\'s worker');
   const line = await page.textContent('#storage');
   check(await page.isVisible('#storage') && line.includes('ne garde aucun fichier'),
         `without IndexedDB the line under the screen says "${line}"`);
