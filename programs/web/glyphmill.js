@@ -103,6 +103,9 @@ function glyphmillHears(event) {
     case 'unsaved':
       page.unsaved = message.unsaved;
       break;
+    case 'waitingForKey':
+      glyphmillKeyWait(message.waiting);
+      break;
     case 'say':
       glyphmillSay(message.text);
       break;

@@ -46,13 +46,21 @@ const palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xA
 async function screenBox(page) {
   return page.evaluate(() => {
     const rect = document.getElementById('screen').getBoundingClientRect();
-    return { left: rect.left, top: rect.top, width: rect.width, height: rect.height, scale: rect.width / 800 };
+    return { left: rect.left, top: rect.top, width: rect.width, height: rect.height, scale: rect.width / 800,
+             ratio: window.devicePixelRatio };
   });
 }
 
+// The middle of screen pixel (x, y), in CSS pixels of the window: the
+// middle of its block of device pixels (blockStart) where the screen covers
+// at least one device pixel a screen pixel.
 async function pointAt(page, x, y) {
   const box = await screenBox(page);
-  return [box.left + (x + 0.5) * box.scale, box.top + (y + 0.5) * box.scale];
+  const across = Math.round(box.width * box.ratio);
+  const down = Math.round(box.height * box.ratio);
+  if (across < 800 || down < 600) return [box.left + (x + 0.5) * box.scale, box.top + (y + 0.5) * box.scale];
+  const middle = (n, size, count) => (blockStart(n, size, count) + blockStart(n + 1, size, count)) / 2 / box.ratio;
+  return [box.left + middle(x, across, 800), box.top + middle(y, down, 600)];
 }
 
 // The same steps for the page and for glyphmill_web_frames: [x, y] is a move,

@@ -57,7 +57,7 @@ const os = require('os');
 const path = require('path');
 const { chromium } = require('playwright-core');
 const {
-  Failure, check, point, glyphPoint, cellPoint, slotPoint, palette, screenBox, pointAt, drive, framesMaker,
+  Failure, check, point, glyphPoint, cellPoint, slotPoint, palette, blockStart, screenBox, pointAt, drive, framesMaker,
   canvasIndices, waitForFrame, waitForFirstFrame, waitForStatus, serve, pngSize, readPng,
 } = require('./web_lib');
 
@@ -695,52 +695,100 @@ async function keys(browser) {
 
 // --- pixels ---
 
-// Every screen pixel of the canvas is a factor x factor square of device
-// pixels of its own colour, on the device pixel grid.
-async function checkSquares(page, name, cdp) {
+// Every screen pixel of the canvas is a block of whole device pixels of its
+// own colour, on the device pixel grid: where the screen covers D x E device
+// pixels, column n covers D x n / 800 (rounded down) up to the next
+// column's, row n likewise with E and 600 (docs/web.md). Returns the
+// blocks' smallest and largest sides: { least, most }, across and down
+// together; { least: k, most: k } is every screen pixel a k x k square.
+async function checkScreenPixels(page, name, cdp) {
   const box = await page.evaluate(() => {
     const rect = document.getElementById('screen').getBoundingClientRect();
-    return { left: rect.left, top: rect.top, width: rect.width, ratio: window.devicePixelRatio,
+    return { left: rect.left, top: rect.top, width: rect.width, height: rect.height, ratio: window.devicePixelRatio,
              viewport: window.innerWidth };
   });
   const left = box.left * box.ratio;
   const top = box.top * box.ratio;
-  const factor = (box.width * box.ratio) / 800;
-  check(Math.abs(left - Math.round(left)) < 0.05 && Math.abs(top - Math.round(top)) < 0.05 &&
-        Math.abs(factor - Math.round(factor)) < 0.01 && Math.round(factor) >= 1,
-        `${name}: the screen is at (${left}, ${top}) device pixels, ${factor} a pixel`);
+  const across = box.width * box.ratio;
+  const down = box.height * box.ratio;
+  const onGrid = value => Math.abs(value - Math.round(value)) < 0.05;
+  check(onGrid(left) && onGrid(top) && onGrid(across) && onGrid(down) && Math.round(across) >= 800 &&
+        Math.round(down) >= 600,
+        `${name}: the screen is at (${left}, ${top}) device pixels, ${across} x ${down} of them`);
   // Under a ratio set through the DevTools protocol, the screenshot comes
   // from it too.
   const shot = readPng(cdp ? Buffer.from((await cdp.send('Page.captureScreenshot', { format: 'png' })).data, 'base64')
                            : await page.screenshot());
   check(shot.width === Math.round(box.viewport * box.ratio), `${name}: a screenshot of ${shot.width} device pixels across`);
   const indices = await canvasIndices(page);
-  const k = Math.round(factor);
+  const D = Math.round(across);
+  const E = Math.round(down);
   const x0 = Math.round(left);
   const y0 = Math.round(top);
   let wrong = 0;
+  const sides = [];
   for (let y = 0; y < 600; y++) {
+    const rowFrom = blockStart(y, E, 600);
+    const rowTo = blockStart(y + 1, E, 600);
+    sides.push(rowTo - rowFrom);
     for (let x = 0; x < 800; x++) {
       const rgb = palette[indices[y * 800 + x]];
-      for (let dy = 0; dy < k; dy++)
-        for (let dx = 0; dx < k; dx++) wrong += shot.rgb(x0 + x * k + dx, y0 + y * k + dy) !== rgb;
+      const columnFrom = blockStart(x, D, 800);
+      const columnTo = blockStart(x + 1, D, 800);
+      if (y === 0) sides.push(columnTo - columnFrom);
+      for (let dy = rowFrom; dy < rowTo; dy++)
+        for (let dx = columnFrom; dx < columnTo; dx++) wrong += shot.rgb(x0 + dx, y0 + dy) !== rgb;
     }
   }
   check(wrong === 0, `${name}: ${wrong} device pixels of the screenshot stray from their screen pixel's colour`);
-  return k;
+  const least = Math.min(...sides);
+  const most = Math.max(...sides);
+  check(least >= 1 && most - least <= 1, `${name}: screen pixels from ${least} to ${most} device pixels a side`);
+  return { least, most };
 }
 
 async function pixels(browser) {
-  for (const ratio of [1.25, 1.5, 2]) {
+  for (const ratio of [1.25, 1.5]) {
     const { context, page } = await newPage(browser, { viewport: { width: 1280, height: 900 }, deviceScaleFactor: ratio });
     await page.goto('file://' + pagePath);
     await waitForFirstFrame(page);
     const name = 'ratio-' + ratio;
     await session(page, name).step('pointer', {}, [[401, 123]]);
-    const k = await checkSquares(page, name);
-    pass(`at device pixel ratio ${ratio}: every screen pixel a uniform ${k}x${k} square of device pixels, ` +
+    const { least: k, most } = await checkScreenPixels(page, name);
+    check(k === most, `${name}: screen pixels from ${k} to ${most} device pixels a side, not equal squares`);
+    pass(`at device pixel ratio ${ratio}: every screen pixel a uniform ${k}x${k} square of device pixels ("Net"), ` +
          'and the pointer on pixel (401, 123)');
     noErrors(page, name);
+    await context.close();
+  }
+
+  // Ratio 2: "Grand" at first, the screen as large as the room allows; then
+  // "Net", squares of 2 x 2, which the page keeps for the next visit.
+  {
+    const { context, page } = await newPage(browser, { viewport: { width: 1280, height: 900 }, deviceScaleFactor: 2 });
+    await page.goto('file://' + pagePath);
+    await waitForFirstFrame(page);
+    const pressed = () => page.evaluate(() => ['screen-net', 'screen-grand'].map(id =>
+      document.getElementById(id).getAttribute('aria-pressed')).join(','));
+    check((await pressed()) === 'false,true', `at ratio 2 the choice shows ${await pressed()}, not "Grand"`);
+    await session(page, 'ratio-2-grand').step('pointer', {}, [[401, 123]]);
+    const grand = await checkScreenPixels(page, 'ratio-2-grand');
+    const grandBox = await screenBox(page);
+    check(grandBox.width > 1000, `at ratio 2 in a 1280x900 window "Grand" is ${grandBox.width} CSS pixels wide`);
+    pass(`at device pixel ratio 2, "Grand": the screen ${grandBox.width} CSS pixels wide, each screen pixel ` +
+         `${grand.least} or ${grand.most} device pixels a side, and the pointer on pixel (401, 123)`);
+    await page.click('#screen-net');
+    await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 800);
+    await session(page, 'ratio-2-net').step('pointer', {}, [[402, 124]]);
+    const net = await checkScreenPixels(page, 'ratio-2-net');
+    check(net.least === 2 && net.most === 2, `"Net" at ratio 2 gives screen pixels of ${net.least} to ${net.most}`);
+    await page.reload();
+    await waitForFirstFrame(page);
+    check((await pressed()) === 'true,false' && (await screenBox(page)).width === 800,
+          `after a reload the choice shows ${await pressed()}`);
+    pass('"Net" at ratio 2: every screen pixel a 2x2 square, the pointer on its pixel; the choice is kept for the ' +
+         'next visit');
+    noErrors(page, 'ratio-2');
     await context.close();
   }
 
@@ -784,7 +832,7 @@ async function pixels(browser) {
   const centre = [box.left + box.width / 2, box.top + box.height / 2];
   check(box.scale === 1 && Math.abs(centre[0] - 960) <= 0.5 && Math.abs(centre[1] - 540) <= 0.5,
         `at 1920x1080 the screen's centre is at (${centre}), ${box.scale} CSS pixels a pixel`);
-  await checkSquares(page, '1920x1080');
+  await checkScreenPixels(page, '1920x1080');
   pass('at 1920x1080 the screen is centred both ways, at one device pixel a pixel');
   await page.setViewportSize({ width: 1700, height: 1400 });
   await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 1600);
@@ -804,7 +852,7 @@ async function pixels(browser) {
   check(queries[0] === '(resolution: 1dppx)' && queries[1] === '(resolution: 1.5dppx)',
         'the page watches the ratio through ' + JSON.stringify(queries));
   await page.waitForFunction(() => Math.abs(document.getElementById('screen').getBoundingClientRect().width - 1600 / 3) < 0.1);
-  await checkSquares(page, 'ratio-change', cdp);
+  await checkScreenPixels(page, 'ratio-change', cdp);
   pass('the device pixel ratio changes to 1.5 (matchMedia "(resolution: 1dppx)"), the window as it was: ' +
        'the screen follows, one device pixel a pixel, and the new ratio is watched');
   noErrors(page, 'pixels');
@@ -820,8 +868,10 @@ async function touch(browser) {
   await page.goto('file://' + pagePath);
   await waitForFirstFrame(page);
   const box = await screenBox(page);
-  check(Math.abs(box.width * 3 - 800) < 0.1, `on a 390-pixel phone at ratio 3 the screen is ${box.width} CSS pixels wide`);
-  pass('on a phone (390x844 CSS pixels, ratio 3) the screen is scaled down to one device pixel a pixel');
+  check(box.width >= 0.9 * 390, `on a 390-pixel phone at ratio 3 the screen is ${box.width} CSS pixels wide`);
+  const blocks = await checkScreenPixels(page, 'phone-upright');
+  pass(`on a phone held upright (390x844 CSS pixels, ratio 3) the screen fills ${(100 * box.width / 390).toFixed(1)} % ` +
+       `of the width, each screen pixel ${blocks.least} or ${blocks.most} whole device pixels a side`);
   const cdp = await context.newCDPSession(page);
   const finger = async (type, points) => {
     const touchPoints = [];
