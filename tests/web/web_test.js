@@ -1021,6 +1021,229 @@ async function touch(browser) {
   await context.close();
 }
 
+// --- phone ---
+
+// A phone on its side (844x390 CSS pixels, ratio 3): the screen takes the
+// whole height and the page's controls go beside it; a long press marks
+// itself before the finger lifts; a tap while the program waits for a key
+// focuses the hidden input again; the keyboard leaves the rows where the
+// program asks in sight; "Net" gives equal squares.
+async function phone(browser) {
+  const { context, page } = await newPage(browser, {
+    viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  }, () => {
+    window.buzzes = [];
+    navigator.vibrate = duration => {
+      window.buzzes.push(duration);
+      return true;
+    };
+  });
+  await page.goto('file://' + pagePath);
+  await waitForFirstFrame(page);
+  const box = await screenBox(page);
+  const controls = await page.locator('#top').boundingBox();
+  check(box.height >= 0.9 * 390 && controls.x >= box.left + box.width,
+        `on a phone on its side the screen is ${box.width}x${box.height} CSS pixels, the controls at x ${controls.x}`);
+  const blocks = await checkScreenPixels(page, 'phone-side');
+  pass(`on a phone on its side (844x390, ratio 3) the screen fills ${(100 * box.height / 390).toFixed(1)} % of the ` +
+       `height, each screen pixel ${blocks.least} or ${blocks.most} whole device pixels a side; the controls beside it`);
+
+  const cdp = await context.newCDPSession(page);
+  const finger = async (type, points) => {
+    const touchPoints = [];
+    for (const [x, y] of points) {
+      const [px, py] = await pointAt(page, x, y);
+      touchPoints.push({ x: px, y: py });
+    }
+    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  };
+  const tap = async (x, y) => page.touchscreen.tap(...(await pointAt(page, x, y)));
+  const steps = [];
+  const expect = async (label, more) => {
+    steps.push(...more);
+    await waitForFrame(page, 'phone-' + label, frames.expected('phone-' + label, {}, steps), work);
+  };
+  await tap(...glyph65);
+  await expect('editor', [['click', ...glyph65]]);
+  await tap(...cell(3));
+  await expect('cell', [['click', ...cell(3)]]);
+  // The finger held on the cell: the ring shows (and the phone buzzes)
+  // while it is still down; the cell is cleared as by the right button.
+  const ringShown = () => page.evaluate(() => {
+    const ring = document.getElementById('press-ring');
+    return !!ring && !ring.hidden && ring.getBoundingClientRect().width > 0;
+  });
+  check(!(await ringShown()), 'a ring shows before any long press');
+  await finger('touchStart', [cell(3)]);
+  await page.waitForFunction(() => {
+    const ring = document.getElementById('press-ring');
+    return ring && !ring.hidden;
+  });
+  const buzzes = await page.evaluate(() => window.buzzes);
+  const ring = await page.locator('#press-ring').boundingBox();
+  const [fingerX, fingerY] = await pointAt(page, ...cell(3));
+  check(buzzes.length === 1 && buzzes[0] > 0 && buzzes[0] <= 100,
+        `the long press buzzed ${JSON.stringify(buzzes)}`);
+  check(Math.abs(ring.x + ring.width / 2 - fingerX) < 1 && Math.abs(ring.y + ring.height / 2 - fingerY) < 1,
+        `the ring is at (${ring.x}, ${ring.y}), the finger at (${fingerX}, ${fingerY})`);
+  await finger('touchEnd', []);
+  await expect('long-press', [cell(3), ['rclick', ...cell(3)]]);
+  check(!(await ringShown()), 'the ring stays once the finger is up');
+  pass(`a long press shows its ring round the finger and buzzes (${buzzes[0]} ms) before the finger lifts; ` +
+       'then it is the right button: the cell cleared, the ring gone');
+
+  // The save dialog waits for its name: each tap on the screen gives the
+  // hidden input the focus again (the user may have put the keyboard away).
+  await page.evaluate(() => {
+    window.keyFocuses = 0;
+    document.getElementById('keys').addEventListener('focus', () => window.keyFocuses++);
+  });
+  await tap(...point('ok'));
+  await tap(...point('sauver'));
+  await expect('save-dialog', [okButton, sauver]);
+  await page.waitForFunction(() => document.activeElement.id === 'keys' && window.keyFocuses === 1);
+  await tap(...rest);
+  await page.waitForFunction(() => document.activeElement.id === 'keys' && window.keyFocuses === 2);
+  await tap(...rest);
+  await page.waitForFunction(() => document.activeElement.id === 'keys' && window.keyFocuses === 3);
+  steps.push(['click', ...rest], ['click', ...rest]);
+  pass('while the save dialog waits for its name, every tap on the screen focuses the hidden input again');
+
+  // The keyboard up: the window's visible height falls to 170 CSS pixels.
+  // The rows of the prompt and of the typed name stay in sight; the screen
+  // keeps its size.
+  const prompt = () => page.evaluate(() => {
+    const rect = document.getElementById('screen').getBoundingClientRect();
+    const scale = rect.height / 600;
+    return { top: rect.top + glyphmillPage.promptTop * scale, bottom: rect.top + glyphmillPage.promptBottom * scale,
+             width: rect.width, name: rect.top + 307 * scale };
+  });
+  const before = await prompt();
+  check(before.name > 170, `the typed name is at ${before.name}, already above a keyboard of 220 CSS pixels`);
+  await page.setViewportSize({ width: 844, height: 170 });
+  await page.waitForFunction(() => {
+    const rect = document.getElementById('screen').getBoundingClientRect();
+    return rect.top < 0;
+  });
+  const shifted = await prompt();
+  check(shifted.top >= 0 && shifted.bottom <= 170 && Math.abs(shifted.width - before.width) < 0.01,
+        `with the keyboard up the prompt's rows are at ${shifted.top}..${shifted.bottom} of 170 CSS pixels, ` +
+        `the screen ${shifted.width} wide (${before.width} before)`);
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().top === 0);
+  await page.keyboard.insertText('p');
+  await expect('typed', [['key', '', 112]]);
+  pass(`a keyboard that leaves 170 CSS pixels of the window in sight: the screen moves up, the prompt's rows ` +
+       `in sight (${shifted.top.toFixed(1)} to ${shifted.bottom.toFixed(1)}), its size kept; back when it goes`);
+
+  await page.click('#screen-net');
+  await page.waitForFunction(() => Math.abs(document.getElementById('screen').getBoundingClientRect().width * 3 - 800) < 0.01);
+  const net = await checkScreenPixels(page, 'phone-side-net');
+  check(net.least === 1 && net.most === 1, `"Net" on the phone gives screen pixels of ${net.least} to ${net.most}`);
+  pass('"Net" on the phone: every screen pixel one device pixel, all equal');
+  noErrors(page, 'phone');
+  await context.close();
+}
+
+// --- phonePanel ---
+
+// The drive panel on a phone held upright: controls of 44 CSS pixels at
+// least, a row a file, the names in the order people read them; a name that
+// the open dialog would hide comes in under one it shows, and the status
+// line says so.
+async function phonePanel(browser) {
+  const { context, page } = await newPage(browser, {
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  await page.goto('file://' + pagePath);
+  await waitForFirstFrame(page);
+  const names = ['b10.fnt', 'Zed.fnt', 'B2.fnt', '\u00e9t\u00e9.fnt', 'a.fnt', 'b9.fnt', '.cach\u00e9e.fnt'];
+  const files = names.map((name, i) => makeFont('phone/' + name, 'wide8', 70 + i));
+  await page.setInputFiles('#import', files);
+  const said = await waitForStatus(page, 'import');
+  check(said.includes('\u00ab\u00a0.cach\u00e9e.fnt\u00a0\u00bb y est \u00ab\u00a0cach\u00e9e.fnt\u00a0\u00bb') &&
+        said.includes('point'), `the import of ".cach\u00e9e.fnt" says "${said}"`);
+  const listed = await panelNames(page);
+  const expected = ['a.fnt', 'B2.fnt', 'b9.fnt', 'b10.fnt', 'cach\u00e9e.fnt', '\u00e9t\u00e9.fnt', 'Zed.fnt'];
+  check(JSON.stringify(listed) === JSON.stringify(expected), 'the panel lists ' + JSON.stringify(listed));
+  pass(`the panel lists the files as people read them: ${listed.join(', ')}`);
+  const onDrive = {};
+  names.forEach((name, i) => (onDrive[name.replace(/^\./, '')] = files[i]));
+  await session(page, 'phone-panel').step('listing', onDrive, [rest, charger, rest]);
+  pass(`".cach\u00e9e.fnt" imported as "cach\u00e9e.fnt", which "Charger" lists; the status line says so ("${said}")`);
+
+  const small = await page.evaluate(() => {
+    const found = [];
+    for (const control of document.querySelectorAll('#top button, #import-button, #drive button, #drive select, ' +
+                                                    '#drive input, #preview input')) {
+      const rect = control.getBoundingClientRect();
+      if (rect.width === 0 && rect.height === 0) continue;  // not shown
+      if (rect.width < 44 || rect.height < 44) found.push(`${control.id || control.textContent} ${rect.width}x${rect.height}`);
+    }
+    return found;
+  });
+  check(small.length === 0, 'controls smaller than 44 CSS pixels: ' + small.join('; '));
+  const rows = await page.$$eval('#drive-files li', items => items.map(item => {
+    const parts = [item.querySelector('.about'), ...item.querySelectorAll('button')].map(part => part.getBoundingClientRect());
+    return { parts: parts.map(part => [part.left, part.top, part.right, part.bottom]), height: item.getBoundingClientRect().height };
+  }));
+  const untidy = rows.filter(row => {
+    const [about, download, remove] = row.parts;
+    return download[1] !== remove[1] || about[2] > download[0] || download[2] > remove[0] ||
+           about[1] >= download[3] || about[3] <= download[1];
+  });
+  check(rows.length === 7 && untidy.length === 0, `${untidy.length} of ${rows.length} rows of the panel out of line`);
+  pass('on a phone every control of the page and the drive panel is 44 CSS pixels at least; a row a file: its ' +
+       'name, then its two buttons side by side');
+  noErrors(page, 'phone panel');
+  await context.close();
+}
+
+// --- keptFont ---
+
+// "Quitter" with a glyph changed and not saved: the page keeps the font,
+// offers it as a download, byte for byte what a save writes, and starts the
+// program again with it as it was.
+async function keptFont(browser) {
+  const font = makeFont('kept/console.fnt', 'wide8', 88);
+  const expectedFont = path.join(work, 'kept-expected.fnt');
+  childProcess.execFileSync(fontTool, ['edit', font, expectedFont, '65', '3,4']);
+  const { context, page } = await newPage(browser);
+  await page.goto('file://' + pagePath);
+  await waitForFirstFrame(page);
+  await page.setInputFiles('#import', font);
+  await waitForStatus(page, 'import');
+  const files = { 'console.fnt': font };
+  const s = session(page, 'kept');
+  await s.step('edited', files, [rest, charger, rest, slot(1), rest, ['click', ...glyph65], rest, ['click', ...cell(3)],
+                                 rest, okButton, rest]);
+  await drive(page, [quitter]);
+  const ended = await waitForStatus(page, 'termin');
+  check(/modifications ne sont pas enregistr/.test(ended), `after "Quitter" with an unsaved glyph the page says "${ended}"`);
+  check(await asksBeforeLeaving(page), 'the tab does not ask before closing while it keeps the unsaved font');
+  const kept = await downloadOf(page, () => page.locator('#status').getByRole('button', { name: /^T\u00e9l\u00e9charger/ })
+    .click());
+  check(kept.name === 'console.fnt' && kept.bytes.equals(fs.readFileSync(expectedFont)),
+        `the kept font downloads as ${kept.name}, ${kept.bytes.length} bytes, not the edited console.fnt`);
+  check(!(await asksBeforeLeaving(page)), 'the tab still asks before closing once the kept font is downloaded');
+  pass(`"Quitter" with glyph 65 unsaved: "${ended}"; the download is ${kept.name}, byte for byte what a save writes`);
+
+  await page.getByRole('button', { name: 'Relancer avec cette fonte', exact: true }).click();
+  await waitForFirstFrame(page);
+  await page.waitForFunction(() => document.title === '*CONSOLE.FNT \u2013 HP48 Glyphmill');
+  check(await asksBeforeLeaving(page), 'started again with the kept font, the tab does not ask before closing');
+  const again = session(page, 'kept-again');
+  again.steps.push(...s.steps);
+  await again.step('save-dialog', files, [rest, sauver, rest]);
+  const saved = await downloadOf(page, () => again.step('saved', files, [['key', 'Enter', 13]]));
+  check(saved.name === 'console.fnt' && saved.bytes.equals(fs.readFileSync(expectedFont)),
+        `the save after the new start is ${saved.name}, ${saved.bytes.length} bytes`);
+  pass('"Relancer avec cette fonte": the program starts with the font as it was (title "*CONSOLE.FNT \u2013 HP48 ' +
+       'Glyphmill", the question before closing, "Sauver" proposing C:\\CONSOLE), and saves it byte for byte');
+  noErrors(page, 'kept font');
+  await context.close();
+}
+
 // --- site ---
 
 async function site(browser) {
@@ -1148,7 +1371,8 @@ async function writeBack(browser) {
   let failed = false;
   try {
     const only = process.env.GLYPHMILL_WEB_ONLY;
-    const checks = { editing, fontOperations, tabs, noStorage, keys, pixels, touch, site, writeBack };
+    const checks = { editing, fontOperations, tabs, noStorage, keys, pixels, touch, phone, phonePanel, keptFont, site,
+                     writeBack };
     for (const [name, run] of Object.entries(checks)) {
       if (!only || only.split(',').includes(name)) await run(browser);
     }
