@@ -6,9 +6,10 @@
 //       footer, and in place of its <!--scripts--> the page's scripts in
 //       their order, with the program (emcc's script, the WebAssembly
 //       inside it) as the text that the page starts its worker from
-//   node make_site.js site PAGE.html OUTDIR ICON192.png ICON512.png
+//   node make_site.js site PAGE.html OUTDIR ICON192.png ICON512.png MASKABLE512.png
 //       the installable site: OUTDIR/index.html (the page, linked to its
-//       manifest), manifest.webmanifest, the two icons and sw.js, the service
+//       manifest), manifest.webmanifest, the icons (the maskable one for
+//       launchers that cut their own shape) and sw.js, the service
 //       worker that keeps them for offline use; its cache is named after the
 //       files' digest, so that a new build replaces the old one
 'use strict';
@@ -54,8 +55,8 @@ function page([source, out, favicon, version, program, ...scripts]) {
   fs.writeFileSync(out, text);
 }
 
-function site([page, outDir, icon192, icon512]) {
-  if (!icon512) fail('usage: site PAGE.html OUTDIR ICON192.png ICON512.png');
+function site([page, outDir, icon192, icon512, maskable512]) {
+  if (!maskable512) fail('usage: site PAGE.html OUTDIR ICON192.png ICON512.png MASKABLE512.png');
   fs.mkdirSync(outDir, { recursive: true });
   const head = [
     '<link rel="manifest" href="manifest.webmanifest">',
@@ -65,6 +66,9 @@ function site([page, outDir, icon192, icon512]) {
   const files = {
     'index.html': replaceOnce(fs.readFileSync(page, 'utf8'), '<!--site-->', head, page),
     'manifest.webmanifest': JSON.stringify({
+      // What the browser knows the installed app by, whatever its start URL
+      // becomes.
+      id: './',
       name: 'HP48 Glyphmill',
       short_name: 'Glyphmill',
       description: 'L\u2019\u00e9diteur de fontes bitmap (.fnt) des calculatrices HP48.',
@@ -77,10 +81,12 @@ function site([page, outDir, icon192, icon512]) {
       icons: [
         { src: 'icon-192.png', sizes: '192x192', type: 'image/png', purpose: 'any' },
         { src: 'icon-512.png', sizes: '512x512', type: 'image/png', purpose: 'any' },
+        { src: 'icon-maskable-512.png', sizes: '512x512', type: 'image/png', purpose: 'maskable' },
       ],
     }, null, 2) + '\n',
     'icon-192.png': fs.readFileSync(icon192),
     'icon-512.png': fs.readFileSync(icon512),
+    'icon-maskable-512.png': fs.readFileSync(maskable512),
   };
   const digest = crypto.createHash('sha256');
   for (const name of Object.keys(files).sort()) digest.update(name + '\0').update(files[name]);

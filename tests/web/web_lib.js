@@ -209,7 +209,7 @@ function pngSize(bytes) {
 
 // A PNG of 8-bit grey, RGB or RGBA, not interlaced (what the browser's
 // screenshots and glyphmill-font's pictures are), as { width, height,
-// rgb(x, y) }.
+// rgb(x, y), alpha(x, y) }.
 function readPng(bytes) {
   const { width, height } = pngSize(bytes);
   const colourType = bytes[25];
@@ -251,6 +251,9 @@ function readPng(bytes) {
       const at = y * stride + x * channels;
       if (channels === 1) return pixels[at] * 0x010101;
       return (pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2];
+    },
+    alpha(x, y) {
+      return channels === 4 ? pixels[y * stride + x * channels + 3] : 255;
     },
   };
 }

@@ -218,7 +218,9 @@ async function editing(browser) {
     const canvas = document.getElementById('screen');
     return { icon: document.querySelector('link[rel="icon"]').href, role: canvas.getAttribute('role'),
              name: canvas.getAttribute('aria-label'), help: document.getElementById('help').textContent,
-             footer: document.querySelector('footer').textContent };
+             footer: document.querySelector('footer').textContent,
+             footerColour: getComputedStyle(document.querySelector('footer')).color,
+             pageColour: getComputedStyle(document.documentElement).backgroundColor };
   });
   check(face.icon.startsWith('data:image/png;base64,'), 'the favicon is not inside the page: ' + face.icon.slice(0, 40));
   const icon = pngSize(Buffer.from(face.icon.split(',')[1], 'base64'));
@@ -228,8 +230,18 @@ async function editing(browser) {
   check(!/SDL/.test(face.footer) && /WebAssembly/.test(face.footer), 'the footer says ' + face.footer);
   check(/GPL-2\.0-or-later/.test(face.footer) && /logiciel libre/.test(face.footer),
         'the footer names no licence: ' + face.footer);
+  // The footer's text stands out from the page's black at 4.5:1 at least.
+  const luminance = colour => {
+    const [r, g, b] = colour.match(/\d+/g).slice(0, 3).map(Number).map(value => {
+      const c = value / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const contrast = (luminance(face.footerColour) + 0.05) / (luminance(face.pageColour) + 0.05);
+  check(contrast >= 4.5, `the footer's ${face.footerColour} on ${face.pageColour} is ${contrast.toFixed(2)}:1`);
   pass(`a 32x32 favicon inside the file; the screen has role "${face.role}" and the name "${face.name}"; ` +
-       'a line of help; the footer names the page and its licence');
+       `a line of help; the footer names the page and its licence, at ${contrast.toFixed(1)}:1 on black`);
   const s = session(page, 'edit');
 
   // At the first visit C:\ is empty.
@@ -1247,7 +1259,8 @@ async function keptFont(browser) {
 // --- site ---
 
 async function site(browser) {
-  for (const name of ['index.html', 'manifest.webmanifest', 'sw.js', 'icon-192.png', 'icon-512.png'])
+  for (const name of ['index.html', 'manifest.webmanifest', 'sw.js', 'icon-192.png', 'icon-512.png',
+                      'icon-maskable-512.png'])
     check(fs.existsSync(path.join(sitePath, name)), `the site has no ${name}`);
   const manifest = JSON.parse(fs.readFileSync(path.join(sitePath, 'manifest.webmanifest'), 'utf8'));
   const sizes = manifest.icons.map(icon => {
@@ -1262,6 +1275,26 @@ async function site(browser) {
         'the manifest: ' + JSON.stringify(manifest));
   pass(`the site's manifest: "${manifest.name}", standalone, icons ${sizes.join(' and ')}, ` +
        `colours ${manifest.theme_color} and ${manifest.background_color} of the palette`);
+  // Its id, and its maskable icon: opaque, the glyph's yellow within the
+  // circle of 40 % of the size that every launcher's shape keeps.
+  const maskable = manifest.icons.filter(icon => icon.purpose === 'maskable');
+  check(typeof manifest.id === 'string' && manifest.id.length > 0 && maskable.length === 1,
+        'the manifest has no id or no maskable icon: ' + JSON.stringify(manifest));
+  const picture = readPng(fs.readFileSync(path.join(sitePath, maskable[0].src)));
+  let seeThrough = 0;
+  let yellow = 0;
+  let outside = 0;
+  for (let y = 0; y < picture.height; y++)
+    for (let x = 0; x < picture.width; x++) {
+      seeThrough += picture.alpha(x, y) !== 255;
+      if (picture.rgb(x, y) !== 0xFFFF55) continue;
+      yellow++;
+      outside += Math.hypot(x - (picture.width - 1) / 2, y - (picture.height - 1) / 2) > 0.4 * picture.width;
+    }
+  check(seeThrough === 0 && yellow > 0 && outside === 0,
+        `the maskable icon has ${seeThrough} pixels not opaque, ${yellow} yellow, ${outside} of them outside the circle`);
+  pass(`the manifest's id "${manifest.id}"; its maskable icon ${maskable[0].sizes}, opaque, the glyph inside the ` +
+       'circle that launchers keep');
 
   const server = await serve(sitePath);
   const { context, page } = await newPage(browser);
