@@ -78,7 +78,8 @@ void FontReset()
     loadedFromFile = false;
 }
 
-void FontRestore(const FontGlyphs& glyphs, const uint8_t flags[256], const std::string& fileName, bool fromFile)
+void FontRestore(const FontGlyphs& glyphs, const uint8_t flags[256], const std::string& fileName,
+                 bool fromFile)
 {
     for (int c = 0; c < 256; ++c) {
         FontTable[c] = glyphs.glyphs[c];

@@ -60,8 +60,8 @@ struct WebState {
     int columnStart[GraphWidth + 1];
     int rowStart[GraphHeight + 1];
     std::vector<uint8_t> rgba;  // a band's pixels, row after row, for the canvas
-    GraphRect dirty;                             // not yet drawn into the canvas
-    bool drewSincePass;                          // pixels changed since the last poll of a pass
+    GraphRect dirty;            // not yet drawn into the canvas
+    bool drewSincePass;         // pixels changed since the last poll of a pass
     double lastYield;
     int passesAtOnce;   // passes run at once since the last input
     int idleWaits;      // waits that timed out since the last event
@@ -366,7 +366,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* WebKeysTaken()
     // Every character the code page takes lies below the highest one it
     // shows (its look-alikes included).
     uint32_t highest = 0;
-    for (int code = 0x20; code < 256; code++) highest = std::max(highest, Cp437Unicode(static_cast<uint8_t>(code)));
+    for (int code = 0x20; code < 256; code++)
+        highest = std::max(highest, Cp437Unicode(static_cast<uint8_t>(code)));
     for (uint32_t character = 0x20; character <= highest; character++) {
         if (Cp437Byte(character) != 0) Utf8Append(taken, character);
     }

@@ -17,6 +17,7 @@ const glyphmillProgram = {
   kept: null,  // the font to start with, from an earlier run's end
   previewText: '',
   fontName: undefined,  // the font's file name last told
+  ended: false,  // the page has been told of the end
 };
 
 function glyphmillSay(text) {
@@ -37,11 +38,18 @@ self.addEventListener('message', event => {
   }
 });
 
-// The font to start with, once (programs/web/web_main.cpp).
-function glyphmillTakeKeptFont() {
+// The font to start with, once, into the program's memory
+// (programs/web/web_main.cpp, WebTakeKeptFont): its size, or 0.
+function glyphmillGiveKeptFont(capacity, bytes, nameCapacity, name, nameSize, flags, fromFile) {
   const kept = glyphmillProgram.kept;
   glyphmillProgram.kept = null;
-  return kept;
+  if (!kept || kept.bytes.length > capacity || kept.fileName.length > nameCapacity || kept.flags.length < 256) return 0;
+  HEAPU8.set(kept.bytes, bytes);
+  HEAPU8.set(kept.fileName, name);
+  HEAP32[nameSize >> 2] = kept.fileName.length;
+  HEAPU8.set(kept.flags.subarray(0, 256), flags);
+  HEAP32[fromFile >> 2] = kept.fromFile ? 1 : 0;
+  return kept.bytes.length;
 }
 
 // The calculator's screen under the program's, with the page's text in the
@@ -77,18 +85,36 @@ Module.glyphmillStarted = () => {
   postMessage({ kind: 'started', promptTop: _WebPromptTop(), promptBottom: _WebPromptBottom() });
 };
 
-// The program's unsaved edits came or went (programs/web/web_main.cpp): the
-// page asks before it is closed while they are there.
+// The program's unsaved edits came (1) or went (0) (programs/web/web_main.cpp):
+// the page asks before it is closed while they are there.
 function glyphmillUnsavedChanged(unsaved) {
-  postMessage({ kind: 'unsaved', unsaved });
+  postMessage({ kind: 'unsaved', unsaved: unsaved !== 0 });
+}
+
+// The program ends (programs/web/web_main.cpp, WebProgramEnded): the font out
+// of the program's memory, when it came with one.
+function glyphmillProgramEndedWith(code, bytes, size, downloadName, fileName, nameSize, flags, fromFile) {
+  glyphmillProgramEnded(code, size === 0 ? null : {
+    bytes: HEAPU8.slice(bytes, bytes + size),
+    downloadName: UTF8ToString(downloadName),
+    fileName: HEAPU8.slice(fileName, fileName + nameSize),
+    flags: HEAPU8.slice(flags, flags + 256),
+    fromFile: fromFile !== 0,
+  });
 }
 
 // The program ends; font: what it held, when work would be lost
 // (programs/web/web_main.cpp, WebProgramEnded).
 function glyphmillProgramEnded(code, font) {
+  if (glyphmillProgram.ended) return;
+  glyphmillProgram.ended = true;
   const transfer = font ? [font.bytes.buffer, font.fileName.buffer, font.flags.buffer] : [];
   postMessage({ kind: 'ended', code, font }, transfer);
 }
+
+// An end that does not pass through the backend (the entry's own return)
+// is an end all the same.
+Module.onExit = code => glyphmillProgramEnded(code, null);
 
 // The end of the program unwinds its waiting call stack as an exception;
 // it is the normal end, not an error.
@@ -100,7 +126,7 @@ self.addEventListener('error', event => {
 });
 
 // A fault of the program itself ends it too; what it held is not trusted.
-Module.onAbort = () => postMessage({ kind: 'ended', code: -1, font: null });
+Module.onAbort = () => glyphmillProgramEnded(-1, null);
 
 // Before the program starts: the page's 'start', and the drive read from
 // the browser's storage; the line under the screen says when the browser

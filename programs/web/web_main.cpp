@@ -49,9 +49,9 @@ constexpr int KeptFontCapacity = 1 << 16;
 constexpr int KeptNameCapacity = 1024;
 
 struct PageState {
-    Backend backend;       // the web backend, with the calls below in front of two of its own
-    bool unsavedShown;     // what the page was last told of unsaved edits
-    FontGlyphs restored;   // a font given back at the start
+    Backend backend;      // the web backend, with the calls below in front of two of its own
+    bool unsavedShown;    // what the page was last told of unsaved edits
+    FontGlyphs restored;  // a font given back at the start
     uint8_t keptBytes[KeptFontCapacity];
     uint8_t keptFlags[256];
     char keptName[KeptNameCapacity];
@@ -61,38 +61,24 @@ PageState page;
 // --- The page's side of the program (programs/web/program.js) ---
 
 // The program has unsaved edits now, or no more.
-EM_JS(void, WebUnsavedChanged, (int unsaved), { glyphmillUnsavedChanged(unsaved !== 0); });
+EM_JS(void, WebUnsavedChanged, (int unsaved), { glyphmillUnsavedChanged(unsaved); });
 // The program ends with this exit code; while work would be lost, with the
-// font: the file a save would write (size bytes), the name a download of
-// it takes (UTF-8), the file name the program holds (code page 437, nameSize
-// bytes), its modified flags, and whether it was read from a file.
+// font: the file a save would write (size bytes; none when 0), the name a
+// download of it takes (UTF-8), the file name the program holds (code page
+// 437, nameSize bytes), its 256 modified flags, and whether it was read from
+// a file.
 EM_JS(void, WebProgramEnded,
       (int code, const uint8_t* bytes, int size, const char* downloadName, const char* fileName, int nameSize,
        const uint8_t* flags, int fromFile),
-      {
-          glyphmillProgramEnded(code, size === 0 ? null : {
-              bytes: HEAPU8.slice(bytes, bytes + size),
-              downloadName: UTF8ToString(downloadName),
-              fileName: HEAPU8.slice(fileName, fileName + nameSize),
-              flags: HEAPU8.slice(flags, flags + 256),
-              fromFile: fromFile !== 0,
-          });
-      });
+      { glyphmillProgramEndedWith(code, bytes, size, downloadName, fileName, nameSize, flags, fromFile); });
 // The font an earlier run kept, when the page starts the program again with
 // it: the file's bytes into bytes (its size returned; 0 for no font), its
 // file name into name (code page 437; its size into nameSize), its flags and
 // whether it was read from a file.
 EM_JS(int, WebTakeKeptFont,
-      (uint8_t* bytes, int capacity, char* name, int nameCapacity, int* nameSize, uint8_t* flags, int* fromFile), {
-          const kept = glyphmillTakeKeptFont();
-          if (!kept || kept.bytes.length > capacity || kept.fileName.length > nameCapacity) return 0;
-          HEAPU8.set(kept.bytes, bytes);
-          HEAPU8.set(kept.fileName, name);
-          HEAP32[nameSize >> 2] = kept.fileName.length;
-          HEAPU8.set(kept.flags.subarray(0, 256), flags);
-          HEAP32[fromFile >> 2] = kept.fromFile ? 1 : 0;
-          return kept.bytes.length;
-      });
+      (int capacity, uint8_t* bytes, int nameCapacity, char* name, int* nameSize, uint8_t* flags,
+       int* fromFile),
+      { return glyphmillGiveKeptFont(capacity, bytes, nameCapacity, name, nameSize, flags, fromFile); });
 
 // The page hears of unsaved edits as they come and go: looked at once in
 // every pass of the program's loops, before the backend may wait.
@@ -166,8 +152,8 @@ void PageExit(int code)
         std::string bytes = EncodeHp48Binary(font, Hp48Layout::Wide8, cut);
         std::string name = DownloadName();
         WebProgramEnded(code, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()),
-                        name.c_str(), FontFileName.data(), static_cast<int>(FontFileName.size()), ModifiedFlags,
-                        FontLoadedFromFile() ? 1 : 0);
+                        name.c_str(), FontFileName.data(), static_cast<int>(FontFileName.size()),
+                        ModifiedFlags, FontLoadedFromFile() ? 1 : 0);
     }
     WebBackend.exit(code);
 }
@@ -177,14 +163,16 @@ void PageExit(int code)
 void RestoreKeptFont()
 {
     int nameSize = 0, fromFile = 0;
-    int size = WebTakeKeptFont(page.keptBytes, KeptFontCapacity, page.keptName, KeptNameCapacity, &nameSize,
+    int size = WebTakeKeptFont(KeptFontCapacity, page.keptBytes, KeptNameCapacity, page.keptName, &nameSize,
                                page.keptFlags, &fromFile);
     if (size <= 0) return;
     Hp48Info info;
     FormatError error;
-    if (DecodeHp48Font(page.keptBytes, static_cast<size_t>(size), page.restored, info, error) != Hp48Status::Decoded)
+    if (DecodeHp48Font(page.keptBytes, static_cast<size_t>(size), page.restored, info, error) !=
+        Hp48Status::Decoded)
         return;
-    FontRestore(page.restored, page.keptFlags, std::string(page.keptName, static_cast<size_t>(nameSize)), fromFile != 0);
+    FontRestore(page.restored, page.keptFlags, std::string(page.keptName, static_cast<size_t>(nameSize)),
+                fromFile != 0);
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ void FontReset();
 // (the web page starts the program again with the font it kept): the
 // glyphs, the modified flags (any non-zero flag counts as 1), the file name
 // (cut to 255 characters) and whether the font was read from a file.
-void FontRestore(const FontGlyphs& glyphs, const uint8_t flags[256], const std::string& fileName, bool fromFile);
+void FontRestore(const FontGlyphs& glyphs, const uint8_t flags[256], const std::string& fileName,
+                 bool fromFile);
 
 enum class LoadResult {
     Loaded,        // the font holds the file's glyphs, flags clear, default name
