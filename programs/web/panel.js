@@ -56,10 +56,14 @@ function glyphmillShowDrive(listed) {
     size.className = 'size';
     size.textContent = glyphmillSize(entry.size) + (entry.linked ? ', li\u00e9 \u00e0 votre fichier' : '');
     about.append(name, ' ', size);
-    item.append(about, ' ',
-                glyphmillPanelButton('T\u00e9l\u00e9charger', entry.path,
-                                     () => glyphmillToProgram({ kind: 'download', path: entry.path })),
-                ' ', glyphmillPanelButton('Supprimer', entry.path, () => glyphmillAskToDelete(entry.path)));
+    // The file's buttons stay together, beside its name where there is room
+    // for both, under it otherwise.
+    const actions = document.createElement('span');
+    actions.className = 'actions';
+    actions.append(glyphmillPanelButton('T\u00e9l\u00e9charger', entry.path,
+                                        () => glyphmillToProgram({ kind: 'download', path: entry.path })),
+                   glyphmillPanelButton('Supprimer', entry.path, () => glyphmillAskToDelete(entry.path)));
+    item.append(about, ' ', actions);
     list.appendChild(item);
   }
   document.getElementById('drive-empty').hidden = listed.length > 0;
