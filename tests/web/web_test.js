@@ -873,17 +873,11 @@ async function pixels(browser) {
 
 // --- touch ---
 
-async function touch(browser) {
-  const { context, page } = await newPage(browser, {
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-  });
-  await page.goto('file://' + pagePath);
-  await waitForFirstFrame(page);
-  const box = await screenBox(page);
-  check(box.width >= 0.9 * 390, `on a 390-pixel phone at ratio 3 the screen is ${box.width} CSS pixels wide`);
-  const blocks = await checkScreenPixels(page, 'phone-upright');
-  pass(`on a phone held upright (390x844 CSS pixels, ratio 3) the screen fills ${(100 * box.width / 390).toFixed(1)} % ` +
-       `of the width, each screen pixel ${blocks.least} or ${blocks.most} whole device pixels a side`);
+// A finger on the page's screen: finger(type, points) sends touches of
+// that type (touchStart, touchMove, touchEnd) at screen points, tap(x, y)
+// taps one; expect(label, steps) adds the steps to those of the headless
+// run and waits for the canvas to show its frame.
+async function fingers(context, page, name) {
   const cdp = await context.newCDPSession(page);
   const finger = async (type, points) => {
     const touchPoints = [];
@@ -897,8 +891,23 @@ async function touch(browser) {
   const steps = [];
   const expect = async (label, more) => {
     steps.push(...more);
-    await waitForFrame(page, 'touch-' + label, frames.expected('touch-' + label, {}, steps), work);
+    await waitForFrame(page, name + '-' + label, frames.expected(name + '-' + label, {}, steps), work);
   };
+  return { cdp, finger, tap, expect, steps };
+}
+
+async function touch(browser) {
+  const { context, page } = await newPage(browser, {
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  await page.goto('file://' + pagePath);
+  await waitForFirstFrame(page);
+  const box = await screenBox(page);
+  check(box.width >= 0.9 * 390, `on a 390-pixel phone at ratio 3 the screen is ${box.width} CSS pixels wide`);
+  const blocks = await checkScreenPixels(page, 'phone-upright');
+  pass(`on a phone held upright (390x844 CSS pixels, ratio 3) the screen fills ${(100 * box.width / 390).toFixed(1)} % ` +
+       `of the width, each screen pixel ${blocks.least} or ${blocks.most} whole device pixels a side`);
+  const { cdp, finger, tap, expect } = await fingers(context, page, 'touch');
 
   await tap(...glyph65);
   await expect('editor', [['click', ...glyph65]]);
@@ -1060,21 +1069,7 @@ async function phone(browser) {
   pass(`on a phone on its side (844x390, ratio 3) the screen fills ${(100 * box.height / 390).toFixed(1)} % of the ` +
        `height, each screen pixel ${blocks.least} or ${blocks.most} whole device pixels a side; the controls beside it`);
 
-  const cdp = await context.newCDPSession(page);
-  const finger = async (type, points) => {
-    const touchPoints = [];
-    for (const [x, y] of points) {
-      const [px, py] = await pointAt(page, x, y);
-      touchPoints.push({ x: px, y: py });
-    }
-    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
-  };
-  const tap = async (x, y) => page.touchscreen.tap(...(await pointAt(page, x, y)));
-  const steps = [];
-  const expect = async (label, more) => {
-    steps.push(...more);
-    await waitForFrame(page, 'phone-' + label, frames.expected('phone-' + label, {}, steps), work);
-  };
+  const { finger, tap, expect, steps } = await fingers(context, page, 'phone');
   await tap(...glyph65);
   await expect('editor', [['click', ...glyph65]]);
   await tap(...cell(3));
