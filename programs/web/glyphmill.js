@@ -151,11 +151,21 @@ function glyphmillStartProgram(kept) {
   page.kept = null;
   if (kept) glyphmillSay('Glyphmill relanc\u00e9 avec la fonte qu\u2019il tenait.');
   else if (page.status.firstChild && page.status.querySelector('button')) glyphmillSay('');
-  const worker = new Worker(page.programUrl);
+  let worker;
+  try {
+    worker = new Worker(page.programUrl);
+  } catch (error) {
+    // A page's policy may forbid workers from blob: addresses.
+    glyphmillSay('Glyphmill ne peut pas d\u00e9marrer ici : le navigateur refuse de le lancer \u00e0 part de la page (' +
+                 error.message + ').');
+    return;
+  }
   page.worker = worker;
   worker.addEventListener('message', glyphmillHears);
-  // A fault in the program's worker is the page's.
+  // A fault in the program's worker is the page's; before the program has
+  // started, the line under the screen says so.
   worker.addEventListener('error', event => {
+    if (!page.started && !page.ended) glyphmillSay('Glyphmill ne peut pas d\u00e9marrer : ' + event.message);
     setTimeout(() => {
       throw new Error('Glyphmill : ' + event.message);
     });
