@@ -437,7 +437,7 @@ TEST_F(CommandTest, RoundTripsThroughEveryFormat)
         ASSERT_EQ(Font({"convert", "in.fnt", "narrow.txt", "--layout", layout}).status, 0);
         ASSERT_EQ(Font({"convert", "narrow.txt", "narrow.fnt", "--layout", layout}).status, 0);
         std::string text = ReadFileBytes("narrow.txt");
-        EXPECT_EQ(text.rfind(std::string("%%HP: T(3)A(R)F(.);\nGROB ") + layout, 0), 0u);
+        EXPECT_EQ(text.rfind(std::string("%%HP: T(1)A(D)F(.);\r\nGROB ") + layout, 0), 0u);
         FontPixels pixels;
         ASSERT_EQ(DecodeFontFile(ReadFileBytes("narrow.fnt"), pixels), DecodeResult::Loaded);
         FontPixels expected = PatternFont(FontLayout::Wide8, 4);

@@ -1,6 +1,6 @@
 // glyphmill/formats/hp48.h - the calculator's own font files: an HP48 binary object
 // ("HPHP48-" and a revision letter, then a GROB) and the calculator's text
-// transfer form ("%%HP: T(3)A(R)F(.);", "GROB w h" and hex digits). Both hold
+// transfer form ("%%HP: T(1)A(D)F(.);", "GROB w h" and hex digits). Both hold
 // one of three layouts, named after the GROB's width and height: 8/2048,
 // 6/2048 and 192/64.
 #pragma once
@@ -61,8 +61,9 @@ bool LooksLikeHp48Text(const uint8_t* data, size_t size);
 // for 192/64. Layouts 6/2048 and 192/64 hold 6 columns: columns 7 and 8 are
 // left out (cut counts the glyphs that lose a set cell that way).
 std::string EncodeHp48Binary(const FontGlyphs& font, Hp48Layout layout, int& cut);
-// The text transfer form of the same GROB: a "%%HP: T(3)A(R)F(.);" line,
-// "GROB w h", then the hex digits in lines of at most 64, each line ended by LF.
+// The text transfer form of the same GROB as the calculator writes it and
+// takes it: "%%HP: T(1)A(D)F(.);", CR LF, "GROB w h " and all the hex digits
+// on that one line, nothing after them.
 std::string EncodeHp48Text(const FontGlyphs& font, Hp48Layout layout, int& cut);
 
 // The GROB's width, height and bytes of pixel rows for a layout.
