@@ -10,6 +10,7 @@ namespace {
 
 constexpr int InitialTimeoutMs = 5000;  // until the other side has said its TIME
 constexpr int SmallestRoom = 24;        // data characters a D packet shrinks to on a bad line
+constexpr int LastPacketTries = 3;      // of the B that ends a batch
 
 enum class Got { Packet, Timeout, Damaged, Stop, PortFailed };
 
@@ -222,13 +223,24 @@ LinkResult Agree(const std::string& data)
 // an N of the next number (the receiver has this one and asks for the next).
 // It is sent again after a timeout, a NAK or a damaged reply; a repeated
 // earlier acknowledgement is passed over.
-LinkResult Transact(char type, const std::string& data, const char* answers, KermitPacket& reply)
+// When given, gaveUp is set instead of a failure once the tries are spent
+// without an answer, or when an error packet answers (nothing is sent to
+// tell the other side then).
+LinkResult Transact(char type, const std::string& data, const char* answers, KermitPacket& reply,
+                    int tries = 0, bool* gaveUp = nullptr)
 {
     std::string_view accepted(answers);
+    int allowed = tries > 0 ? tries : state.settings.retries;
     state.tries = 0;
     state.lastNaked = false;
     for (;;) {
-        if (state.tries == state.settings.retries) return Abandon(Unanswered(true), "Too many retries");
+        if (state.tries == allowed) {
+            if (gaveUp != nullptr) {
+                *gaveUp = true;
+                return Succeeded();
+            }
+            return Abandon(Unanswered(true), "Too many retries");
+        }
         if (state.tries > 0) {
             ++state.progress.retries;
             Tell();
@@ -243,11 +255,19 @@ LinkResult Transact(char type, const std::string& data, const char* answers, Ker
             case Got::Stop: return Cancelled();
             case Got::PortFailed: return PortFailed();
             case Got::Timeout:
+                if (Silent() && gaveUp != nullptr) {
+                    *gaveUp = true;
+                    return Succeeded();
+                }
                 if (Silent()) return Abandon(Unanswered(false), "No answer");
                 again = true;
                 break;
             case Got::Damaged: again = true; break;
             case Got::Packet:
+                if (packet.type == 'E' && gaveUp != nullptr) {
+                    *gaveUp = true;
+                    return Succeeded();
+                }
                 if (packet.type == 'E') return Refused(packet);
                 if (packet.seq == state.seq % 64 && accepted.find(packet.type) != std::string_view::npos) {
                     reply = packet;
@@ -464,8 +484,14 @@ LinkResult KermitSend(const KermitSettings& settings, const std::vector<KermitFi
         result = SendFile(file);
         if (!LinkSucceeded(result)) return result;
     }
+    // Every file has been taken (its Z acknowledged). A receiver that was a
+    // server is back waiting for commands once it has acknowledged the B, and
+    // passes over a B sent again or refuses it: when that acknowledgement is
+    // lost, a few tries are enough, and the transfer has succeeded all the
+    // same.
     state.seq = (state.seq + 1) % 64;
-    return Transact('B', "", "Y", reply);
+    bool gaveUp = false;
+    return Transact('B', "", "Y", reply, LastPacketTries, &gaveUp);
 }
 
 LinkResult KermitGet(const KermitSettings& settings, const std::string& name, KermitFile& file)

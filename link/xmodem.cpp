@@ -153,6 +153,18 @@ Got Purge()
     }
 }
 
+// A block's numbers and check are right: the number and its complement,
+// then the data and a sum (1 byte) or a CRC (2 bytes, high first).
+bool BlockGood(const std::string& block, size_t length, bool crc)
+{
+    if (block.size() != 2 + length + (crc ? 2 : 1)) return false;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(block.data());
+    if (bytes[0] + bytes[1] != 0xFF) return false;
+    if (!crc) return bytes[2 + length] == XmodemSum(bytes + 2, length);
+    uint16_t value = XmodemCrc(bytes + 2, length);
+    return bytes[2 + length] == (value >> 8) && bytes[3 + length] == (value & 0xFF);
+}
+
 enum class Answer { Ack, Again, Cancelled, Stop, PortFailed };
 
 // Waits for the receiver's answer to what was just sent: ACK, or anything
@@ -340,14 +352,21 @@ LinkResult XmodemReceive(const XmodemSettings& settings, std::string& data)
         }
         if (got == Got::Stop) return Cancelled();
         if (got == Got::PortFailed) return PortFailed();
-        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(block.data());
-        bool good = block.size() == wanted && bytes[0] + bytes[1] == 0xFF;
-        if (good && crc) {
-            uint16_t value = XmodemCrc(bytes + 2, length);
-            good = bytes[2 + length] == (value >> 8) && bytes[3 + length] == (value & 0xFF);
-        } else if (good) {
-            good = bytes[2 + length] == XmodemSum(bytes + 2, length);
+        bool good = BlockGood(block, length, crc);
+        // A sender that took the other kind of check than asked (a 'C' it
+        // saw late, a NAK after the 'C's): its block is one byte longer or
+        // shorter, and good with the other check.
+        if (!good && !crc && block.size() == wanted) {
+            uint8_t b = 0;
+            if (ReadByte(b, Now() + std::min(QuietMs, state.settings.timeoutMs)) == Got::Byte) {
+                block += static_cast<char>(b);
+                if (BlockGood(block, length, true)) good = crc = true;
+            }
+        } else if (!good && crc && block.size() == wanted - 1 && BlockGood(block, length, false)) {
+            good = true;
+            crc = false;
         }
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(block.data());
         if (!good) {
             if (++failures > state.settings.retries) return Unanswered(false, true, expected);
             ++state.progress.retries;
