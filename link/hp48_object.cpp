@@ -26,7 +26,8 @@ bool NumberAt(const Nibbles& nibbles, size_t at, int width, uint32_t& value)
 {
     if (at + static_cast<size_t>(width) > nibbles.count) return false;
     value = 0;
-    for (int i = width - 1; i >= 0; --i) value = value * 16 + static_cast<uint32_t>(NibbleAt(nibbles, at + i));
+    for (int i = width - 1; i >= 0; --i)
+        value = value * 16 + static_cast<uint32_t>(NibbleAt(nibbles, at + i));
     return true;
 }
 
@@ -39,34 +40,32 @@ struct Prolog {
 };
 
 constexpr Prolog Prologs[] = {
-    {0x02911, Kind::Fixed, 5},        // system binary
-    {0x02933, Kind::Fixed, 16},       // real
-    {0x02955, Kind::Fixed, 21},       // long real
-    {0x02977, Kind::Fixed, 32},       // complex
-    {0x0299D, Kind::Fixed, 42},       // long complex
-    {0x029BF, Kind::Fixed, 2},        // character
-    {0x029E8, Kind::Sized, 0},        // array
-    {0x02A0A, Kind::Sized, 0},        // linked array
-    {0x02A2C, Kind::Sized, 0},        // string
-    {0x02A4E, Kind::Sized, 0},        // binary integer
-    {0x02A74, Kind::Composite, 0},    // list
-    {0x02A96, Kind::Unknown, 0},      // directory
-    {0x02AB8, Kind::Composite, 0},    // algebraic
-    {0x02ADA, Kind::Composite, 0},    // unit
-    {0x02AFC, Kind::Tagged, 0},       // tagged
-    {0x02B1E, Kind::Sized, 0},        // graphics object
-    {0x02B40, Kind::Sized, 0},        // library
-    {0x02B62, Kind::Sized, 0},        // backup
-    {0x02B88, Kind::Sized, 0},        // library data
-    {0x02BAA, Kind::Unknown, 0},      // the extended types
-    {0x02BCC, Kind::Unknown, 0},
-    {0x02BEE, Kind::Unknown, 0},
-    {0x02C10, Kind::Unknown, 0},
-    {0x02D9D, Kind::Composite, 0},    // program
-    {0x02DCC, Kind::Sized, 0},        // code
-    {0x02E48, Kind::Name, 0},         // global name
-    {0x02E6D, Kind::Name, 0},         // local name
-    {0x02E92, Kind::Fixed, 6},        // library reference (XLIB name)
+    {0x02911, Kind::Fixed, 5},      // system binary
+    {0x02933, Kind::Fixed, 16},     // real
+    {0x02955, Kind::Fixed, 21},     // long real
+    {0x02977, Kind::Fixed, 32},     // complex
+    {0x0299D, Kind::Fixed, 42},     // long complex
+    {0x029BF, Kind::Fixed, 2},      // character
+    {0x029E8, Kind::Sized, 0},      // array
+    {0x02A0A, Kind::Sized, 0},      // linked array
+    {0x02A2C, Kind::Sized, 0},      // string
+    {0x02A4E, Kind::Sized, 0},      // binary integer
+    {0x02A74, Kind::Composite, 0},  // list
+    {0x02A96, Kind::Unknown, 0},    // directory
+    {0x02AB8, Kind::Composite, 0},  // algebraic
+    {0x02ADA, Kind::Composite, 0},  // unit
+    {0x02AFC, Kind::Tagged, 0},     // tagged
+    {0x02B1E, Kind::Sized, 0},      // graphics object
+    {0x02B40, Kind::Sized, 0},      // library
+    {0x02B62, Kind::Sized, 0},      // backup
+    {0x02B88, Kind::Sized, 0},      // library data
+    {0x02BAA, Kind::Unknown, 0},    // the extended types
+    {0x02BCC, Kind::Unknown, 0},   {0x02BEE, Kind::Unknown, 0},
+    {0x02C10, Kind::Unknown, 0},   {0x02D9D, Kind::Composite, 0},  // program
+    {0x02DCC, Kind::Sized, 0},                                     // code
+    {0x02E48, Kind::Name, 0},                                      // global name
+    {0x02E6D, Kind::Name, 0},                                      // local name
+    {0x02E92, Kind::Fixed, 6},                                     // library reference (XLIB name)
 };
 
 Prolog Find(uint32_t address)
@@ -135,8 +134,8 @@ Hp48ObjectEnd ObjectLength(const Nibbles& nibbles, size_t at, int depth, size_t&
 
 Hp48ObjectEnd LinkObjectFileSize(const uint8_t* data, size_t size, size_t& fileSize)
 {
-    bool binary = size >= HeaderBytes && std::memcmp(data, "HPHP4", 5) == 0 && (data[5] == '8' || data[5] == '9') &&
-                  data[6] == '-';
+    bool binary = size >= HeaderBytes && std::memcmp(data, "HPHP4", 5) == 0 &&
+                  (data[5] == '8' || data[5] == '9') && data[6] == '-';
     if (!binary) {
         // Text: the pad bytes go (text never ends in them); the rest stays.
         fileSize = size;

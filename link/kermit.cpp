@@ -19,20 +19,20 @@ struct {
     KermitParams ours;
     KermitParams theirs;  // the defaults until the other side has said
     bool theirsKnown = false;
-    bool passive = false;    // waiting for a sender rather than asking a server
-    int checkType = 1;       // the block check in force now
-    int agreedCheckType = 1; // the one agreed, in force from the S exchange on
-    int seq = 0;             // of the packet being sent or awaited
+    bool passive = false;     // waiting for a sender rather than asking a server
+    int checkType = 1;        // the block check in force now
+    int agreedCheckType = 1;  // the one agreed, in force from the S exchange on
+    int seq = 0;              // of the packet being sent or awaited
     KermitReader reader;
     LinkProgress progress;
     int64_t lastGood = 0;  // when the last good packet came, or the transfer began
     bool heard = false;    // a good packet has come
     long bytesIn = 0;
-    std::string lastAck;   // the last acknowledgement written, for a repeated packet
-    int fullRoom = 0;      // data characters of a D packet of the longest length taken
-    int room = 0;          // of the next one
-    int cleanRun = 0;      // D packets through at the first try, in a row
-    int tries = 0;         // of the last packet sent
+    std::string lastAck;     // the last acknowledgement written, for a repeated packet
+    int fullRoom = 0;        // data characters of a D packet of the longest length taken
+    int room = 0;            // of the next one
+    int cleanRun = 0;        // D packets through at the first try, in a row
+    int tries = 0;           // of the last packet sent
     bool lastNaked = false;  // its last try was answered with a NAK
 } state;
 
@@ -158,15 +158,17 @@ LinkResult Unanswered(bool tooManyRetries)
     if (!state.heard) {
         if (state.passive)
             return Failure(LinkFailure::NoAnswer, "nothing came from the calculator in " +
-                                                      Seconds(state.settings.silenceMs) + ": has it begun to send?");
+                                                      Seconds(state.settings.silenceMs) +
+                                                      ": has it begun to send?");
         return Failure(LinkFailure::NoAnswer, "no answer from the calculator in " +
                                                   Seconds(state.settings.silenceMs) +
                                                   ": is it in server mode (right-shift I/O, then SERVER)?");
     }
     if (tooManyRetries)
         return Failure(LinkFailure::TooManyRetries,
-                       "packet " + std::to_string(state.seq) + " failed " + std::to_string(state.settings.retries) +
-                           " times (" + (state.lastNaked ? "the calculator refused it" : "no good reply came") +
+                       "packet " + std::to_string(state.seq) + " failed " +
+                           std::to_string(state.settings.retries) + " times (" +
+                           (state.lastNaked ? "the calculator refused it" : "no good reply came") +
                            "): is the cable sound?");
     return Failure(LinkFailure::NoAnswer,
                    "the calculator stopped answering: nothing for " + Seconds(state.settings.silenceMs));
@@ -193,8 +195,9 @@ LinkResult Refused(const KermitPacket& packet)
 {
     std::string text;
     if (!KermitDecodeData(packet.data, state.theirs.prefix, text)) text = packet.data;
-    LinkResult result = Failure(LinkFailure::Refused, "the calculator ended the transfer: " +
-                                                          (text.empty() ? std::string("no reason given") : text));
+    LinkResult result =
+        Failure(LinkFailure::Refused, "the calculator ended the transfer: " +
+                                          (text.empty() ? std::string("no reason given") : text));
     result.peerMessage = text;
     return result;
 }
@@ -418,7 +421,8 @@ LinkResult Command(char type, const std::string& text, const char* answers, Kerm
     if (!LinkSucceeded(result)) return result;
     state.seq = 0;
     std::string field;
-    if (!WholeField(text, std::min(state.theirs.maxLength, KermitMaxLength) - 2 - KermitCheckLength(1), field))
+    if (!WholeField(text, std::min(state.theirs.maxLength, KermitMaxLength) - 2 - KermitCheckLength(1),
+                    field))
         return Protocol("the name is too long for one packet");
     return Transact(type, field, answers, reply);
 }

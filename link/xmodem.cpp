@@ -135,8 +135,8 @@ LinkResult Unanswered(bool sending, bool tooManyRetries, long block)
         return Abandon(Failure(LinkFailure::TooManyRetries, "block " + std::to_string(block) + " failed " +
                                                                 std::to_string(state.settings.retries) +
                                                                 " times: is the cable sound?"));
-    return Abandon(Failure(LinkFailure::NoAnswer,
-                           "the calculator stopped answering: nothing for " + Seconds(state.settings.silenceMs)));
+    return Abandon(Failure(LinkFailure::NoAnswer, "the calculator stopped answering: nothing for " +
+                                                      Seconds(state.settings.silenceMs)));
 }
 
 // Drops what comes until the line has been quiet a while, so that the rest
@@ -313,7 +313,8 @@ LinkResult XmodemReceive(const XmodemSettings& settings, std::string& data)
             if (expected == 1) ++asks;
             ask = false;
         }
-        int waitMs = expected == 1 && !state.heard ? state.settings.startIntervalMs : state.settings.timeoutMs;
+        int waitMs =
+            expected == 1 && !state.heard ? state.settings.startIntervalMs : state.settings.timeoutMs;
         uint8_t head = 0;
         Got got = ReadByte(head, Deadline(waitMs));
         if (got == Got::Stop) return Cancelled();
@@ -396,7 +397,8 @@ LinkResult XmodemReceive(const XmodemSettings& settings, std::string& data)
     case Hp48ObjectEnd::Found:
     case Hp48ObjectEnd::Text: data.resize(size); break;
     case Hp48ObjectEnd::Truncated:
-        return Failure(LinkFailure::BadData, "the object that came is cut short: it runs past its last block");
+        return Failure(LinkFailure::BadData,
+                       "the object that came is cut short: it runs past its last block");
     case Hp48ObjectEnd::Unknown:
         return Failure(LinkFailure::BadData, "the object that came is of a kind whose end cannot be told");
     }

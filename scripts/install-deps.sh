@@ -19,8 +19,9 @@ run_packages=(
 # Testing: the libraries of the tests, tools and converter, the fuzzers'
 # compiler, the X server of the window tests and the X client that measures
 # the window, the linters, the desktop's own tools for the install test (entry,
-# type and AppStream checks, type database, gio), the web build, and the
-# package checker of scripts/package.sh.
+# type and AppStream checks, type database, gio), the web build, the package
+# checker of scripts/package.sh, and the other programs' Kermit and XModem
+# that the calculator link is tested against, with socat's pseudo-terminals.
 test_packages=(
   libpng-dev libgtest-dev libbenchmark-dev libfreetype-dev zlib1g-dev
   clang libclang-rt-dev clang-format shellcheck
@@ -29,6 +30,7 @@ test_packages=(
   appstream
   emscripten chromium
   lintian
+  ckermit gkermit lrzsz socat
 )
 bench_packages=(dosbox)
 # The proof on a bare Debian root: the root's maker, and the X server and the

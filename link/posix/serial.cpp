@@ -26,8 +26,8 @@ struct Speed {
     int bitsPerSecond;
     speed_t code;
 };
-constexpr Speed Speeds[] = {{300, B300},     {1200, B1200},   {2400, B2400},   {4800, B4800},
-                            {9600, B9600},   {19200, B19200}, {38400, B38400}, {57600, B57600},
+constexpr Speed Speeds[] = {{300, B300},       {1200, B1200},    {2400, B2400},   {4800, B4800},
+                            {9600, B9600},     {19200, B19200},  {38400, B38400}, {57600, B57600},
                             {115200, B115200}, {230400, B230400}};
 
 struct {
@@ -35,7 +35,7 @@ struct {
     struct termios saved {};
     bool madeExclusive = false;
     int wakeRead = -1, wakeWrite = -1;  // the signal handler's pipe, which wakes a read
-    struct sigaction savedActions[3] {};
+    struct sigaction savedActions[3]{};
     void (*progress)(const LinkProgress&) = nullptr;
     std::string lastError;
     bool exitHookSet = false;
@@ -62,7 +62,7 @@ std::string Describe(const char* what)
 int PortRead(uint8_t* data, int size, int timeoutMs)
 {
     int64_t left = timeoutMs;
-    timespec start {};
+    timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (;;) {
         if (stopSignal != 0) return 0;
@@ -88,7 +88,7 @@ int PortRead(uint8_t* data, int size, int timeoutMs)
             state.lastError = "the device hung up (unplugged?)";
             return -1;
         }
-        timespec now {};
+        timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         int64_t spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
         left = timeoutMs - spent;
@@ -138,7 +138,7 @@ void PortDiscardInput()
 
 int64_t PortNowMs()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
@@ -181,12 +181,14 @@ void CatchStopSignals()
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0;  // no SA_RESTART: a waiting call returns at once
-    for (size_t i = 0; i < std::size(StopSignals); ++i) sigaction(StopSignals[i], &action, &state.savedActions[i]);
+    for (size_t i = 0; i < std::size(StopSignals); ++i)
+        sigaction(StopSignals[i], &action, &state.savedActions[i]);
 }
 
 void ReleaseStopSignals()
 {
-    for (size_t i = 0; i < std::size(StopSignals); ++i) sigaction(StopSignals[i], &state.savedActions[i], nullptr);
+    for (size_t i = 0; i < std::size(StopSignals); ++i)
+        sigaction(StopSignals[i], &state.savedActions[i], nullptr);
     if (state.wakeRead >= 0) close(state.wakeRead);
     if (state.wakeWrite >= 0) close(state.wakeWrite);
     state.wakeRead = state.wakeWrite = -1;
@@ -203,8 +205,9 @@ std::string OpenFailure(const std::string& path, int error)
     case ENOENT: return path + ": no such device";
     case EACCES:
     case EPERM:
-        return path + ": permission denied: the serial devices belong to the dialout group (sudo adduser "
-                      "$USER dialout, then log in again)";
+        return path +
+               ": permission denied: the serial devices belong to the dialout group (sudo adduser "
+               "$USER dialout, then log in again)";
     case EBUSY: return path + " is in use by another program";
     default: return path + ": " + std::strerror(error);
     }

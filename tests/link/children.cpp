@@ -107,7 +107,8 @@ bool ChildrenTest::WaitForOutput(Child& child, const std::string& text, int time
     int64_t end = NowMs() + timeoutMs;
     while (child.seen.find(text) == std::string::npos) {
         int64_t left = end - NowMs();
-        if (left <= 0 || !Collect(child, static_cast<int>(left))) return child.seen.find(text) != std::string::npos;
+        if (left <= 0 || !Collect(child, static_cast<int>(left)))
+            return child.seen.find(text) != std::string::npos;
     }
     return true;
 }
@@ -117,7 +118,8 @@ bool ChildrenTest::WaitForMatch(Child& child, const std::regex& pattern, int tim
     int64_t end = NowMs() + timeoutMs;
     while (!std::regex_search(child.seen, pattern)) {
         int64_t left = end - NowMs();
-        if (left <= 0 || !Collect(child, static_cast<int>(left))) return std::regex_search(child.seen, pattern);
+        if (left <= 0 || !Collect(child, static_cast<int>(left)))
+            return std::regex_search(child.seen, pattern);
     }
     return true;
 }
@@ -130,8 +132,7 @@ int ChildrenTest::WaitForExit(Child& child, int timeoutMs)
         pid_t done = waitpid(child.pid, &status, WNOHANG);
         if (done == child.pid) {
             child.pid = -1;
-            while (Collect(child, 0) && child.output >= 0) {
-            }
+            while (Collect(child, 0) && child.output >= 0) {}
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         int64_t left = end - NowMs();
@@ -147,13 +148,14 @@ int ChildrenTest::WaitForExit(Child& child, int timeoutMs)
 std::pair<std::string, std::string> ChildrenTest::SocatPair()
 {
     Child& socat = Start(Program({"socat", "-d", "-d", "pty,raw,echo=0,link=" + directory + "/pty-a",
-                           "pty,raw,echo=0,link=" + directory + "/pty-b"}));
+                                  "pty,raw,echo=0,link=" + directory + "/pty-b"}));
     EXPECT_TRUE(WaitForOutput(socat, "starting data transfer loop", 10000)) << socat.seen;
     return {directory + "/pty-a", directory + "/pty-b"};
 }
 
 std::pair<std::string, std::string> ChildrenTest::Relay(const std::string& program,
-                                                        const std::vector<std::string>& options, Child** relay)
+                                                        const std::vector<std::string>& options,
+                                                        Child** relay)
 {
     ChildStart start;
     start.argv = {program};

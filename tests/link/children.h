@@ -12,20 +12,20 @@
 
 struct Child {
     pid_t pid = -1;
-    int output = -1;     // its standard output and error, read here
-    int input = -1;      // its standard input, when a pipe held open here
-    std::string seen;    // what it has written so far
+    int output = -1;   // its standard output and error, read here
+    int input = -1;    // its standard input, when a pipe held open here
+    std::string seen;  // what it has written so far
 };
 
 struct ChildStart {
     std::vector<std::string> argv;
     std::string directory = ".";
-    std::string line;    // a device for its standard input and output, or none
+    std::string line;         // a device for its standard input and output, or none
     bool pipedInput = false;  // without a line: a pipe held open (the relay runs until it closes)
 };
 
 inline ChildStart Program(const std::vector<std::string>& argv, const std::string& directory = ".",
-                      const std::string& line = "")
+                          const std::string& line = "")
 {
     ChildStart start;
     start.argv = argv;
@@ -54,9 +54,10 @@ protected:
     // names.
     std::pair<std::string, std::string> SocatPair();
     // The relay with these options; its two ends.
-    std::pair<std::string, std::string> Relay(const std::string& program, const std::vector<std::string>& options,
+    std::pair<std::string, std::string> Relay(const std::string& program,
+                                              const std::vector<std::string>& options,
                                               Child** relay = nullptr);
-    std::string directory;   // this test's temporary directory
+    std::string directory;  // this test's temporary directory
 private:
     std::vector<Child*> children;
     std::string previous;

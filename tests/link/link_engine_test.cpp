@@ -53,11 +53,19 @@ TEST(KermitPackets, ReadAndWriteWhatOtherKermitsWrite)
         std::string data;
     };
     const Case cases[] = {
-        {"C-Kermit's ACK of I, check 1", "\x01" "9 Y~/ @-#Y3 R! ~0___G\"U1@)\r", 1, 0, 'Y',
-         "~/ @-#Y3 R! ~0___G\"U1@"},
-        {"G-Kermit's S, check 1", "\x01" "9 S~' @-#Y3~*!J*0+++N\"U1AT\r", 1, 0, 'S', "~' @-#Y3~*!J*0+++N\"U1A"},
+        {"C-Kermit's ACK of I, check 1",
+         "\x01"
+         "9 Y~/ @-#Y3 R! ~0___G\"U1@)\r",
+         1, 0, 'Y', "~/ @-#Y3 R! ~0___G\"U1@"},
+        {"G-Kermit's S, check 1",
+         "\x01"
+         "9 S~' @-#Y3~*!J*0+++N\"U1AT\r",
+         1, 0, 'S', "~' @-#Y3~*!J*0+++N\"U1A"},
         {"C-Kermit's F, check 3", "\x01(!FFOO#TR\r", 3, 1, 'F', "FOO"},
-        {"C-Kermit's D, check 3", "\x01" "6\"Dhello#@#A#\xbf world-UQ\r", 3, 2, 'D', "hello#@#A#\xbf world"},
+        {"C-Kermit's D, check 3",
+         "\x01"
+         "6\"Dhello#@#A#\xbf world-UQ\r",
+         3, 2, 'D', "hello#@#A#\xbf world"},
         {"C-Kermit's Z, check 3", "\x01%#Z,X\"\r", 3, 3, 'Z', ""},
     };
     for (const Case& row : cases) {
@@ -118,7 +126,8 @@ TEST(KermitPackets, PrefixingTakesEveryByteAndFillsThePacket)
             if (at < all.size()) {
                 EXPECT_GE(field.size() + 1, room);
             }
-            for (char c : field) EXPECT_GE(static_cast<uint8_t>(c) & 0x7F, 32) << "a control character on the line";
+            for (char c : field)
+                EXPECT_GE(static_cast<uint8_t>(c) & 0x7F, 32) << "a control character on the line";
             std::string bytes;
             ASSERT_TRUE(KermitDecodeData(field, '#', bytes));
             back += bytes;
@@ -128,7 +137,8 @@ TEST(KermitPackets, PrefixingTakesEveryByteAndFillsThePacket)
     std::string bytes;
     EXPECT_FALSE(KermitDecodeData("abc#", '#', bytes)) << "a prefix at the end";
     ASSERT_TRUE(KermitDecodeData("#A#a###?#\xa3", '#', bytes));
-    EXPECT_EQ(bytes, std::string("\x01" "a#\x7f\xa3"));
+    EXPECT_EQ(bytes, std::string("\x01"
+                                 "a#\x7f\xa3"));
 }
 
 TEST(KermitPackets, TheReaderSkipsNoiseAndRefusesWhatIsBroken)
@@ -156,8 +166,8 @@ TEST(KermitPackets, TheReaderSkipsNoiseAndRefusesWhatIsBroken)
         KermitPacket packet;
         EXPECT_EQ(KermitTakePacket(reader, 3, false, packet), row.first);
         // Whatever came before, the good packet after it is read.
-        KermitTake next = row.first == KermitTake::Packet ? KermitTake::Packet
-                                                          : KermitTakePacket(reader, 3, false, packet);
+        KermitTake next =
+            row.first == KermitTake::Packet ? KermitTake::Packet : KermitTakePacket(reader, 3, false, packet);
         EXPECT_EQ(next, KermitTake::Packet);
         EXPECT_EQ(packet.data, "ABC");
     }
@@ -165,7 +175,8 @@ TEST(KermitPackets, TheReaderSkipsNoiseAndRefusesWhatIsBroken)
     // is right; an S with check 1 is taken while check 3 holds.
     std::string body = std::string(1, static_cast<char>(32 + 95)) + "\"D" + std::string(90, 'x');
     std::string overlong = "\x01" + body +
-                           KermitBlockCheck(3, reinterpret_cast<const uint8_t*>(body.data()), body.size()) + "\r";
+                           KermitBlockCheck(3, reinterpret_cast<const uint8_t*>(body.data()), body.size()) +
+                           "\r";
     EXPECT_EQ(Take(overlong, 3).data.size(), 90u);
     std::string s1 = KermitEncodePacket(0, 'S', "~* @-#Y3", 1, '\r');
     KermitReader reader;
@@ -178,9 +189,9 @@ TEST(KermitPackets, TheReaderSkipsNoiseAndRefusesWhatIsBroken)
 struct SendCase {
     const char* what;
     LineFaults faults;
-    int checkType;      // what the calculator offers
+    int checkType;  // what the calculator offers
     int agreed;
-    int retries;        // at least
+    int retries;  // at least
 };
 
 // A font sent to the calculator's server arrives whole whatever the line
@@ -248,9 +259,9 @@ struct FailureCase {
     const char* what;
     LineFaults faults;
     LinkFailure failure;
-    const char* message;   // the start of it
-    int64_t withinMs;      // the line's clock at the end, at most
-    const char* told;      // the error packet the calculator got, or ""
+    const char* message;  // the start of it
+    int64_t withinMs;     // the line's clock at the end, at most
+    const char* told;     // the error packet the calculator got, or ""
 };
 
 // Every way a send can fail ends in bounded time with one line naming the
@@ -273,7 +284,8 @@ TEST(KermitSend, FailuresNameTheirCause)
         {"it refuses a packet every time", faults([](LineFaults& f) {
              for (int i = 6; i < 20; ++i) f.naked.insert(i);
          }),
-         LinkFailure::TooManyRetries, "packet 6 failed 10 times (the calculator refused it)", 1000, "Too many retries"},
+         LinkFailure::TooManyRetries, "packet 6 failed 10 times (the calculator refused it)", 1000,
+         "Too many retries"},
         {"it ends the transfer", faults([](LineFaults& f) {
              f.errorAt = 4;
              f.errorText = "Memory Clear";
@@ -310,8 +322,8 @@ TEST(KermitSend, ThePeerAskingFor8thBitPrefixingIsRefused)
 struct GetCase {
     const char* what;
     std::string object;
-    int checkType;      // what the calculator offers
-    bool overlong;      // its packets of LEN 95
+    int checkType;  // what the calculator offers
+    bool overlong;  // its packets of LEN 95
     bool knowsInit;
     LineFaults faults;
 };
@@ -544,22 +556,57 @@ TEST(Hp48Objects, WhereAnObjectFileEnds)
         size_t fileSize;
     };
     const Case cases[] = {
-        {"a real", "33920" "0000000000000001", Hp48ObjectEnd::Found, 8 + 11},
-        {"a string, size field", "C2A20" "F0000" "1424344454", Hp48ObjectEnd::Found, 8 + 10},
-        {"a global name", "84E20" "20" "1424", Hp48ObjectEnd::Found, 8 + 6},
-        {"a list of a real and a ROM pointer", "47A20" "33920" "0000000000000001" "AB120" "B2130",
+        {"a real",
+         "33920"
+         "0000000000000001",
+         Hp48ObjectEnd::Found, 8 + 11},
+        {"a string, size field",
+         "C2A20"
+         "F0000"
+         "1424344454",
+         Hp48ObjectEnd::Found, 8 + 10},
+        {"a global name",
+         "84E20"
+         "20"
+         "1424",
+         Hp48ObjectEnd::Found, 8 + 6},
+        {"a list of a real and a ROM pointer",
+         "47A20"
+         "33920"
+         "0000000000000001"
+         "AB120"
+         "B2130",
          Hp48ObjectEnd::Found, 8 + 18},
-        {"a tagged real", "CFA20" "10" "14" "33920" "0000000000000001", Hp48ObjectEnd::Found, 8 + 15},
-        {"a directory", "69A20" "000" "00000", Hp48ObjectEnd::Unknown, 0},
-        {"a string cut short", "C2A20" "F0000" "14", Hp48ObjectEnd::Truncated, 0},
-        {"a list never ended", "47A20" "33920" "0000000000000001", Hp48ObjectEnd::Truncated, 0},
+        {"a tagged real",
+         "CFA20"
+         "10"
+         "14"
+         "33920"
+         "0000000000000001",
+         Hp48ObjectEnd::Found, 8 + 15},
+        {"a directory",
+         "69A20"
+         "000"
+         "00000",
+         Hp48ObjectEnd::Unknown, 0},
+        {"a string cut short",
+         "C2A20"
+         "F0000"
+         "14",
+         Hp48ObjectEnd::Truncated, 0},
+        {"a list never ended",
+         "47A20"
+         "33920"
+         "0000000000000001",
+         Hp48ObjectEnd::Truncated, 0},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
         std::string file = "HPHP48-R" + Nibbles(row.nibbles) + std::string(60, '\0');
         if (row.end == Hp48ObjectEnd::Truncated) file = "HPHP48-R" + Nibbles(row.nibbles);
         size_t size = 0;
-        EXPECT_EQ(LinkObjectFileSize(reinterpret_cast<const uint8_t*>(file.data()), file.size(), size), row.end);
+        EXPECT_EQ(LinkObjectFileSize(reinterpret_cast<const uint8_t*>(file.data()), file.size(), size),
+                  row.end);
         if (row.end == Hp48ObjectEnd::Found) {
             EXPECT_EQ(size, row.fileSize);
         }

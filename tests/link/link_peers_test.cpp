@@ -4,9 +4,9 @@
 // counts, every control prefixed, block check 1 for its own sends), G-Kermit
 // as receiver and sender, lrzsz's rx and sx; over socat's pseudo-terminals,
 // and over a relay that damages and loses what it carries.
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -196,7 +196,8 @@ TEST_F(LinkPeers, GKermitSendsAFont)
 // link cuts off, keeping the font's own zero bytes.
 TEST_F(LinkPeers, LrzszReceivesAndSends)
 {
-    if (!Installed("rx") || !Installed("sx") || !Installed("socat")) GTEST_SKIP() << "lrzsz or socat is missing";
+    if (!Installed("rx") || !Installed("sx") || !Installed("socat"))
+        GTEST_SKIP() << "lrzsz or socat is missing";
     std::string font = FontObject(9);
     for (bool crc : {true, false}) {
         SCOPED_TRACE(crc ? "CRC" : "sum");
@@ -280,7 +281,8 @@ TEST_F(LinkPeers, CtrlCEndsTheTransferAndPutsTheLineBack)
     std::filesystem::create_directory("ck");
     Child& receiver = Start(Program(CKermit(far, "log packets ../packets.log, receive"), "ck"));
     WriteWhole("font.fnt", FontObject(4));
-    Child& tool = Start(Program({GLYPHMILL_LINK_TOOL, "--port", near, "--progress", "send", "FONT", "font.fnt"}));
+    Child& tool =
+        Start(Program({GLYPHMILL_LINK_TOOL, "--port", near, "--progress", "send", "FONT", "font.fnt"}));
     // Once some of the font has gone.
     ASSERT_TRUE(WaitForMatch(tool, std::regex("progress: [1-9]"), 20000)) << tool.seen;
     kill(tool.pid, SIGINT);
@@ -302,8 +304,8 @@ TEST_F(LinkPeers, CtrlCEndsTheTransferAndPutsTheLineBack)
 
 void LinkPeers::NoisyCable(int seed)
 {
-    auto [near, far] = Relay(GLYPHMILL_NOISY_RELAY,
-                             {"--seed", std::to_string(seed), "--damage", "0.01", "--lose", "0.05"});
+    auto [near, far] =
+        Relay(GLYPHMILL_NOISY_RELAY, {"--seed", std::to_string(seed), "--damage", "0.01", "--lose", "0.05"});
     std::filesystem::create_directory("served");
     Child& server = Start(Program(CKermit(far, "server"), "served"));
     ASSERT_TRUE(WaitForOutput(server, "Entering server mode", 10000)) << server.seen;

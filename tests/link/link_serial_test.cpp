@@ -3,9 +3,9 @@
 // as they were afterwards, the causes of a failed open, Ctrl+C, and the
 // ports named under /dev/serial/by-id.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <grp.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,7 +22,7 @@ namespace {
 
 struct Pty {
     int master = -1;
-    int other = -1;   // a second descriptor of the device, to look at its settings
+    int other = -1;  // a second descriptor of the device, to look at its settings
     std::string path;
 };
 
@@ -58,9 +58,9 @@ void ClosePty(Pty& pty)
 
 bool SameSettings(const termios& a, const termios& b)
 {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b) &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && cfgetispeed(&a) == cfgetispeed(&b) &&
+           cfgetospeed(&a) == cfgetospeed(&b) && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
 TEST(SerialPort, RawAtTheSpeedAndTheSettingsBackAfterwards)
@@ -147,7 +147,8 @@ TEST(SerialPort, OneUserAtATime)
 TEST(SerialPort, AFailedOpenNamesItsCause)
 {
     Pty pty = MakePty();
-    std::string plain = std::filesystem::temp_directory_path() / ("glyphmill-serial-" + std::to_string(getpid()));
+    std::string plain =
+        std::filesystem::temp_directory_path() / ("glyphmill-serial-" + std::to_string(getpid()));
     close(open(plain.c_str(), O_CREAT | O_WRONLY, 0600));
     struct Case {
         const char* what;
@@ -156,7 +157,8 @@ TEST(SerialPort, AFailedOpenNamesItsCause)
         std::string message;
     };
     const Case cases[] = {
-        {"no such device", "/dev/glyphmill-no-such-port", 9600, "/dev/glyphmill-no-such-port: no such device"},
+        {"no such device", "/dev/glyphmill-no-such-port", 9600,
+         "/dev/glyphmill-no-such-port: no such device"},
         {"a plain file", plain, 9600, plain + " is not a serial device"},
         {"a speed no port takes", pty.path, 12345, "no serial port takes 12345 bps here"},
     };
@@ -197,9 +199,9 @@ TEST(SerialPort, AFailedOpenNamesItsCause)
 TEST(SerialPort, CtrlCStopsTheTransferNotTheProgram)
 {
     Pty pty = MakePty();
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
-    struct sigaction earlier{};
+    struct sigaction earlier {};
     sigaction(SIGINT, &ignore, &earlier);
     std::string error;
     ASSERT_TRUE(SerialOpen(pty.path, 9600, nullptr, error)) << error;
@@ -218,7 +220,7 @@ TEST(SerialPort, CtrlCStopsTheTransferNotTheProgram)
     // The error packet that tells the other side still goes out.
     EXPECT_TRUE(LinkWrite(reinterpret_cast<const uint8_t*>("E"), 1));
     SerialClose();
-    struct sigaction now{};
+    struct sigaction now {};
     sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_IGN);
     sigaction(SIGINT, &earlier, nullptr);
@@ -227,7 +229,8 @@ TEST(SerialPort, CtrlCStopsTheTransferNotTheProgram)
 
 TEST(SerialPort, ThePortsUnderSerialById)
 {
-    std::string dir = std::filesystem::temp_directory_path() / ("glyphmill-by-id-" + std::to_string(getpid()));
+    std::string dir =
+        std::filesystem::temp_directory_path() / ("glyphmill-by-id-" + std::to_string(getpid()));
     std::filesystem::create_directory(dir);
     for (const char* name : {"usb-Prolific_USB-Serial-if00-port0", "usb-FTDI_FT232R-if00-port0", ".hidden"})
         std::filesystem::create_symlink("../../ttyUSB0", dir + "/" + name);

@@ -137,7 +137,8 @@ int main(int argc, char** argv)
     } else if (command == "get" && rest.size() == 2) {
         KermitFile file;
         result = KermitGet(kermit, rest[0], file);
-        if (LinkSucceeded(result) && !WriteFile(rest[1], file.data)) result.message = "cannot write " + rest[1];
+        if (LinkSucceeded(result) && !WriteFile(rest[1], file.data))
+            result.message = "cannot write " + rest[1];
     } else if (command == "ls" && rest.empty()) {
         std::string listing;
         result = KermitList(kermit, listing);

@@ -144,14 +144,20 @@ bool ParseArgs(int argc, char** argv, Settings& settings)
         std::string option = argv[i];
         if (i + 1 == argc) return false;
         std::string value = argv[++i];
-        if (option == "--seed") settings.seed = std::strtoull(value.c_str(), nullptr, 10);
-        else if (option == "--damage") settings.damage = std::atof(value.c_str());
-        else if (option == "--drop") settings.drop = std::atof(value.c_str());
-        else if (option == "--lose") settings.lose = std::atof(value.c_str());
-        else if (option == "--bps") settings.bps = std::atol(value.c_str());
+        if (option == "--seed")
+            settings.seed = std::strtoull(value.c_str(), nullptr, 10);
+        else if (option == "--damage")
+            settings.damage = std::atof(value.c_str());
+        else if (option == "--drop")
+            settings.drop = std::atof(value.c_str());
+        else if (option == "--lose")
+            settings.lose = std::atof(value.c_str());
+        else if (option == "--bps")
+            settings.bps = std::atol(value.c_str());
         else if (option == "--frame" && (value == "kermit" || value == "xmodem"))
             settings.frame = value == "kermit" ? Frame::Kermit : Frame::Xmodem;
-        else return false;
+        else
+            return false;
     }
     return true;
 }
@@ -162,11 +168,12 @@ int main(int argc, char** argv)
 {
     Settings settings;
     if (!ParseArgs(argc, argv, settings)) {
-        std::fprintf(stderr, "usage: glyphmill_noisy_relay [--seed N] [--damage P] [--drop P] [--lose P] "
-                             "[--bps N] [--frame kermit|xmodem]\n");
+        std::fprintf(stderr,
+                     "usage: glyphmill_noisy_relay [--seed N] [--damage P] [--drop P] [--lose P] "
+                     "[--bps N] [--frame kermit|xmodem]\n");
         return 1;
     }
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnStop;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);

@@ -41,7 +41,7 @@ struct {
     bool started = false;
     int64_t askAt = 0;
     int expectedBlock = 1;
-    int sentBlock = 0;   // as sender: the block last sent (0: none yet)
+    int sentBlock = 0;  // as sender: the block last sent (0: none yet)
     bool useCrc = true;
 } line;
 
@@ -54,8 +54,8 @@ std::string Packet(int seq, char type, const std::string& data, int checkType)
     body += static_cast<char>(32 + seq % 64);
     body += type;
     body += data;
-    return "\x01" + body + KermitBlockCheck(checkType, reinterpret_cast<const uint8_t*>(body.data()), body.size()) +
-           "\r";
+    return "\x01" + body +
+           KermitBlockCheck(checkType, reinterpret_cast<const uint8_t*>(body.data()), body.size()) + "\r";
 }
 
 std::string Prefixed(const std::string& bytes)
@@ -154,9 +154,11 @@ void SendNext(int index)
     Send(line.sendSeq, type, data, index);
 }
 
-std::vector<std::pair<char, std::string>> Transfer(char header, const std::string& name, const std::string& bytes)
+std::vector<std::pair<char, std::string>> Transfer(char header, const std::string& name,
+                                                   const std::string& bytes)
 {
-    int room = std::min(line.linkParams.maxLength, 94) - 2 - KermitCheckLength(line.calculator.agreedCheckType);
+    int room =
+        std::min(line.linkParams.maxLength, 94) - 2 - KermitCheckLength(line.calculator.agreedCheckType);
     if (line.calculator.overlong) ++room;
     std::vector<std::pair<char, std::string>> packets = {{header, Prefixed(name)}};
     for (const std::string& field : Fields(bytes, static_cast<size_t>(room))) packets.push_back({'D', field});
@@ -394,8 +396,10 @@ void HearXmodemSender(const std::string& bytes)
             if (b != XmodemCrcStart && b != XmodemNak) continue;
             line.useCrc = b == XmodemCrcStart;
             line.sentBlock = 1;
-            if (blocks == 0) line.toLink += static_cast<char>(XmodemEot);
-            else SendBlock(1);
+            if (blocks == 0)
+                line.toLink += static_cast<char>(XmodemEot);
+            else
+                SendBlock(1);
             continue;
         }
         if (b == XmodemAck) {
@@ -409,8 +413,10 @@ void HearXmodemSender(const std::string& bytes)
             // A 'C' again before the first block was answered asks for it again.
             continue;
         }
-        if (line.sentBlock > blocks) line.toLink += static_cast<char>(XmodemEot);
-        else SendBlock(line.sentBlock);
+        if (line.sentBlock > blocks)
+            line.toLink += static_cast<char>(XmodemEot);
+        else
+            SendBlock(line.sentBlock);
     }
 }
 

@@ -90,9 +90,9 @@ bool KermitDecodeData(const std::string& field, char prefix, std::string& bytes)
 // The parameters each side sends in its S or I packet (and its ACK to the
 // other's): what it wants to receive. Fields missing take these defaults.
 struct KermitParams {
-    int maxLength = 80;      // MAXL: the longest LEN it takes
-    int timeoutS = 5;        // TIME: how long to wait for its packets
-    int padCount = 0;        // NPAD, PADC: padding it needs before a packet
+    int maxLength = 80;  // MAXL: the longest LEN it takes
+    int timeoutS = 5;    // TIME: how long to wait for its packets
+    int padCount = 0;    // NPAD, PADC: padding it needs before a packet
     uint8_t padChar = 0;
     uint8_t endOfLine = 13;  // EOL: what ends a packet to it
     char prefix = '#';       // QCTL: the control prefix it writes

@@ -18,8 +18,8 @@
 
 // What a transfer has done so far, told after every packet or block.
 struct LinkProgress {
-    long bytes = 0;  // bytes of the object (or reply) sent or received
-    long total = 0;  // the object's size when known (sending), else 0
+    long bytes = 0;   // bytes of the object (or reply) sent or received
+    long total = 0;   // the object's size when known (sending), else 0
     int packets = 0;  // packets or blocks sent and received
     int retries = 0;  // packets sent again, timeouts and refused packets
 };
@@ -53,14 +53,14 @@ void LinkInstallPort(const LinkPort& port);
 
 enum class LinkFailure {
     None,
-    NoAnswer,      // nothing understandable came back in time
-    WrongSpeed,    // bytes came, never a packet: most likely another speed
-    Refused,       // the other side ended the transfer (an error packet, CAN)
+    NoAnswer,        // nothing understandable came back in time
+    WrongSpeed,      // bytes came, never a packet: most likely another speed
+    Refused,         // the other side ended the transfer (an error packet, CAN)
     TooManyRetries,  // it answers, but the same packet kept failing
-    Protocol,      // the other side asks for what the link does not do
-    Cancelled,     // the user stopped it
-    PortFailed,    // the line itself failed
-    BadData,       // what came is not an object the link can hand over
+    Protocol,        // the other side asks for what the link does not do
+    Cancelled,       // the user stopped it
+    PortFailed,      // the line itself failed
+    BadData,         // what came is not an object the link can hand over
 };
 
 struct LinkResult {

@@ -23,10 +23,10 @@ constexpr uint8_t XmodemSoh = 0x01, XmodemStx = 0x02, XmodemEot = 0x04, XmodemAc
 constexpr uint8_t XmodemPad = 0x1A;
 
 struct XmodemSettings {
-    int timeoutMs = 10000;     // waiting for an answer to a block
+    int timeoutMs = 10000;       // waiting for an answer to a block
     int startIntervalMs = 3000;  // a receiver's 'C' or NAK, again until the sender starts
-    int silenceMs = 30000;     // nothing understandable for this long ends the transfer
-    int retries = 10;          // tries of one block
+    int silenceMs = 30000;       // nothing understandable for this long ends the transfer
+    int retries = 10;            // tries of one block
 };
 
 // The CRC of a block: CCITT, high bit first, starting at 0.
