@@ -12,8 +12,8 @@
 #   4. the fuzzers, built with clang, on freshly generated seed corpora: the
 #      font loader, DOS path resolution and the whole program under random
 #      input, compared with its reference model at every poll, for a minute
-#      each, the font format readers (each against a second reader) for 30 s
-#      each, one a core. The fault drill (fuzz/drill.sh) is run by hand.
+#      each, the font format readers (each against a second reader) and the
+#      calculator link's Kermit packets for 30 s each, one a core. The fault drill (fuzz/drill.sh) is run by hand.
 # Benchmarks are not run here: scripts/bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -147,7 +147,8 @@ fuzz_start load_font 60
 fuzz_start dos_path 60
 if [ "${#pids[@]}" -ge "$jobs" ]; then fuzz_wait; fi
 fuzz_start program 60 -max_len=512
-for name in hp48_binary hp48_text psf bdf hex placement png_sheet font_input options; do
+mkdir -p "$fuzz/corpus/kermit_packet"
+for name in hp48_binary hp48_text psf bdf hex placement png_sheet font_input options kermit_packet; do
   if [ "${#pids[@]}" -ge "$jobs" ]; then fuzz_wait; fi
   fuzz_start "$name" 30 -max_len=8192
 done
