@@ -5,7 +5,7 @@
 //                         [--bps N] [--frame kermit|xmodem]
 // Makes two pseudo-terminals and prints their device names on one line,
 // then carries bytes between them until SIGTERM, SIGINT or the end of its
-// standard input. Each direction has its own generator, from the seed:
+// standard input when that is a pipe. Each direction has its own generator, from the seed:
 // --damage flips one bit of a byte with probability P, --drop loses a byte
 // with probability P, --lose loses a whole packet with probability P (from
 // its mark, Ctrl+A, to its end: a Kermit packet's end of line, or an XModem
@@ -14,6 +14,7 @@
 //   relay: A>B BYTES bytes (DAMAGED damaged, DROPPED dropped, LOST packets lost) B>A ...
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -72,6 +73,8 @@ double Next(Direction& d)
 
 void Take(Direction& d, const Settings& settings, const uint8_t* data, int count)
 {
+    int64_t now = NowNs();
+    if (d.queue.empty() && d.nextDueNs < now) d.nextDueNs = now;
     for (int i = 0; i < count; ++i) {
         uint8_t b = data[i];
         ++d.bytes;
@@ -99,7 +102,7 @@ void Take(Direction& d, const Settings& settings, const uint8_t* data, int count
 }
 
 // Delivers what is due; returns the nanoseconds until the next byte is, or
-// -1 when nothing waits.
+// -1 when nothing waits. nextDueNs is when the first byte waiting began to go.
 int64_t Deliver(Direction& d, const Settings& settings)
 {
     if (d.queue.empty()) return -1;
@@ -107,10 +110,11 @@ int64_t Deliver(Direction& d, const Settings& settings)
     int64_t now = NowNs();
     int64_t perByte = settings.bps > 0 ? 10000000000LL / settings.bps : 0;
     if (perByte > 0) {
-        if (d.nextDueNs < now - perByte) d.nextDueNs = now - perByte;
+        // A byte arrives whole, its ten bits after it began (Take starts
+        // the line again when it was idle).
         due = 0;
-        while (due < d.queue.size() && d.nextDueNs + static_cast<int64_t>(due) * perByte <= now) ++due;
-        if (due == 0) return d.nextDueNs - now;
+        while (due < d.queue.size() && d.nextDueNs + static_cast<int64_t>(due + 1) * perByte <= now) ++due;
+        if (due == 0) return d.nextDueNs + perByte - now;
     }
     ssize_t written = write(d.to, d.queue.data(), due);
     if (written > 0) {
@@ -118,7 +122,7 @@ int64_t Deliver(Direction& d, const Settings& settings)
         d.nextDueNs += static_cast<int64_t>(written) * perByte;
     }
     if (d.queue.empty()) return -1;
-    return perByte > 0 ? std::max<int64_t>(d.nextDueNs - NowNs(), 0) : 1000000;
+    return perByte > 0 ? std::max<int64_t>(d.nextDueNs + perByte - NowNs(), 0) : 1000000;
 }
 
 bool MakePty(int& master, int& slave, std::string& name)
@@ -192,7 +196,10 @@ int main(int argc, char** argv)
     ab.from = masterA, ab.to = masterB, ab.random = settings.seed * 2 + 1;
     ba.from = masterB, ba.to = masterA, ba.random = settings.seed * 2 + 2;
     for (Direction* d : {&ab, &ba}) Next(*d);
-    bool inputOpen = true;
+    // A pipe on standard input (a test's) ends the relay when it closes;
+    // anything else (/dev/null) is not watched.
+    struct stat input {};
+    bool inputOpen = fstat(0, &input) == 0 && S_ISFIFO(input.st_mode);
     while (stopping == 0) {
         int64_t waitNs = 200000000;
         for (Direction* d : {&ab, &ba}) {
