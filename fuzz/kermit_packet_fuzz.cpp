@@ -24,7 +24,8 @@ void CheckReader(const uint8_t* data, size_t size, int checkType, bool initType1
     for (int piece = 0; piece < 3; ++piece) {
         KermitReaderAdd(reader, data + cuts[piece], cuts[piece + 1] - cuts[piece]);
         for (int taken = 0;; ++taken) {
-            if (taken > static_cast<int>(size) + 1) Broken("the reader takes more packets than there are bytes");
+            if (taken > static_cast<int>(size) + 1)
+                Broken("the reader takes more packets than there are bytes");
             KermitPacket packet;
             KermitTake take = KermitTakePacket(reader, checkType, initType1, packet);
             if (take == KermitTake::NeedMore) break;
@@ -34,7 +35,8 @@ void CheckReader(const uint8_t* data, size_t size, int checkType, bool initType1
             int length = 2 + static_cast<int>(packet.data.size()) + KermitCheckLength(packet.checkType);
             if (length > KermitMaxLength + 1) Broken("a packet longer than 95");
             if (length <= KermitMaxLength) {
-                std::string again = KermitEncodePacket(packet.seq, packet.type, packet.data, packet.checkType, '\r');
+                std::string again =
+                    KermitEncodePacket(packet.seq, packet.type, packet.data, packet.checkType, '\r');
                 KermitReader back;
                 KermitReaderAdd(back, reinterpret_cast<const uint8_t*>(again.data()), again.size());
                 KermitPacket reread;
@@ -64,7 +66,8 @@ void CheckPrefixing(const uint8_t* data, size_t size, size_t room)
         if (!KermitDecodeData(field, '#', bytes)) Broken("a field ends in a prefix");
         back += bytes;
     }
-    if (back != std::string(reinterpret_cast<const char*>(data), size)) Broken("the prefixing changes the bytes");
+    if (back != std::string(reinterpret_cast<const char*>(data), size))
+        Broken("the prefixing changes the bytes");
 }
 
 }  // namespace
@@ -80,8 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     KermitParams params = KermitDecodeParams(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
     KermitParams again = KermitDecodeParams(KermitEncodeParams(params));
     if (again.maxLength != params.maxLength || again.timeoutS != params.timeoutS ||
-        again.padCount != params.padCount || again.endOfLine != params.endOfLine || again.prefix != params.prefix ||
-        again.checkType != params.checkType)
+        again.padCount != params.padCount || again.endOfLine != params.endOfLine ||
+        again.prefix != params.prefix || again.checkType != params.checkType)
         Broken("the parameters read back otherwise");
     return 0;
 }

@@ -113,13 +113,13 @@ bool ChildrenTest::WaitForOutput(Child& child, const std::string& text, int time
     return true;
 }
 
-bool ChildrenTest::WaitForMatch(Child& child, const std::regex& pattern, int timeoutMs)
+bool ChildrenTest::WaitForMore(Child& child, int timeoutMs)
 {
     int64_t end = NowMs() + timeoutMs;
-    while (!std::regex_search(child.seen, pattern)) {
+    size_t before = child.seen.size();
+    while (child.seen.size() == before) {
         int64_t left = end - NowMs();
-        if (left <= 0 || !Collect(child, static_cast<int>(left)))
-            return std::regex_search(child.seen, pattern);
+        if (left <= 0 || !Collect(child, static_cast<int>(left))) return child.seen.size() > before;
     }
     return true;
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,8 +44,9 @@ protected:
     // Reads the child's output until text is in it; false when the child
     // ended or timeoutMs passed first.
     bool WaitForOutput(Child& child, const std::string& text, int timeoutMs);
-    // The same for a pattern.
-    bool WaitForMatch(Child& child, const std::regex& pattern, int timeoutMs);
+    // Reads until the child has written more; false when it ended or
+    // timeoutMs passed first.
+    bool WaitForMore(Child& child, int timeoutMs);
     // Waits for the child to end; its exit status, or -1 when it did not end
     // in time or died of a signal.
     int WaitForExit(Child& child, int timeoutMs);

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -230,6 +229,15 @@ TEST_F(LinkPeers, LrzszReceivesAndSends)
     EXPECT_EQ(WaitForExit(sender, 20000), 0) << sender.seen;
 }
 
+// A progress line of the link tool's with some bytes sent.
+bool SomeSent(const std::string& output)
+{
+    for (size_t at = output.find("progress: "); at != std::string::npos;
+         at = output.find("progress: ", at + 1))
+        if (at + 10 < output.size() && output[at + 10] >= '1' && output[at + 10] <= '9') return true;
+    return false;
+}
+
 void StopPeerOnce(const LinkProgress& progress);
 pid_t peerToStop = -1;
 
@@ -284,7 +292,7 @@ TEST_F(LinkPeers, CtrlCEndsTheTransferAndPutsTheLineBack)
     Child& tool =
         Start(Program({GLYPHMILL_LINK_TOOL, "--port", near, "--progress", "send", "FONT", "font.fnt"}));
     // Once some of the font has gone.
-    ASSERT_TRUE(WaitForMatch(tool, std::regex("progress: [1-9]"), 20000)) << tool.seen;
+    while (!SomeSent(tool.seen)) ASSERT_TRUE(WaitForMore(tool, 20000)) << tool.seen;
     kill(tool.pid, SIGINT);
     EXPECT_EQ(WaitForExit(tool, 10000), 3) << tool.seen;
     EXPECT_NE(tool.seen.find("link_tool: stopped by the user"), std::string::npos) << tool.seen;
