@@ -194,37 +194,40 @@ TEST(SerialPort, AFailedOpenNamesItsCause)
     ClosePty(pty);
 }
 
-// Ctrl+C wakes a waiting read and asks the transfer to stop; once the port
-// is let go, the handlers the program had are back.
+// Ctrl+C (and SIGTERM, SIGHUP) wakes a waiting read and asks the transfer
+// to stop; once the port is let go, the handlers the program had are back.
 TEST(SerialPort, CtrlCStopsTheTransferNotTheProgram)
 {
-    Pty pty = MakePty();
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction earlier {};
-    sigaction(SIGINT, &ignore, &earlier);
-    std::string error;
-    ASSERT_TRUE(SerialOpen(pty.path, 9600, nullptr, error)) << error;
-    EXPECT_FALSE(LinkStopRequested());
-    pid_t child = fork();
-    if (child == 0) {
-        kill(getppid(), SIGINT);
-        _exit(0);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        Pty pty = MakePty();
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        struct sigaction earlier {};
+        sigaction(signal, &ignore, &earlier);
+        std::string error;
+        ASSERT_TRUE(SerialOpen(pty.path, 9600, nullptr, error)) << error;
+        EXPECT_FALSE(LinkStopRequested());
+        pid_t child = fork();
+        if (child == 0) {
+            kill(getppid(), signal);
+            _exit(0);
+        }
+        uint8_t bytes[16];
+        // Returns when the signal comes, long before its minute is up.
+        EXPECT_EQ(LinkRead(bytes, sizeof bytes, 60000), 0);
+        waitpid(child, nullptr, 0);
+        EXPECT_TRUE(LinkStopRequested());
+        EXPECT_EQ(SerialStopSignal(), signal);
+        // The error packet that tells the other side still goes out.
+        EXPECT_TRUE(LinkWrite(reinterpret_cast<const uint8_t*>("E"), 1));
+        SerialClose();
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);
+        sigaction(signal, &earlier, nullptr);
+        ClosePty(pty);
     }
-    uint8_t bytes[16];
-    // Returns when the signal comes, long before its minute is up.
-    EXPECT_EQ(LinkRead(bytes, sizeof bytes, 60000), 0);
-    waitpid(child, nullptr, 0);
-    EXPECT_TRUE(LinkStopRequested());
-    EXPECT_EQ(SerialStopSignal(), SIGINT);
-    // The error packet that tells the other side still goes out.
-    EXPECT_TRUE(LinkWrite(reinterpret_cast<const uint8_t*>("E"), 1));
-    SerialClose();
-    struct sigaction now {};
-    sigaction(SIGINT, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_IGN);
-    sigaction(SIGINT, &earlier, nullptr);
-    ClosePty(pty);
 }
 
 TEST(SerialPort, ThePortsUnderSerialById)
