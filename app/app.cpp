@@ -39,10 +39,10 @@ const std::string CreditProgram = "HP48 Glyphmill : les d\x82veloppeurs de Glyph
 void PerformOverviewAction(OverviewAction action)
 {
     switch (action) {
-    case OverviewAction::Nouveau: NewFont(); break;
-    case OverviewAction::Charger: OpenFontDialog(); break;
-    case OverviewAction::Sauver: SaveFontDialog(); break;
-    case OverviewAction::Quitter: RequestQuit(); break;
+    case OverviewAction::New: NewFont(); break;
+    case OverviewAction::Open: OpenFontDialog(); break;
+    case OverviewAction::Save: SaveFontDialog(); break;
+    case OverviewAction::Quit: RequestQuit(); break;
     case OverviewAction::Glyph:
         DrawEditor(FontTable[CurrentChar]);
         RunEditor(CurrentChar);

@@ -11,13 +11,15 @@
 #include <string>
 
 #include "glyphmill/dialogs/dialogs.h"
+#include "glyphmill/files/files.h"
 #include "glyphmill/font/font.h"
 #include "glyphmill/harness/harness.h"
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/overview/overview.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/posix_files/posix_files.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/ui/pointer.h"
 
 namespace {
@@ -190,4 +192,13 @@ BENCHMARK(BM_LoadFontFileInLargeDirectory)->Arg(30000)->ArgName("entries")->Unit
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The host's own files under the system, then every benchmark.
+int main(int argc, char** argv)
+{
+    FilesInstall(PosixFiles);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,27 +7,25 @@ include(${CMAKE_CURRENT_LIST_DIR}/icon.cmake)
 
 set(GLYPHMILL_ICON_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(TARGETS glyphmill RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/tools/glyphmill.desktop
+install(FILES ${CMAKE_SOURCE_DIR}/data/glyphmill.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/tools/glyphmill-mime.xml
+install(FILES ${CMAKE_SOURCE_DIR}/data/glyphmill-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME glyphmill.xml)
 # The editor's manual page, and what software centres show of it (AppStream).
 install(FILES ${CMAKE_SOURCE_DIR}/app/glyphmill.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/tools/io.github.glyphmill.Glyphmill.metainfo.xml
+install(FILES ${CMAKE_SOURCE_DIR}/data/io.github.glyphmill.Glyphmill.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The program's icon also stands for its files' type.
 install(FILES ${GLYPHMILL_ICON_SVG} DESTINATION ${GLYPHMILL_ICON_DIR}/scalable/apps)
 install(FILES ${GLYPHMILL_ICON_SVG} DESTINATION ${GLYPHMILL_ICON_DIR}/scalable/mimetypes
         RENAME application-x-hp48-font.svg)
-# The fixed-size icons are drawn at build time by the tools (tools/CMakeLists.txt).
-if(TARGET glyphmill_icons)
-  foreach(size ${GLYPHMILL_ICON_SIZES})
-    set(png ${CMAKE_BINARY_DIR}/icons/${size}/glyphmill.png)
-    install(FILES ${png} DESTINATION ${GLYPHMILL_ICON_DIR}/${size}x${size}/apps)
-    install(FILES ${png} DESTINATION ${GLYPHMILL_ICON_DIR}/${size}x${size}/mimetypes
-            RENAME application-x-hp48-font.png)
-  endforeach()
-endif()
+# The fixed-size icons, drawn at build time (cmake/icon.cmake).
+foreach(size ${GLYPHMILL_ICON_SIZES})
+  set(png ${CMAKE_BINARY_DIR}/icons/${size}/glyphmill.png)
+  install(FILES ${png} DESTINATION ${GLYPHMILL_ICON_DIR}/${size}x${size}/apps)
+  install(FILES ${png} DESTINATION ${GLYPHMILL_ICON_DIR}/${size}x${size}/mimetypes
+          RENAME application-x-hp48-font.png)
+endforeach()
 
 # A desktop learns of a new type and of the program that opens it from two
 # caches beside the files. A package's own install hooks rebuild them (it

@@ -1,8 +1,8 @@
 # How the modules are built. Every module is one static library made of the
-# .cpp files of its folder (a program entry, main.cpp, aside). Its public
-# headers live in <folder>/include/glyphmill/<name>/ and are the only ones it
-# exports: what links it includes them as "glyphmill/<name>/header.h", and
-# sees nothing else of it. Private headers stay beside the sources, where only
+# .cpp files of its folder (the programs' entries live apart, in programs/).
+# Its public headers live in <folder>/include/glyphmill/<name>/ and are the
+# only ones it exports: what links it includes them as
+# "glyphmill/<name>/header.h", and sees nothing else of it. Private headers stay beside the sources, where only
 # the module's own files find them.
 
 # glyphmill_module(name [DIR folder] [LINKS module...] [SOURCES extra...])
@@ -15,7 +15,6 @@ function(glyphmill_module name)
     set(dir ${arg_DIR})
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-  list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${dir}/main.cpp ${CMAKE_SOURCE_DIR}/${dir}/web_main.cpp)
   add_library(glyphmill_${name} STATIC ${sources} ${arg_SOURCES})
   target_include_directories(glyphmill_${name} PUBLIC ${CMAKE_SOURCE_DIR}/${dir}/include)
   string(TOUPPER ${name} upper)

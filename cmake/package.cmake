@@ -42,7 +42,7 @@ set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_stage.cmake)
-set(CPACK_GLYPHMILL_PACKAGE_FILES ${CMAKE_SOURCE_DIR}/tools/package)
+set(CPACK_GLYPHMILL_PACKAGE_FILES ${CMAKE_SOURCE_DIR}/data/package)
 # No source package: the repository is the source.
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)

@@ -1,6 +1,6 @@
 # Run by CPack on the staged install, before it packs the files
 # (CPACK_PRE_BUILD_SCRIPTS in cmake/package.cmake): adds Debian's copyright
-# file and changelog (tools/package/) to the package's documentation and
+# file and changelog (data/package/) to the package's documentation and
 # compresses the changelog and the manual pages, as Debian's policy asks.
 set(usr "${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 if(NOT IS_DIRECTORY "${usr}/bin")
@@ -11,7 +11,7 @@ set(doc "${usr}/share/doc/${CPACK_PACKAGE_NAME}")
 # The changelog's newest entry is the version being packaged.
 file(STRINGS "${CPACK_GLYPHMILL_PACKAGE_FILES}/changelog" top LIMIT_COUNT 1)
 if(NOT top MATCHES "^${CPACK_PACKAGE_NAME} \\(${CPACK_PACKAGE_VERSION}\\) ")
-  message(FATAL_ERROR "tools/package/changelog begins \"${top}\": add an entry for ${CPACK_PACKAGE_VERSION}")
+  message(FATAL_ERROR "data/package/changelog begins \"${top}\": add an entry for ${CPACK_PACKAGE_VERSION}")
 endif()
 
 file(COPY "${CPACK_GLYPHMILL_PACKAGE_FILES}/copyright" "${CPACK_GLYPHMILL_PACKAGE_FILES}/changelog"

@@ -5,16 +5,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files.h"
 #include "glyphmill/convert/input.h"
 #include "glyphmill/convert/options.h"
-#include "glyphmill/formats/bdf.h"
-#include "glyphmill/formats/hex.h"
-#include "glyphmill/formats/psf.h"
 #include "glyphmill/formats/text_layout.h"
 #include "glyphmill/text/utf8.h"
+#include "output_formats.h"
 
 namespace {
 
@@ -103,7 +102,7 @@ bool IsEmpty(const Glyph& glyph)
     return true;
 }
 
-int CountSet(const Glyph& glyph)
+int CountSetPixels(const Glyph& glyph)
 {
     int count = 0;
     for (const auto& column : glyph.cells)
@@ -111,65 +110,87 @@ int CountSet(const Glyph& glyph)
     return count;
 }
 
+// One font file, read and recognised, or the message written of why not.
+struct FontRead {
+    bool read = false;           // the file's bytes could be read
+    std::vector<uint8_t> bytes;  // and are these
+    bool recognised = false;     // they hold a font of a format known
+    int status = 0;              // the exit status when not
+    InputFont font;              // what the reader made of them (in part when not recognised)
+};
+
+FontRead ReadOne(const std::string& path, const ReadOptions& options)
+{
+    FontRead result;
+    std::string what;
+    result.read = ReadInput(path, result.bytes, what);
+    if (!result.read) {
+        result.status = Fail(Shown(path, false), what);
+        return result;
+    }
+    FormatError error;
+    if (!ReadFontBytes(result.bytes, options, result.font, error)) {
+        std::string message = (result.font.format.empty() ? "" : result.font.format + ": ") + error.message;
+        if (result.font.windowNotFound) message += " with --offset X,Y";
+        result.status = Fail(Shown(path, false), message);
+        return result;
+    }
+    result.recognised = true;
+    return result;
+}
+
 // A font as a command uses it: IN (or FONT), its codes cut to --codes, the
-// codes left empty filled from --fill.
+// codes left empty filled from --fill; or the message written of why not.
 struct Loaded {
+    bool ok = false;             // the font, and its fill when one is named, are read
+    int status = 0;              // the exit status when not
+    bool bytesRead = false;      // the font's own file could be read (for info, whatever came after)
+    std::vector<uint8_t> bytes;  // and are these
     InputFont font;
     bool hasFill = false;
     InputFont fill;
     bool fromFill[256] = {};
 };
 
-bool ReadOne(const std::string& path, const ReadOptions& options, InputFont& font, bool& bytesRead,
-             std::vector<uint8_t>& bytes, int& status)
+Loaded LoadFont(const CommandLine& line, const std::string& path)
 {
-    std::string what;
-    bytesRead = ReadInput(path, bytes, what);
-    if (!bytesRead) {
-        status = Fail(Shown(path, false), what);
-        return false;
-    }
-    FormatError error;
-    if (!ReadFontBytes(bytes, options, font, error)) {
-        std::string message = (font.format.empty() ? "" : font.format + ": ") + error.message;
-        if (font.windowNotFound) message += " with --offset X,Y";
-        status = Fail(Shown(path, false), message);
-        return false;
-    }
-    return true;
-}
-
-// Reads the font and its fill; status is the exit status on failure.
-// bytes: the main font's file, for info.
-bool LoadFont(const CommandLine& line, const std::string& path, Loaded& loaded, std::vector<uint8_t>& bytes,
-              bool& bytesRead, int& status)
-{
-    if (!ReadOne(path, ReadOptionsOf(line, false), loaded.font, bytesRead, bytes, status)) return false;
+    Loaded loaded;
+    FontRead main = ReadOne(path, ReadOptionsOf(line, false));
+    loaded.bytesRead = main.read;
+    loaded.bytes = std::move(main.bytes);
+    loaded.font = std::move(main.font);
+    loaded.status = main.status;
+    if (!main.recognised) return loaded;
     InputFont& font = loaded.font;
     for (int code = 0; code < 256; ++code)
         if (line.leftOut[code]) {
             font.glyphs.glyphs[code] = Glyph{};
             font.hasGlyph[code] = false;
         }
-    if (!Given(line, OptionId::Fill)) return true;
-    if (line.fill == "-" && path == "-") {
-        status = Fail("standard input", "read only once: IN and --fill cannot both be -");
-        return false;
+    if (Given(line, OptionId::Fill)) {
+        if (line.fill == "-" && path == "-") {
+            loaded.status = Fail("standard input", "read only once: IN and --fill cannot both be -");
+            return loaded;
+        }
+        FontRead fill = ReadOne(line.fill, ReadOptionsOf(line, true));
+        if (!fill.recognised) {
+            loaded.status = fill.status;
+            return loaded;
+        }
+        loaded.fill = std::move(fill.font);
+        loaded.hasFill = true;
+        for (int code = 0; code < 256; ++code) {
+            if (line.leftOut[code] || !IsEmpty(font.glyphs.glyphs[code]) || !loaded.fill.hasGlyph[code])
+                continue;
+            font.glyphs.glyphs[code] = loaded.fill.glyphs.glyphs[code];
+            loaded.fromFill[code] = true;
+        }
     }
-    std::vector<uint8_t> fillBytes;
-    bool fillRead = false;
-    if (!ReadOne(line.fill, ReadOptionsOf(line, true), loaded.fill, fillRead, fillBytes, status))
-        return false;
-    loaded.hasFill = true;
-    for (int code = 0; code < 256; ++code) {
-        if (line.leftOut[code] || !IsEmpty(font.glyphs.glyphs[code]) || !loaded.fill.hasGlyph[code]) continue;
-        font.glyphs.glyphs[code] = loaded.fill.glyphs.glyphs[code];
-        loaded.fromFill[code] = true;
-    }
-    return true;
+    loaded.ok = true;
+    return loaded;
 }
 
-int CountSet(const FontGlyphs& font)
+int CountInkedGlyphs(const FontGlyphs& font)
 {
     int count = 0;
     for (const Glyph& glyph : font.glyphs) count += !IsEmpty(glyph);
@@ -207,6 +228,7 @@ std::string WindowText(const Placement& window)
 void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to)
 {
     const InputFont& font = loaded.font;
+    const OutputFormatRow* written = OutputFormatRowOf(to);
     auto sourceLike = [&](auto test) { return test(font) || (loaded.hasFill && test(loaded.fill)); };
     for (int i = 0; i < OptionCount; ++i) {
         OptionId option = static_cast<OptionId>(i);
@@ -219,11 +241,10 @@ void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to
         std::string why;
         switch (option) {
         case OptionId::Layout:
-            if (to != OutputFormat::Fnt && to != OutputFormat::Hp48Text)
-                why = std::string(FormatName(to)) + " output";
+            if (written == nullptr || !written->layoutActs) why = std::string(FormatName(to)) + " output";
             break;
         case OptionId::Scale:
-            if (line.command == Command::Convert && to != OutputFormat::Png)
+            if (line.command == Command::Convert && (written == nullptr || !written->scaleActs))
                 why = std::string(FormatName(to)) + " output";
             break;
         case OptionId::Size:
@@ -231,7 +252,7 @@ void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to
                 why = font.format + " (only fonts read through FreeType have sizes)";
             break;
         case OptionId::FromCharset:
-            if (!sourceLike([](const InputFont& f) { return f.isSource && f.choice.numbersAsCharacters; }))
+            if (!sourceLike([](const InputFont& f) { return f.isSource && f.numbersRead.byOption; }))
                 why = line.charset == Charset::Raw ? "--charset raw"
                                                    : font.format + " (it has its own characters)";
             break;
@@ -240,7 +261,7 @@ void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to
             break;
         case OptionId::Charset: {
             bool byCharacters = sourceLike([](const InputFont& f) { return f.isSource; });
-            bool tables = to == OutputFormat::Psf || to == OutputFormat::Bdf || to == OutputFormat::Hex;
+            bool tables = written != nullptr && written->codesAsCharacters;
             bool used = byCharacters || line.command == Command::Render ||
                         (line.command == Command::Convert && tables) ||
                         (line.command == Command::Info && Given(line, OptionId::Verbose));
@@ -304,7 +325,7 @@ void PrintCodes(const CommandLine& line, const Loaded& loaded, const std::string
             text += ", glyph " + std::to_string(from.glyphNumber[code]) + " of " + file;
         else
             text += ", a glyph of " + file;
-        text += ", " + std::to_string(CountSet(font.glyphs.glyphs[code])) + " set pixels";
+        text += ", " + std::to_string(CountSetPixels(font.glyphs.glyphs[code])) + " set pixels";
         std::printf("%s\n", text.c_str());
     }
 }
@@ -313,21 +334,17 @@ int Info(const CommandLine& line)
 {
     const std::string& path = line.operands[0];
     std::string shown = Shown(path, false);
-    Loaded loaded;
-    std::vector<uint8_t> bytes;
-    bool bytesRead = false;
-    int status = 0;
-    bool ok = LoadFont(line, path, loaded, bytes, bytesRead, status);
+    Loaded loaded = LoadFont(line, path);
     const InputFont& font = loaded.font;
-    if (!bytesRead) return status;
+    if (!loaded.bytesRead) return loaded.status;
     if (font.isHp48 && !font.gzipped) {
         // A .fnt the editor may be given: say what it would do, readable or not.
         std::printf("format: %s\n", font.format.c_str());
         std::printf("header: \"%s\"\n", Printable(font.hp48.header).c_str());
-        if (ok) std::printf("GROB: %u x %u pixels\n", font.hp48.width, font.hp48.height);
-        std::printf("editor: %s\n", EditorVerdict(bytes));
+        if (loaded.ok) std::printf("GROB: %u x %u pixels\n", font.hp48.width, font.hp48.height);
+        std::printf("editor: %s\n", EditorVerdict(loaded.bytes));
     }
-    if (!ok) return status;
+    if (!loaded.ok) return loaded.status;
     WarnNoEffect(line, loaded, OutputFormat::None);
     if (!font.isHp48 || font.gzipped) {
         std::printf("format: %s%s\n", font.gzipped ? "gzip, then " : "", font.format.c_str());
@@ -336,12 +353,21 @@ int Info(const CommandLine& line)
     std::printf("size: %s\n", font.size.c_str());
     if (font.isSource) {
         std::printf("glyphs in the file: %lld\n", font.sourceGlyphs);
+        if (font.facts.declared) {
+            std::printf("properties: CHARSET_REGISTRY \"%s\", CHARSET_ENCODING \"%s\"\n",
+                        Printable(font.facts.registry).c_str(), Printable(font.facts.encoding).c_str());
+        }
         std::string reason = NoGlyphReason(font, line.charset);
         if (font.choice.used == Charset::Raw && line.charset != Charset::Raw)
-            std::printf("characters: raw (the file has no Unicode information)\n");
-        else if (font.choice.numbersAsCharacters)
-            std::printf("characters: %s, the file's glyph numbers read as %s\n",
-                        CharsetName(font.choice.used), CharsetName(line.fromCharset));
+            std::printf("characters: raw (%s)\n", font.numbersRead.byOption
+                                                      ? "--from-charset raw"
+                                                      : "the file has no Unicode information");
+        else if (font.choice.used != Charset::Raw && !font.numbersRead.set.empty())
+            std::printf("characters: %s, the file's glyph numbers read as %s%s\n",
+                        CharsetName(font.choice.used), font.numbersRead.set.c_str(),
+                        font.numbersRead.declared
+                            ? " (its CHARSET_REGISTRY and CHARSET_ENCODING, through iconv)"
+                            : "");
         else
             std::printf("characters: %s\n", CharsetName(font.choice.used));
         if (!reason.empty()) std::printf("note: %s\n", reason.c_str());
@@ -354,7 +380,7 @@ int Info(const CommandLine& line)
         else
             std::printf(" (%lld set pixels of %d glyphs outside it)\n", window.outside, window.glyphsCut);
     }
-    std::printf("glyphs set: %d of 256\n", CountSet(font.glyphs));
+    std::printf("glyphs set: %d of 256\n", CountInkedGlyphs(font.glyphs));
     if (Given(line, OptionId::Verbose)) PrintCodes(line, loaded, path);
     return 0;
 }
@@ -365,13 +391,22 @@ OutputFormat FormatOfName(const std::string& path)
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return OutputFormat::None;
     std::string extension;
     for (char c : path.substr(dot + 1)) extension += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    if (extension == "fnt") return OutputFormat::Fnt;
-    if (extension == "txt" || extension == "hp" || extension == "hp48") return OutputFormat::Hp48Text;
-    if (extension == "bdf") return OutputFormat::Bdf;
-    if (extension == "psf") return OutputFormat::Psf;
-    if (extension == "png") return OutputFormat::Png;
-    if (extension == "hex") return OutputFormat::Hex;
+    for (const OutputFormatRow& row : OutputFormats)
+        for (const char* ending : row.endings)
+            if (ending != nullptr && extension == ending) return row.format;
     return OutputFormat::None;
+}
+
+// ".fnt, .txt, .bdf, .psf, .png or .hex": each format's usual ending.
+std::string UsualEndings()
+{
+    std::string text;
+    for (int i = 0; i < OutputFormatCount; ++i)
+        text += std::string(i == 0                       ? ""
+                            : i + 1 == OutputFormatCount ? " or "
+                                                         : ", ") +
+                "." + OutputFormats[i].endings[0];
+    return text;
 }
 
 // The name a BDF font is given: OUT's, or IN's when OUT is standard output.
@@ -392,18 +427,15 @@ int Convert(const CommandLine& line)
                                                     : FormatOfName(out);
     if (to == OutputFormat::None)
         return UsageError(out == "-" ? "-: standard output needs its format named with --to"
-                                     : out +
-                                           ": no output format: name it with --to, or end OUT in .fnt, .txt, "
-                                           ".bdf, .psf, .png or .hex");
-    Loaded loaded;
-    std::vector<uint8_t> bytes;
-    bool bytesRead = false;
-    int status = 0;
-    if (!LoadFont(line, in, loaded, bytes, bytesRead, status)) return status;
+                                     : out + ": no output format: name it with --to, or end OUT in " +
+                                           UsualEndings());
+    Loaded loaded = LoadFont(line, in);
+    if (!loaded.ok) return loaded.status;
     const InputFont& font = loaded.font;
     std::string shownIn = Shown(in, false);
     std::string reason = NoGlyphReason(font, line.charset);
-    if (!reason.empty() && CountSet(font.glyphs) == 0) return Fail(shownIn, font.format + ": " + reason);
+    if (!reason.empty() && CountInkedGlyphs(font.glyphs) == 0)
+        return Fail(shownIn, font.format + ": " + reason);
     WarnNoEffect(line, loaded, to);
     if (font.isSource && font.window.outside > 0)
         Warn(shownIn, "glyphs bigger than 8 x 8: the window at " + WindowText(font.window) + " (--offset " +
@@ -413,30 +445,16 @@ int Convert(const CommandLine& line)
     if (missing > 0 && (font.isSource || loaded.hasFill))
         Warn(shownIn, std::to_string(missing) + " codes have no glyph and stay empty");
 
-    int32_t unicode[256], keys[256];
-    for (int code = 0; code < 256; ++code) {
-        unicode[code] = CharsetUnicode(line.charset, code);
-        keys[code] = line.charset != Charset::Raw ? unicode[code] : code;
-    }
+    OutputRequest request = {&font.glyphs, line.layout, line.charset,
+                             out != "-"  ? BaseName(out)
+                             : in != "-" ? BaseName(in)
+                                         : "",
+                             line.scale};
     std::string data;
     int lost = 0;
-    switch (to) {
-    case OutputFormat::Fnt: data = EncodeHp48Binary(font.glyphs, line.layout, lost); break;
-    case OutputFormat::Hp48Text: data = EncodeHp48Text(font.glyphs, line.layout, lost); break;
-    case OutputFormat::Psf: data = EncodePsf2(font.glyphs, unicode); break;
-    case OutputFormat::Bdf:
-        data = EncodeBdf(font.glyphs, keys, line.charset != Charset::Raw,
-                         out != "-"  ? BaseName(out)
-                         : in != "-" ? BaseName(in)
-                                     : "");
-        break;
-    case OutputFormat::Hex: data = EncodeHex(font.glyphs, keys); break;
-    case OutputFormat::Png:
-        if (!EncodePng(EncodeSheet(font.glyphs, line.scale), data))
-            return Fail(Shown(out, true), "cannot encode the PNG");
-        break;
-    case OutputFormat::None: break;
-    }
+    // Only the PNG's library may refuse what it is given.
+    if (!OutputFormatRowOf(to)->write(request, data, lost))
+        return Fail(Shown(out, true), "cannot encode the PNG");
     if (lost > 0)
         Warn(Shown(out, true), std::to_string(lost) + " glyphs lose columns 7 and 8 in the " +
                                    std::to_string(Hp48LayoutWidth(line.layout)) + "-pixel-wide layout");
@@ -459,11 +477,8 @@ int Render(const CommandLine& line)
     int height = lcd ? LcdHeight : 8 * layout.rows;
     if (static_cast<long long>(width) * height * line.scale * line.scale > MaxPicturePixels)
         return Fail("TEXT", "too long for a picture at this scale");
-    Loaded loaded;
-    std::vector<uint8_t> bytes;
-    bool bytesRead = false;
-    int status = 0;
-    if (!LoadFont(line, fontPath, loaded, bytes, bytesRead, status)) return status;
+    Loaded loaded = LoadFont(line, fontPath);
+    if (!loaded.ok) return loaded.status;
     WarnNoEffect(line, loaded, OutputFormat::Png);
     if (!layout.unknown.empty())
         Warn("TEXT", "no code for " + CodePointList(layout.unknown) + " in the " + CharsetName(line.charset) +

@@ -1,5 +1,5 @@
 // convert/files.cpp - reading an input whole and writing OUT as what it is:
-// replaced through a temporary file, rewritten in place, or written into.
+// saved as the editor saves a file, or written into.
 #include "files.h"
 
 #include <fcntl.h>
@@ -9,9 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "glyphmill/files/files.h"
+#include "glyphmill/files/safe_save.h"
 
 namespace {
 
@@ -20,13 +21,16 @@ std::string Cause(int error)
     return std::string("cannot write: ") + std::strerror(error);
 }
 
-// Reads to the end; false with error set, or error 0 past the limit.
-bool ReadAll(int fd, std::vector<uint8_t>& bytes, size_t limit, int& error)
+// Reads to the end with the reader given (the file calls' read(), or the
+// host's for standard input); false with error set, or error 0 past the
+// limit.
+template <typename Reader>
+bool ReadAll(Reader read, std::vector<uint8_t>& bytes, size_t limit, int& error)
 {
     bytes.clear();
     uint8_t chunk[65536];
     for (;;) {
-        ssize_t got = read(fd, chunk, sizeof chunk);
+        ssize_t got = read(chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             error = errno;
@@ -41,124 +45,52 @@ bool ReadAll(int fd, std::vector<uint8_t>& bytes, size_t limit, int& error)
     }
 }
 
-bool WriteAll(int fd, const void* data, size_t size, int& error)
+// Writes everything with the writer given (write() or the save's); 0 or the
+// errno value.
+template <typename Writer>
+int WriteAll(Writer write, const void* data, size_t size)
 {
     const char* next = static_cast<const char*>(data);
     size_t done = 0;
     while (done < size) {
-        ssize_t written = write(fd, next + done, size - done);
+        ssize_t written = write(next + done, size - done);
         if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            error = written < 0 ? errno : EIO;
-            return false;
-        }
+        if (written <= 0) return written < 0 ? errno : EIO;
         done += static_cast<size_t>(written);
     }
-    return true;
+    return 0;
 }
 
-// The whole file becomes these bytes, from its start.
-bool WriteFromStart(int fd, const void* data, size_t size, int& error)
+int WriteAllTo(int fd, const void* data, size_t size)
 {
-    if (lseek(fd, 0, SEEK_SET) != 0) {
-        error = errno;
-        return false;
-    }
-    if (!WriteAll(fd, data, size, error)) return false;
-    if (ftruncate(fd, static_cast<off_t>(size)) != 0 || fsync(fd) != 0) {
-        error = errno;
-        return false;
-    }
-    return true;
+    return WriteAll([fd](const void* bytes, size_t count) { return ::write(fd, bytes, count); }, data, size);
 }
 
-std::string DirectoryOf(const std::string& path)
+// A regular file or a new name, saved: "" or what went wrong.
+std::string Save(const SafeSaveTarget& target, const std::string& bytes)
 {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "" : path.substr(0, slash + 1);
-}
-
-// A new file of a short name of its own beside path (so that a name of 255
-// bytes still has room), renamed over path once complete. noTemporary: the
-// temporary file could not be made.
-bool Replace(const std::string& path, const std::string& bytes, const struct stat* earlier, int& error,
-             bool& noTemporary)
-{
-    std::string temporary = DirectoryOf(path) + ".glyphmill-XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        error = errno;
-        noTemporary = true;
-        return false;
-    }
-    mode_t mode;
-    if (earlier != nullptr) {
-        // The earlier owner and group where the caller may give them (as
-        // root; or the group alone, one of the caller's own); a setuid or
-        // setgid bit only goes with its owner.
-        bool owned = fchown(fd, earlier->st_uid, earlier->st_gid) == 0;
-        if (!owned && fchown(fd, static_cast<uid_t>(-1), earlier->st_gid) != 0) {
-            // The file stays the caller's.
+    SafeSave save;
+    int error = SafeSaveStart(target, save);
+    if (error == 0) {
+        error = WriteAll([&save](const void* data, size_t count) { return SafeSaveWrite(save, data, count); },
+                         bytes.data(), bytes.size());
+        if (error == 0) {
+            error = SafeSaveFinish(save);
+        } else {
+            SafeSaveAbandon(save);
         }
-        mode = earlier->st_mode & 07777;
-        if (!owned) mode &= static_cast<mode_t>(~(S_ISUID | S_ISGID));
-    } else {
-        // A new file gets the usual permissions, not mkstemp's private ones.
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
     }
-    bool ok = fchmod(fd, mode) == 0;
-    if (!ok) error = errno;
-    ok = ok && WriteAll(fd, bytes.data(), bytes.size(), error);
-    if (ok && fsync(fd) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (close(fd) != 0 && ok) {
-        error = errno;
-        ok = false;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = errno;
-        ok = false;
-    }
-    if (!ok) unlink(temporary.c_str());
-    return ok;
+    if (error == 0) return std::string();
+    std::string what = error == SafeSaveTooMuchToKeep
+                           ? "cannot write: over 256 MiB to keep while it is rewritten in place"
+                           : Cause(error);
+    if (save.restoreError != 0)
+        what += std::string("; its earlier bytes could not be put back: ") + std::strerror(save.restoreError);
+    return what;
 }
 
-// The file's own bytes rewritten, so that every name of it sees them; the
-// earlier bytes are put back when that fails.
-bool Rewrite(const std::string& path, const std::string& bytes, std::string& what)
-{
-    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        what = Cause(errno);
-        return false;
-    }
-    std::vector<uint8_t> earlier;
-    int error = 0;
-    if (!ReadAll(fd, earlier, MaxInputBytes, error)) {
-        close(fd);
-        what =
-            error == 0 ? "cannot write: over 256 MiB to keep while it is rewritten in place" : Cause(error);
-        return false;
-    }
-    bool ok = WriteFromStart(fd, bytes.data(), bytes.size(), error);
-    if (!ok) {
-        what = Cause(error);
-        int again = 0;
-        if (!WriteFromStart(fd, earlier.data(), earlier.size(), again))
-            what += std::string("; its earlier bytes could not be put back: ") + std::strerror(again);
-    }
-    if (close(fd) != 0 && ok) {
-        what = Cause(errno);
-        ok = false;
-    }
-    return ok;
-}
-
-// A character device, a FIFO (which waits for its reader) or a socket.
+// A character device, a FIFO (which waits for its reader) or a socket: not
+// files that the host's file calls keep, written here directly.
 bool WriteInto(const std::string& path, const struct stat& info, const std::string& bytes, std::string& what)
 {
     int fd = -1;
@@ -191,27 +123,32 @@ bool WriteInto(const std::string& path, const struct stat& info, const std::stri
             return false;
         }
     }
-    bool ok = WriteAll(fd, bytes.data(), bytes.size(), error);
-    if (close(fd) != 0 && ok) {
-        error = errno;
-        ok = false;
-    }
-    if (!ok) what = Cause(error);
-    return ok;
+    error = WriteAllTo(fd, bytes.data(), bytes.size());
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) what = Cause(error);
+    return error == 0;
 }
 
 }  // namespace
 
 bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes, std::string& what)
 {
-    int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        what = std::string("unreadable: ") + std::strerror(errno);
-        return false;
-    }
+    bool ok = false;
     int error = 0;
-    bool ok = ReadAll(fd, bytes, MaxInputBytes, error);
-    if (fd != STDIN_FILENO) close(fd);
+    if (path == "-") {
+        ok = ReadAll([](void* chunk, size_t size) { return ::read(STDIN_FILENO, chunk, size); }, bytes,
+                     MaxInputBytes, error);
+    } else {
+        const FileCalls& files = Files();
+        int fd = files.open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY, 0);
+        if (fd < 0) {
+            what = std::string("unreadable: ") + std::strerror(errno);
+            return false;
+        }
+        ok = ReadAll([&files, fd](void* chunk, size_t size) { return files.read(fd, chunk, size); }, bytes,
+                     MaxInputBytes, error);
+        files.close(fd);
+    }
     if (!ok)
         what = error == 0 ? "over 256 MiB: not a font" : std::string("unreadable: ") + std::strerror(error);
     return ok;
@@ -219,47 +156,28 @@ bool ReadInput(const std::string& path, std::vector<uint8_t>& bytes, std::string
 
 bool WriteOutput(const std::string& path, const std::string& bytes, std::string& what)
 {
-    int error = 0;
     if (path == "-") {
-        if (WriteAll(STDOUT_FILENO, bytes.data(), bytes.size(), error)) return true;
-        what = Cause(error);
+        int error = WriteAllTo(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (error != 0) what = Cause(error);
+        return error == 0;
+    }
+    SafeSaveTarget target;
+    int error = SafeSaveResolve(path, target);
+    if (error != 0) {
+        what = error == SafeSaveDanglingLink ? "cannot write: a symbolic link to a file that does not exist"
+                                             : Cause(error);
         return false;
     }
-    std::string target = path;
-    struct stat info;
-    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        char* real = realpath(path.c_str(), nullptr);
-        if (real == nullptr) {
-            what = errno == ENOENT ? "cannot write: a symbolic link to a file that does not exist"
-                                   : Cause(errno);
-            return false;
-        }
-        target = real;
-        std::free(real);
-    }
-    bool noTemporary = false;
-    if (stat(target.c_str(), &info) != 0) {
-        if (errno != ENOENT) {
-            what = Cause(errno);
-            return false;
-        }
-        if (Replace(target, bytes, nullptr, error, noTemporary)) return true;
-        what = Cause(error);
-        return false;
-    }
-    if (S_ISDIR(info.st_mode)) {
+    if (target.exists && S_ISDIR(target.info.st_mode)) {
         what = Cause(EISDIR);
         return false;
     }
-    if (S_ISBLK(info.st_mode)) {
+    if (target.exists && S_ISBLK(target.info.st_mode)) {
         what = "cannot write: a block device (a disk) is never written";
         return false;
     }
-    if (!S_ISREG(info.st_mode)) return WriteInto(target, info, bytes, what);
-    if (info.st_nlink > 1) return Rewrite(target, bytes, what);
-    if (Replace(target, bytes, &info, error, noTemporary)) return true;
-    // A directory closed to new files: the file itself may still be written.
-    if (noTemporary && (error == EACCES || error == EPERM)) return Rewrite(target, bytes, what);
-    what = Cause(error);
-    return false;
+    if (target.exists && !S_ISREG(target.info.st_mode))
+        return WriteInto(target.path, target.info, bytes, what);
+    what = Save(target, bytes);
+    return what.empty();
 }

@@ -4,22 +4,27 @@
 #include FT_FREETYPE_H
 #include FT_FONT_FORMATS_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_BDF_H
 
 #include <cstdlib>
 #include <vector>
 
+#include "font_tables.h"
 #include "glyphmill/convert/input.h"
 
 namespace {
 
 // Renders one glyph into its box: its left edge bitmap_left pixels right of
 // the pen's origin, its top row bitmap_top pixels above the baseline, which
-// lies the ascent below the font's top line.
+// lies the ascent below the font's top line. Outlines are hinted for
+// FreeType's normal target and rendered in black and white, as otf2bdf does,
+// with the glyph's own hinted metrics; strikes are taken as they are.
 bool LoadGlyph(FT_Face face, FT_UInt index, int ascent, SourceFont& font, SourceGlyph& glyph)
 {
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
-        return false;
+    if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0) return false;
     FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+        return false;
     const FT_Bitmap& bitmap = slot->bitmap;
     SourceSetBox(font, glyph, slot->bitmap_left, ascent - static_cast<int64_t>(slot->bitmap_top),
                  static_cast<int32_t>(bitmap.width), static_cast<int32_t>(bitmap.rows));
@@ -33,6 +38,35 @@ bool LoadGlyph(FT_Face face, FT_UInt index, int ascent, SourceFont& font, Source
         }
     }
     return true;
+}
+
+// A PCF (or a BDF that FreeType reads): every glyph, each numbered by its
+// encoding (-1 for one without), and the font's facts, as the BDF reader
+// gives them; which characters the numbers stand for is decided after, for
+// both alike. FreeType puts a copy of the default character before the
+// font's own glyphs (one more glyph than the metrics hold): it is left out.
+void LoadBitmapFont(FT_Face face, int ascent, const PcfFacts& pcf, SourceFont& font)
+{
+    font.facts.declared = true;
+    const char* encoding = nullptr;
+    const char* registry = nullptr;
+    if (FT_Get_BDF_Charset_ID(face, &encoding, &registry) == 0) {
+        font.facts.registry = registry != nullptr ? registry : "";
+        font.facts.encoding = encoding != nullptr ? encoding : "";
+    }
+    std::vector<int64_t> numberOf(static_cast<size_t>(face->num_glyphs), -1);
+    if (face->charmap == nullptr && face->num_charmaps > 0) FT_Set_Charmap(face, face->charmaps[0]);
+    FT_UInt index = 0;
+    for (FT_ULong code = FT_Get_First_Char(face, &index); index != 0;
+         code = FT_Get_Next_Char(face, code, &index))
+        if (index < numberOf.size() && numberOf[index] < 0) numberOf[index] = static_cast<int64_t>(code);
+    FT_UInt from = pcf.glyphs > 0 && face->num_glyphs == pcf.glyphs + 1 ? 1 : 0;
+    font.fileGlyphs = pcf.glyphs > 0 ? pcf.glyphs : face->num_glyphs;
+    for (FT_UInt i = from; i < static_cast<FT_UInt>(face->num_glyphs); ++i) {
+        SourceGlyph glyph;
+        glyph.number = numberOf[i];
+        if (LoadGlyph(face, i, ascent, font, glyph)) font.glyphs.push_back(std::move(glyph));
+    }
 }
 
 uint32_t BigEndian32(const uint8_t* p)
@@ -75,6 +109,11 @@ bool ReadWithFreeType(const uint8_t* data, size_t size, const ReadOptions& optio
                       std::string& sizeText, FormatError& error)
 {
     font = {};
+    // What FreeType reads without checking: a TrueType font cut short, a
+    // PCF's bitmaps at another padding than their sizes.
+    PcfFacts pcf;
+    if (IsSfnt(data, size) && !CheckSfntTables(data, size, error)) return false;
+    if (IsPcf(data, size) && !ReadPcfTables(data, size, pcf, error)) return false;
     FT_Library library;
     if (FT_Init_FreeType(&library) != 0) {
         error = {"cannot start FreeType", -1};
@@ -121,8 +160,11 @@ bool ReadWithFreeType(const uint8_t* data, size_t size, const ReadOptions& optio
     int ascent = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
     if (strike >= 0) StrikeAscent(face, strike, ascent);
 
-    font.hasUnicode = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0;
-    if (font.hasUnicode && options.charset != Charset::Raw) {
+    std::string format = font.format;
+    if (format == "PCF" || format == "BDF") {
+        LoadBitmapFont(face, ascent, pcf, font);
+    } else if ((font.hasUnicode = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) &&
+               options.charset != Charset::Raw) {
         for (int code = 0; code < 256; ++code) {
             uint32_t codePoint = static_cast<uint32_t>(CharsetUnicode(options.charset, code));
             FT_UInt index = FT_Get_Char_Index(face, codePoint);

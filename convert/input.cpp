@@ -26,19 +26,20 @@ void OwnGlyphs(InputFont& font)
     }
 }
 
-bool FromSource(const SourceFont& source, const ReadOptions& options, InputFont& font, FormatError& error)
+bool FromSource(SourceFont& source, const ReadOptions& options, InputFont& font, FormatError& error)
 {
     font.isSource = true;
     font.sourceGlyphs =
         source.fileGlyphs >= 0 ? source.fileGlyphs : static_cast<long long>(source.glyphs.size());
     font.sourceUnicode = source.hasUnicode;
+    font.facts = source.facts;
     if (source.glyphs.empty()) {
         error = {"not a font: it holds no glyphs", -1};
         return false;
     }
+    if (!GiveFontCharacters(source, options.fromCharset, font.numbersRead, error)) return false;
     PlaceOptions place;
     place.choice.charset = options.charset;
-    place.choice.fromCharset = options.fromCharset;
     std::memcpy(place.choice.leftOut, options.leftOut, sizeof place.choice.leftOut);
     place.byHand = options.byHand;
     place.left = options.left;

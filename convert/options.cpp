@@ -7,25 +7,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "glyphmill/convert/charsets.h"
 #include "glyphmill/formats/sheet.h"
-
-namespace {
-
-constexpr unsigned InInfo = 1, InConvert = 2, InRender = 4, Everywhere = 7;
-
-struct OptionSpec {
-    OptionId id;
-    const char* name;   // the long name, "--to"
-    char shortName;     // 0 for none
-    const char* value;  // the value's name in the help; nullptr for a switch
-    unsigned commands;
-    const char* help;
-};
+#include "option_table.h"
+#include "output_formats.h"
 
 // The help's lines of each option are at most 57 characters (the first 47
 // for an option of some commands only, which the help names first), so that
 // the help fits 80 columns.
-constexpr OptionSpec Options[] = {
+constexpr OptionSpec OptionTable[OptionCount] = {
     {OptionId::To, "--to", 0, "FORMAT", InConvert,
      "OUT's format: fnt, hp48-text, bdf, psf, png\n"
      "or hex (by default from OUT's extension: .fnt, .txt,\n"
@@ -40,8 +30,10 @@ constexpr OptionSpec Options[] = {
      "number c)"},
     {OptionId::FromCharset, "--from-charset", 0, "SET", Everywhere,
      "what the glyph numbers of an input without Unicode\n"
-     "information stand for: cp437, cp850, latin1, hp48, or\n"
-     "raw (the default: codes take them by number)"},
+     "information stand for: cp437, cp850, latin1, hp48, any\n"
+     "8-bit set of iconv's (koi8-r, iso8859-2, cp1251...),\n"
+     "or raw: codes take them by number (by default a BDF\n"
+     "or PCF font's own CHARSET_REGISTRY, else raw)"},
     {OptionId::Size, "--size", 0, "PX", Everywhere,
      "outlines are rendered at PX pixels an em, and the\n"
      "bitmap strike nearest PX is read (8 by default)"},
@@ -71,12 +63,17 @@ constexpr OptionSpec Options[] = {
     {OptionId::Version, "--version", 0, nullptr, Everywhere, "print the version"},
 };
 
-static_assert(sizeof Options / sizeof Options[0] == OptionCount, "one row an option, in OptionId's order");
+namespace {
 
-const OptionSpec& Spec(OptionId id)
+constexpr bool RowsInOrder()
 {
-    return Options[static_cast<int>(id)];
+    for (int i = 0; i < OptionCount; ++i)
+        if (static_cast<int>(OptionTable[i].id) != i) return false;
+    return true;
 }
+static_assert(RowsInOrder(), "one row an option, in OptionId's order");
+
+}  // namespace
 
 unsigned CommandBit(Command command)
 {
@@ -87,6 +84,13 @@ unsigned CommandBit(Command command)
     case Command::None: break;
     }
     return 0;
+}
+
+namespace {
+
+const OptionSpec& Spec(OptionId id)
+{
+    return OptionTable[static_cast<int>(id)];
 }
 
 bool ParseNumber(const std::string& text, int low, int high, int& value)
@@ -108,20 +112,11 @@ bool ParseSigned(const std::string& text, long long limit, int64_t& value)
     return true;
 }
 
-bool ParseCharset(const std::string& value, bool allowCp850, Charset& charset)
+bool ParseCharset(const std::string& value, Charset& charset)
 {
-    struct Name {
-        const char* name;
-        Charset charset;
-    };
-    constexpr Name Names[] = {{"hp48", Charset::Hp48},
-                              {"raw", Charset::Raw},
-                              {"latin1", Charset::Latin1},
-                              {"cp437", Charset::Cp437},
-                              {"cp850", Charset::Cp850}};
-    for (const Name& name : Names)
-        if (value == name.name && (allowCp850 || name.charset != Charset::Cp850)) {
-            charset = name.charset;
+    for (Charset known : {Charset::Hp48, Charset::Raw, Charset::Latin1, Charset::Cp437, Charset::Cp850})
+        if (value == CharsetName(known)) {
+            charset = known;
             return true;
         }
     return false;
@@ -154,16 +149,13 @@ std::string TakeValue(OptionId id, const std::string& value, CommandLine& line)
 {
     const std::string name = Spec(id).name;
     switch (id) {
-    case OptionId::To: {
-        constexpr OutputFormat Formats[] = {OutputFormat::Fnt, OutputFormat::Hp48Text, OutputFormat::Bdf,
-                                            OutputFormat::Psf, OutputFormat::Png,      OutputFormat::Hex};
-        for (OutputFormat format : Formats)
-            if (value == FormatName(format)) {
-                line.to = format;
+    case OptionId::To:
+        for (const OutputFormatRow& row : OutputFormats)
+            if (value == row.name) {
+                line.to = row.format;
                 return "";
             }
         return "unknown format " + value + " for --to";
-    }
     case OptionId::Layout:
         if (value == "8")
             line.layout = Hp48Layout::Wide8;
@@ -175,14 +167,17 @@ std::string TakeValue(OptionId id, const std::string& value, CommandLine& line)
             return "unknown layout " + value + " (8, 6 or 192)";
         return "";
     case OptionId::Charset:
-        if (!ParseCharset(value, true, line.charset))
+        if (!ParseCharset(value, line.charset))
             return "unknown character set " + value + " (hp48, raw, latin1, cp437 or cp850)";
         return "";
-    case OptionId::FromCharset:
-        if (!ParseCharset(value, true, line.fromCharset))
+    case OptionId::FromCharset: {
+        EightBitSet set;
+        if (value != "raw" && !FindEightBitSet(value, set))
             return "unknown character set " + value +
-                   " for --from-charset (cp437, cp850, latin1, hp48 or raw)";
+                   " for --from-charset (cp437, cp850, latin1, hp48, raw, or an 8-bit set that iconv knows)";
+        line.fromCharset = value;
         return "";
+    }
     case OptionId::Size:
         if (!ParseNumber(value, 1, 1000, line.sizePixels)) return "bad --size " + value + " (1 to 1000)";
         return "";
@@ -231,7 +226,7 @@ std::string Hint(const std::string& word)
     // No option's name is longer than 12 letters: a longer word is no near miss.
     if (word.size() > 2 && word.size() <= 16 && word.compare(0, 2, "--") == 0) {
         std::string name = word.substr(2);
-        for (const OptionSpec& spec : Options) {
+        for (const OptionSpec& spec : OptionTable) {
             std::string known = spec.name + 2;
             // A near miss of the whole name or of its start ("--frob" for "--from-").
             size_t distance =
@@ -282,16 +277,8 @@ const char* CommandName(Command command)
 
 const char* FormatName(OutputFormat format)
 {
-    switch (format) {
-    case OutputFormat::Fnt: return "fnt";
-    case OutputFormat::Hp48Text: return "hp48-text";
-    case OutputFormat::Bdf: return "bdf";
-    case OutputFormat::Psf: return "psf";
-    case OutputFormat::Png: return "png";
-    case OutputFormat::Hex: return "hex";
-    case OutputFormat::None: break;
-    }
-    return "";
+    const OutputFormatRow* row = OutputFormatRowOf(format);
+    return row != nullptr ? row->name : "";
 }
 
 const char* CharsetName(Charset charset)
@@ -332,7 +319,7 @@ bool ParseCommandLine(const std::vector<std::string>& words, CommandLine& line, 
             // Switches of one letter, alone or together: -v, -h, -vh.
             for (size_t k = 1; k < word.size(); ++k) {
                 const OptionSpec* found = nullptr;
-                for (const OptionSpec& spec : Options)
+                for (const OptionSpec& spec : OptionTable)
                     if (spec.shortName != 0 && spec.shortName == word[k]) found = &spec;
                 if (found == nullptr) {
                     fail("unknown option '-" + word.substr(k, 1) + "'", word);
@@ -345,7 +332,7 @@ bool ParseCommandLine(const std::vector<std::string>& words, CommandLine& line, 
         size_t equals = word.find('=');
         std::string name = word.substr(0, equals);
         const OptionSpec* found = nullptr;
-        for (const OptionSpec& spec : Options)
+        for (const OptionSpec& spec : OptionTable)
             if (name == spec.name) found = &spec;
         if (found == nullptr) {
             fail("unknown option '" + name + "'", name);
@@ -398,78 +385,4 @@ std::string PrintableLine(const std::string& text)
         out += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
     }
     return out;
-}
-
-std::string UsageText()
-{
-    return "usage: glyphmill-font info FILE\n"
-           "         [-v] [--charset SET] [--from-charset SET] [--size PX] [--offset X,Y]\n"
-           "         [--codes LIST] [--fill FONT]\n"
-           "       glyphmill-font convert IN OUT\n"
-           "         [--to FORMAT] [--layout 8|6|192] [--scale N] and info's options but -v\n"
-           "       glyphmill-font render FONT TEXT OUT.png\n"
-           "         [--lcd] [--scale N] and info's options but -v\n"
-           "       glyphmill-font [CMD] --help | --version\n";
-}
-
-std::string HelpText(Command command)
-{
-    std::string text;
-    switch (command) {
-    case Command::None:
-        text = "glyphmill-font: HP48 calculator fonts to and from other font formats.\n" + UsageText() +
-               "\n"
-               "info tells a font file's format and size and how its codes found glyphs;\n"
-               "convert reads IN in any format it knows and writes OUT; render writes TEXT\n"
-               "(UTF-8) in the font as a PNG picture. FILE, IN and FONT may be - for\n"
-               "standard input, OUT for standard output. Each command's --help tells more.\n";
-        break;
-    case Command::Info:
-        text =
-            "usage: glyphmill-font info FILE [OPTION...]\n"
-            "The format of FILE (recognised by its content), its size, how the 256 codes\n"
-            "found glyphs in it and the 8 x 8 window they were cut to; for a .fnt also its\n"
-            "header and what the editor does with it.\n";
-        break;
-    case Command::Convert:
-        text =
-            "usage: glyphmill-font convert IN OUT [OPTION...]\n"
-            "Reads IN, whatever its format, and writes the 256 codes to OUT. A regular OUT\n"
-            "is replaced whole or not at all; a link, a file of several names, a device,\n"
-            "a FIFO or a socket is written into and stays what it is.\n";
-        break;
-    case Command::Render:
-        text =
-            "usage: glyphmill-font render FONT TEXT OUT.png [OPTION...]\n"
-            "Writes TEXT (UTF-8) in the font as a PNG picture, black on white, a character\n"
-            "an 8 x 8 cell; a line break starts a new line.\n";
-        break;
-    }
-    text += "\noptions:\n";
-    for (const OptionSpec& spec : Options) {
-        if (command != Command::None && (spec.commands & CommandBit(command)) == 0) continue;
-        std::string head = "  ";
-        if (spec.shortName != 0) head += std::string("-") + spec.shortName + ", ";
-        head += spec.name;
-        if (spec.value != nullptr) head += std::string(" ") + spec.value;
-        std::string help = spec.help;
-        if (command == Command::None && spec.commands != Everywhere) {
-            std::string only;
-            for (Command known : {Command::Info, Command::Convert, Command::Render})
-                if (spec.commands & CommandBit(known))
-                    only += std::string(only.empty() ? "" : ", ") + CommandName(known);
-            help = "(" + only + ") " + help;
-        }
-        // The description starts in column 24, each of its lines indented alike.
-        text += head + (head.size() < 23 ? std::string(23 - head.size(), ' ') : "\n" + std::string(23, ' '));
-        for (size_t at = 0; at < help.size();) {
-            size_t end = help.find('\n', at);
-            text += help.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
-            if (end == std::string::npos) break;
-            text += std::string(23, ' ');
-            at = end + 1;
-        }
-        text += "\n";
-    }
-    return text;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The README's pictures of glyphmill-font, made by the program itself from
-# X.org's 5x8 fixed font (xfonts-base):
+# Pictures of what glyphmill-font makes (glyphmill-font-render.png and
+# glyphmill-font-sheet.png), made by the program itself from X.org's 5x8
+# fixed font (xfonts-base):
 #   convert/pictures.sh GLYPHMILL-FONT OUTDIR          writes them into OUTDIR
 #   convert/pictures.sh GLYPHMILL-FONT --check DOCDIR  fails when DOCDIR's differ
 #                                                      (ImageMagick's compare)

@@ -18,10 +18,10 @@ namespace {
 const std::string EditorTitle = "Edition du caract\x8Are";
 const std::string EditorButtonLabels[5] = {"Effacer", "Copier", "Coller", "Annuler", "O.K."};
 
-constexpr int ButtonEffacer = 0;
-constexpr int ButtonCopier = 1;
-constexpr int ButtonColler = 2;
-constexpr int ButtonAnnuler = 3;
+constexpr int ButtonClear = 0;
+constexpr int ButtonCopy = 1;
+constexpr int ButtonPaste = 2;
+constexpr int ButtonCancel = 3;
 constexpr int ButtonOk = 4;
 constexpr int ButtonNone = 5;
 
@@ -42,6 +42,81 @@ bool PointerInGrid()
     int16_t dy = static_cast<int16_t>(PointerY - EditorGridTop);
     return dx % EditorGridPitch != 0 && dy % EditorGridPitch != 0 && PointerX > EditorGridLeft &&
            PointerX <= EditorGridRight && PointerY > EditorGridTop && PointerY < EditorGridBottom;
+}
+
+// The cell under the pointer takes the buttons' value: set (yellow) for the
+// left button alone, clear (black) for any other state. The pointer is lifted
+// off the cell while it is filled, and drawn again on top.
+void PaintCellUnderPointer(Glyph& working, int buttons)
+{
+    uint8_t value = buttons == 1 ? 1 : 0;
+    int color = value != 0 ? Yellow : Black;
+    int c = (PointerX - EditorGridLeft) / EditorGridPitch + 1;
+    int r = (PointerY - EditorGridTop) / EditorGridPitch + 1;
+    GraphSetColor(color);
+    GraphSetFillSolid(color);
+    RestorePointerBackground();
+    FillCell(c, r);
+    working.cells[c - 1][r - 1] = value;
+    SavePointerBackground();
+    DrawPointer();
+}
+
+// The editor button the pointer is on, or ButtonNone.
+int ButtonUnderPointer()
+{
+    int button = ButtonNone;
+    for (int k = 0; k <= 4; ++k)
+        if (ButtonHit(EditorButtonFirst[k])) button = k;
+    return button;
+}
+
+// Does what the button does to the working glyph of character code; true for
+// the two that leave the editor.
+bool PressButton(int button, uint8_t code, Glyph& working)
+{
+    switch (button) {
+    case ButtonClear:
+        working = Glyph{};
+        DrawEditor(working);
+        return false;
+    case ButtonCopy: Clipboard = working; return false;
+    case ButtonPaste:
+        working = Clipboard;
+        DrawEditor(working);
+        return false;
+    case ButtonCancel: return true;  // leaves without a change
+    case ButtonOk:
+        FontTable[code] = working;
+        ModifiedFlags[code] = 1;
+        return true;
+    default: return false;  // no button
+    }
+}
+
+// One pass of the editor's loop: whatever buttons are down act on the cell
+// and the button under the pointer, then the pointer follows the mouse. True
+// when the pass leaves the editor.
+//
+// Nothing waits for a release: a held button acts again on every pass, so a
+// sweep paints every cell the pointer is polled in. The buttons are read once
+// a pass, and every test of the pass works on that reading; a click too
+// quick for a pass is still down when it is read, since the backends change
+// the buttons only between passes (the test backend) or hold a press down
+// until the pass that could see it is over (the interactive ones).
+bool EditorPass(uint8_t code, Glyph& working)
+{
+    bool leave = false;
+    int buttons = MouseButtons();
+    if (buttons != 0) {
+        if (PointerInGrid()) PaintCellUnderPointer(working, buttons);
+        if (buttons == 1) leave = PressButton(ButtonUnderPointer(), code, working);
+        // After a redraw the pixels under the pointer are the clicked
+        // button's, painted as before, so the saved background still holds.
+        DrawPointer();
+    }
+    PointerMotionStep();
+    return leave;
 }
 
 }  // namespace
@@ -85,62 +160,12 @@ void EditorReset()
 void RunEditor(uint8_t code)
 {
     Glyph working = FontTable[code];
-    bool leave = false;
-    int chosen = ButtonNone;
 
     // The click that opened the editor is usually still down: it must not set
     // the cell that now lies under the pointer.
     MouseIgnoreHeldButtons();
     PointerEntryStep();
 
-    while (!leave) {
-        // Nothing waits for a release: a held button acts again on every pass,
-        // so a sweep paints every cell the pointer is polled in.
-        if (MouseButtons() != 0) {
-            if (PointerInGrid()) {
-                // Only the left button alone sets; any other state clears.
-                uint8_t value = MouseButtons() == 1 ? 1 : 0;
-                int color = value != 0 ? Yellow : Black;
-                int c = (PointerX - EditorGridLeft) / EditorGridPitch + 1;
-                int r = (PointerY - EditorGridTop) / EditorGridPitch + 1;
-                GraphSetColor(color);
-                GraphSetFillSolid(color);
-                RestorePointerBackground();
-                FillCell(c, r);
-                working.cells[c - 1][r - 1] = value;
-                SavePointerBackground();
-                DrawPointer();
-            }
-
-            if (MouseButtons() == 1) {
-                for (int k = 0; k <= 4; ++k)
-                    if (ButtonHit(EditorButtonFirst[k])) chosen = k;
-                switch (chosen) {
-                case ButtonEffacer:
-                    working = Glyph{};
-                    DrawEditor(working);
-                    break;
-                case ButtonCopier: Clipboard = working; break;
-                case ButtonColler:
-                    working = Clipboard;
-                    DrawEditor(working);
-                    break;
-                case ButtonOk:
-                    FontTable[code] = working;
-                    ModifiedFlags[code] = 1;
-                    break;
-                default:  // "Annuler" leaves without a change; no button, nothing
-                    break;
-                }
-                if (chosen == ButtonAnnuler || chosen == ButtonOk) leave = true;
-                chosen = ButtonNone;
-            }
-
-            // After a redraw the pixels under the pointer are the clicked
-            // button's, painted as before, so the saved background still holds.
-            DrawPointer();
-        }
-
-        PointerMotionStep();
-    }
+    bool leave = false;
+    while (!leave) leave = EditorPass(code, working);
 }

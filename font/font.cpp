@@ -19,7 +19,6 @@ constexpr size_t MaxNameLength = 255;
 // much, which also covers the binary layouts' 2066 bytes many times over.
 constexpr size_t MaxFileBytes = 1 << 20;
 constexpr int ChunkBytes = 4096;
-constexpr int ShortRead = 100;  // PlatformReadBlock: the file ended inside the block
 
 // Reads the file from its start up to MaxFileBytes; 0 or the error of a read.
 // A block read only says that the file ended inside the block, so the block
@@ -37,7 +36,7 @@ int ReadWholeFile(int handle, std::vector<uint8_t>& bytes)
             bytes.insert(bytes.end(), chunk, chunk + count);
             continue;
         }
-        if (error != ShortRead) return error;
+        if (error != IoErrorShortRead) return error;
         if (count == 1) return 0;  // the file ends here
         error = PlatformSeekFile(handle, start);
         if (error != 0) return error;
@@ -72,7 +71,7 @@ void FontReset()
 LoadResult LoadFontFile(const std::string& name, FontFileAccess access)
 {
     int handle = 0;
-    int error = access == FontFileAccess::ReadWrite ? PlatformOpenFile(name, handle)
+    int error = access == FontFileAccess::ReadWrite ? PlatformOpenFileForReadingAndWriting(name, handle)
                                                     : PlatformOpenFileForReading(name, handle);
     if (error != 0) return LoadResult::CannotOpen;
     std::vector<uint8_t> bytes;

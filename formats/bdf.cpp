@@ -2,6 +2,7 @@
 // whole bytes, the top bit of the first byte the leftmost pixel.
 #include "glyphmill/formats/bdf.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -43,13 +44,28 @@ bool IsSpace(char c)
     return c == ' ' || c == '\t';
 }
 
+constexpr char Blanks[] = " \t";
+
+// The first blank from text[from] on, or the end: memchr runs a line in one
+// call each for a space and a tab (most lines of a font are short keyword
+// lines, and this is most of the reading).
+size_t NextBlank(std::string_view text, size_t from)
+{
+    size_t end = text.size();
+    for (char blank : {' ', '\t'}) {
+        const void* found = std::memchr(text.data() + from, blank, end - from);
+        if (found != nullptr) end = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+    }
+    return end;
+}
+
 // Splits a line into its first word and the rest.
 std::string_view Keyword(std::string_view text, std::string_view& rest)
 {
     size_t i = 0;
     while (i < text.size() && IsSpace(text[i])) ++i;
     size_t start = i;
-    while (i < text.size() && !IsSpace(text[i])) ++i;
+    i = NextBlank(text, i);
     std::string_view word = text.substr(start, i - start);
     while (i < text.size() && IsSpace(text[i])) ++i;
     rest = text.substr(i);
@@ -84,23 +100,26 @@ std::string Unquoted(std::string_view text)
     return std::string(text);
 }
 
-bool SameLetters(std::string_view a, std::string_view b)
+// Each byte's value as a hex digit, -1 for none: one look-up a digit of
+// the bitmaps, which are most of a font's bytes.
+struct HexDigits {
+    int8_t value[256];
+};
+constexpr HexDigits MakeHexDigits()
 {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-        char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
-        if (x != y) return false;
-    }
-    return true;
+    HexDigits digits{};
+    for (int c = 0; c < 256; ++c)
+        digits.value[c] = static_cast<int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                     : -1);
+    return digits;
 }
+constexpr HexDigits Hex = MakeHexDigits();
 
 int HexValue(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+    return Hex.value[static_cast<uint8_t>(c)];
 }
 
 bool Fail(FormatError& error, const Line& line, const std::string& message)
@@ -129,20 +148,19 @@ struct FontHeader {
     bool hasBox = false;
     long long ascent = 0;  // FONT_ASCENT
     bool hasAscent = false;
-    std::string registry, encoding;  // CHARSET_REGISTRY, CHARSET_ENCODING
 };
 
 // One line between STARTPROPERTIES and ENDPROPERTIES.
 bool ReadProperty(std::string_view word, std::string_view rest, const Line& line, FontHeader& header,
-                  FormatError& error)
+                  FontFacts& facts, FormatError& error)
 {
     if (word == "FONT_ASCENT") {
         if (!Numbers(rest, &header.ascent, 1)) return Fail(error, line, "bad FONT_ASCENT");
         header.hasAscent = true;
     } else if (word == "CHARSET_REGISTRY") {
-        header.registry = Unquoted(rest);
+        facts.registry = Unquoted(rest);
     } else if (word == "CHARSET_ENCODING") {
-        header.encoding = Unquoted(rest);
+        facts.encoding = Unquoted(rest);
     }
     return true;
 }
@@ -167,16 +185,14 @@ bool ReadBitmap(LineReader& reader, const FontHeader& header, PendingGlyph& pend
     uint8_t lastMask = width % 8 == 0 ? 0xFF : static_cast<uint8_t>(0xFF << (8 - width % 8));
     for (int32_t y = 0; y < height; ++y) {
         if (!NextLine(reader, line)) return Truncated(error, reader.size, "in a bitmap");
-        std::string_view row = line.text;
-        while (!row.empty() && IsSpace(row.back())) row.remove_suffix(1);
+        std::string_view row = line.text.substr(0, line.text.find_last_not_of(Blanks) + 1);
         if (row.size() < digits) return Fail(error, line, "bitmap row too short");
+        // Digits past the box are looked at, not kept.
+        if (row.find_first_not_of("0123456789ABCDEFabcdef") != std::string_view::npos)
+            return Fail(error, line, "not a hex digit in a bitmap row");
         uint8_t* out = SourceRows(font, glyph) + static_cast<size_t>(y) * (digits / 2);
-        for (size_t i = 0; i < row.size(); ++i) {
-            int value = HexValue(row[i]);
-            if (value < 0) return Fail(error, line, "not a hex digit in a bitmap row");
-            if (i >= digits) continue;  // digits past the box are looked at, not kept
-            out[i / 2] = static_cast<uint8_t>(out[i / 2] | (i % 2 == 0 ? value << 4 : value));
-        }
+        for (size_t i = 0; i < digits / 2; ++i)
+            out[i] = static_cast<uint8_t>(HexValue(row[2 * i]) << 4 | HexValue(row[2 * i + 1]));
         if (digits > 0) out[digits / 2 - 1] &= lastMask;
         for (size_t i = 0; i < digits / 2 && glyph.empty; ++i) glyph.empty = out[i] == 0;
     }
@@ -214,19 +230,11 @@ bool ReadGlyph(LineReader& reader, const FontHeader& header, SourceFont& font, F
     }
 }
 
-// The font's size from its bounding box, and its glyphs' code points where
-// its encoding is Unicode (ISO 10646) or Latin-1 (ISO 8859-1).
+// The font's size from its bounding box.
 void FinishFont(const FontHeader& header, SourceFont& font)
 {
     font.width = static_cast<int>(header.box[0]);
     font.height = static_cast<int>(header.box[1]);
-    bool unicode = SameLetters(header.registry, "ISO10646") ||
-                   (SameLetters(header.registry, "ISO8859") && header.encoding == "1");
-    if (unicode) {
-        font.hasUnicode = true;
-        for (SourceGlyph& glyph : font.glyphs)
-            if (glyph.number >= 0) glyph.codePoints.push_back(static_cast<uint32_t>(glyph.number));
-    }
 }
 
 }  // namespace
@@ -246,6 +254,7 @@ bool DecodeBdf(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
         return Fail(error, line, "no STARTFONT");
     if (rest.substr(0, 2) != "2.") return Fail(error, line, "BDF version " + std::string(rest) + ", not 2.x");
     font.format = "BDF " + std::string(rest);
+    font.facts.declared = true;
 
     FontHeader header;
     bool inProperties = false;
@@ -256,7 +265,7 @@ bool DecodeBdf(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
         if (inProperties) {
             if (word == "ENDPROPERTIES")
                 inProperties = false;
-            else if (!ReadProperty(word, rest, line, header, error))
+            else if (!ReadProperty(word, rest, line, header, font.facts, error))
                 return false;
         } else if (word == "FONTBOUNDINGBOX") {
             if (!Numbers(rest, header.box, 4) || header.box[0] < 0 || header.box[1] < 0)

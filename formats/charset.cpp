@@ -1,4 +1,5 @@
-// formats/charset.cpp - the character sets as tables of code points.
+// formats/charset.cpp - the character sets as tables of code points, and the
+// rules for a character held twice and for x with a macron.
 #include "glyphmill/formats/charset.h"
 
 #include "glyphmill/text/cp437.h"
@@ -57,10 +58,86 @@ int32_t CharsetUnicode(Charset charset, int code)
     return NoCharacter;
 }
 
+namespace {
+
+constexpr int SetCount = static_cast<int>(Charset::Cp850) + 1;
+
+// Each set's earlier holder of every code's character, worked out once.
+struct Holders {
+    int16_t earlier[SetCount][256];
+};
+
+const Holders& EarlierHolders()
+{
+    static const Holders holders = [] {
+        Holders made{};
+        for (int set = 0; set < SetCount; ++set)
+            for (int code = 0; code < 256; ++code) {
+                made.earlier[set][code] = -1;
+                int32_t codePoint = CharsetUnicode(static_cast<Charset>(set), code);
+                for (int before = 0; before < code && codePoint != NoCharacter; ++before)
+                    if (CharsetUnicode(static_cast<Charset>(set), before) == codePoint) {
+                        made.earlier[set][code] = static_cast<int16_t>(before);
+                        break;
+                    }
+            }
+        return made;
+    }();
+    return holders;
+}
+
+constexpr int MacronX = 129;  // the calculator's x with a macron
+constexpr uint32_t CombiningMacron = 0x0304;
+
+}  // namespace
+
+int CharsetEarlierHolder(Charset charset, int code)
+{
+    return EarlierHolders().earlier[static_cast<int>(charset)][code & 0xFF];
+}
+
 int CharsetCode(Charset charset, uint32_t codePoint)
 {
     if (charset == Charset::Raw) return codePoint < 256 ? static_cast<int>(codePoint) : -1;
+    if (codePoint >= DirectCodeBase && codePoint < DirectCodeBase + 256) {
+        int code = static_cast<int>(codePoint - DirectCodeBase);
+        if (CharsetEarlierHolder(charset, code) >= 0) return code;
+    }
     for (int code = 0; code < 256; ++code)
         if (static_cast<uint32_t>(CharsetUnicode(charset, code)) == codePoint) return code;
     return -1;
+}
+
+CodeSequence CharsetSequence(Charset charset, int code)
+{
+    CodeSequence sequence;
+    if (charset == Charset::Hp48 && (code & 0xFF) == MacronX) {
+        sequence.count = 2;
+        sequence.points[0] = 'x';
+        sequence.points[1] = CombiningMacron;
+        return sequence;
+    }
+    int32_t codePoint = CharsetUnicode(charset, code);
+    if (codePoint != NoCharacter) {
+        sequence.count = 1;
+        sequence.points[0] = static_cast<uint32_t>(codePoint);
+    }
+    return sequence;
+}
+
+int CharsetSequenceCode(Charset charset, uint32_t first, uint32_t second)
+{
+    return charset == Charset::Hp48 && first == 'x' && second == CombiningMacron ? MacronX : -1;
+}
+
+void CharsetSingleKeys(Charset charset, int32_t keys[256])
+{
+    for (int code = 0; code < 256; ++code) {
+        if (charset == Charset::Raw)
+            keys[code] = code;
+        else if (CharsetEarlierHolder(charset, code) >= 0)
+            keys[code] = static_cast<int32_t>(DirectCodeBase) + code;
+        else
+            keys[code] = CharsetUnicode(charset, code);
+    }
 }

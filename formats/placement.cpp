@@ -38,7 +38,7 @@ Bounds InkBounds(const SourceFont& font, const SourceGlyph& glyph)
     return bounds;
 }
 
-long long CountSet(const SourceFont& font, const SourceGlyph& glyph)
+long long CountSetPixels(const SourceFont& font, const SourceGlyph& glyph)
 {
     long long count = 0;
     const uint8_t* rows = SourceRows(font, glyph);
@@ -87,7 +87,7 @@ Placement MeasureWindow(const SourceFont& font, const int32_t glyphOf[256], int6
         if (glyphOf[code] < 0) continue;
         const SourceGlyph& glyph = font.glyphs[static_cast<size_t>(glyphOf[code])];
         if (glyph.empty) continue;
-        long long all = CountSet(font, glyph);
+        long long all = CountSetPixels(font, glyph);
         long long inside = CountInside(font, glyph, left, top);
         placement.kept += inside;
         placement.outside += all - inside;
@@ -262,7 +262,7 @@ bool FindWindow(const SourceFont& font, const int32_t glyphOf[256], Placement& p
         all.minX = std::min(all.minX, bounds.minX), all.maxX = std::max(all.maxX, bounds.maxX);
         all.minY = std::min(all.minY, bounds.minY), all.maxY = std::max(all.maxY, bounds.maxY);
         any = true;
-        count += CountSet(font, glyph);
+        count += CountSetPixels(font, glyph);
     }
     if (!any) return true;
     Places places = {std::min<int64_t>(0, all.minX), std::max<int64_t>(0, all.maxX - (Cell - 1)),

@@ -39,6 +39,34 @@ bool Truncated(FormatError& error, size_t size, const std::string& why)
     return false;
 }
 
+// A table entry's sequences, each after a start mark: those of two code
+// points (a letter and a combining mark) are kept, longer ones name no
+// character of any set here.
+struct Sequence {
+    bool in = false;
+    int count = 0;
+    uint32_t points[2] = {};
+};
+
+void EndSequence(Sequence& sequence, SourceGlyph& glyph)
+{
+    if (sequence.in && sequence.count == 2)
+        glyph.sequences.push_back(SequenceKey(sequence.points[0], sequence.points[1]));
+    sequence.count = 0;
+}
+
+void StartSequence(Sequence& sequence, SourceGlyph& glyph)
+{
+    EndSequence(sequence, glyph);
+    sequence.in = true;
+}
+
+void AddToSequence(Sequence& sequence, uint32_t codePoint)
+{
+    if (sequence.count < 2) sequence.points[sequence.count] = codePoint;
+    ++sequence.count;
+}
+
 // Rows of whole bytes, the top bit leftmost; bits beyond the width pad the
 // row's last byte and are cleared. Every glyph fills the font's cell, whose
 // top-left pixel is the origin.
@@ -82,17 +110,20 @@ bool DecodePsf1(const uint8_t* data, size_t size, SourceFont& font, FormatError&
     font.hasUnicode = true;
     size_t at = 4 + glyphBytes;
     for (uint32_t g = 0; g < count; ++g) {
-        bool inSequence = false;
+        Sequence sequence;
         for (;;) {
             if (size - at < 2) return Truncated(error, size, "in the Unicode table");
             uint32_t value = data[at] | (data[at + 1] << 8);
             at += 2;
             if (value == 0xFFFF) break;
             if (value == 0xFFFE)
-                inSequence = true;
-            else if (!inSequence)
+                StartSequence(sequence, font.glyphs[g]);
+            else if (!sequence.in)
                 font.glyphs[g].codePoints.push_back(value);
+            else
+                AddToSequence(sequence, value);
         }
+        EndSequence(sequence, font.glyphs[g]);
     }
     return true;
 }
@@ -130,7 +161,7 @@ bool DecodePsf2(const uint8_t* data, size_t size, SourceFont& font, FormatError&
     font.hasUnicode = true;
     size_t at = headerSize + static_cast<size_t>(glyphBytes);
     for (uint32_t g = 0; g < count; ++g) {
-        bool inSequence = false;
+        Sequence sequence;
         for (;;) {
             if (at == size) return Truncated(error, size, "in the Unicode table");
             if (data[at] == 0xFF) {
@@ -138,7 +169,7 @@ bool DecodePsf2(const uint8_t* data, size_t size, SourceFont& font, FormatError&
                 break;
             }
             if (data[at] == 0xFE) {
-                inSequence = true;
+                StartSequence(sequence, font.glyphs[g]);
                 ++at;
                 continue;
             }
@@ -146,8 +177,12 @@ bool DecodePsf2(const uint8_t* data, size_t size, SourceFont& font, FormatError&
             size_t start = at;
             if (!Utf8Next(data, size, at, codePoint))
                 return Fail(error, "bad UTF-8 in the Unicode table", start);
-            if (!inSequence) font.glyphs[g].codePoints.push_back(codePoint);
+            if (!sequence.in)
+                font.glyphs[g].codePoints.push_back(codePoint);
+            else
+                AddToSequence(sequence, codePoint);
         }
+        EndSequence(sequence, font.glyphs[g]);
     }
     return true;
 }
@@ -172,10 +207,9 @@ bool DecodePsf(const uint8_t* data, size_t size, SourceFont& font, FormatError& 
     return Fail(error, "no PSF magic", 0);
 }
 
-std::string EncodePsf2(const FontGlyphs& font, const int32_t unicode[256])
+std::string EncodePsf2(const FontGlyphs& font, Charset charset)
 {
-    bool table = false;
-    for (int code = 0; code < 256; ++code) table = table || unicode[code] != NoCharacter;
+    bool table = charset != Charset::Raw;
     std::string out(reinterpret_cast<const char*>(Psf2Magic), 4);
     PutLe32(out, 0);  // version
     PutLe32(out, Psf2HeaderSize);
@@ -192,8 +226,11 @@ std::string EncodePsf2(const FontGlyphs& font, const int32_t unicode[256])
             out += static_cast<char>(row);
         }
     if (!table) return out;
+    // Each code's character; a sequence (x with a macron) after its start mark.
     for (int code = 0; code < 256; ++code) {
-        if (unicode[code] != NoCharacter) Utf8Append(out, static_cast<uint32_t>(unicode[code]));
+        CodeSequence sequence = CharsetSequence(charset, code);
+        if (sequence.count > 1) out += '\xFE';
+        for (int i = 0; i < sequence.count; ++i) Utf8Append(out, sequence.points[i]);
         out += '\xFF';
     }
     return out;

@@ -24,7 +24,14 @@ bool LayOutText(const std::string& utf8, Charset charset, int wrapColumns, int m
             ++layout.leftOut;
             continue;
         }
-        TextCell cell{column++, row, CharsetCode(charset, codePoint)};
+        // A letter and a combining mark that together are one code (x with a macron).
+        size_t after = at;
+        uint32_t mark = 0;
+        int pair = -1;
+        if (Utf8Next(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size(), after, mark))
+            pair = CharsetSequenceCode(charset, codePoint, mark);
+        if (pair >= 0) at = after;
+        TextCell cell{column++, row, pair >= 0 ? pair : CharsetCode(charset, codePoint)};
         if (cell.code < 0 &&
             std::find(layout.unknown.begin(), layout.unknown.end(), codePoint) == layout.unknown.end())
             layout.unknown.push_back(codePoint);

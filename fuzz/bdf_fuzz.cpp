@@ -8,7 +8,7 @@
 
 #include "format_fuzz_checks.h"
 #include "glyphmill/formats/bdf.h"
-#include "reference_readers.h"
+#include "glyphmill/readers/bdf.h"
 
 namespace {
 constexpr const char* Target = "bdf_fuzz";
@@ -26,21 +26,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static FontGlyphs font, again;
     if (!PlaceAndCheck(Target, source, Charset::Latin1, font, size)) return 0;
     CheckCells(Target, font);
+    // Written by number, or under the calculator's set or code page 850 (its
+    // characters held twice), with each ENCODING read back as a code point.
+    Charset charset = size % 3 == 0 ? Charset::Raw : size % 3 == 1 ? Charset::Hp48 : Charset::Cp850;
     int32_t encoding[256];
-    for (int code = 0; code < 256; ++code)
-        encoding[code] = size % 2 == 0 ? code : CharsetUnicode(Charset::Hp48, code);
-    std::string bdf = EncodeBdf(font, encoding, true, "fuzz");
-    SourceFont back;
+    CharsetSingleKeys(charset, encoding);
+    std::string bdf = EncodeBdf(font, encoding, charset != Charset::Raw, "fuzz");
+    // The checks of the written text below depend on nothing else: text
+    // checked for the input before need not be read again (a mutation of a
+    // comment, a name or a property often writes the same font).
+    static std::string checked;
+    if (bdf == checked) return 0;
+    static SourceFont back;
     if (!DecodeBdf(reinterpret_cast<const uint8_t*>(bdf.data()), bdf.size(), back, error))
         FormatFuzzBroken(Target, "its own BDF refused");
-    if (size % 2 == 0) {
-        if (!PlaceAndCheck(Target, back, Charset::Latin1, again, bdf.size(), false))
-            FormatFuzzBroken(Target, "its own BDF unplaced");
-        if (!SameGlyphs(font, again)) FormatFuzzBroken(Target, "its own BDF reads back differently");
+    if (charset != Charset::Raw) {
+        back.hasUnicode = true;
+        for (SourceGlyph& glyph : back.glyphs)
+            glyph.codePoints.assign(1, static_cast<uint32_t>(glyph.number));
     }
+    if (!PlaceAndCheck(Target, back, charset, again, bdf.size(), false))
+        FormatFuzzBroken(Target, "its own BDF unplaced");
+    if (!SameGlyphs(font, again)) FormatFuzzBroken(Target, "its own BDF reads back differently");
 
     static std::vector<int64_t> encodings;
-    static std::vector<Glyph> cells;
+    static std::vector<ReferenceGlyph> cells;
     std::string wrong;
     if (!ReadReferenceBdf(bdf, encodings, cells, wrong)) {
         std::fprintf(stderr, "%s: the reference reader stops at: %s\n", Target, wrong.c_str());
@@ -55,5 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if ((cells[code].cells[x][y] != 0) != (font.glyphs[code].cells[x][y] != 0))
                     FormatFuzzBroken(Target, "its own BDF's BBX and BITMAP place other cells");
     }
+    checked.swap(bdf);
     return 0;
 }

@@ -15,29 +15,31 @@
 // of the current directory lists can be entered or opened by the name shown;
 // a discarded write leaves its target as it was; no handle is left open.
 //
-// Operations that could write stay in the sandbox: "w" takes a plain name in
-// the current directory only, and a change of directory that leaves the
-// sandbox is undone before anything else runs.
+// The sandbox is drive C: (DosSetRoot), and the DOS layer reaches it only
+// through the confined file calls (glyphmill/test_files/confined_files.h),
+// under the tests' own calls that take write access away for "r": a file
+// call outside the sandbox, or one that the confinement does not know, is a
+// finding, so nothing the fuzzer finds depends on the host around it. "w"
+// takes a plain name in the current directory only.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
+#include "glyphmill/test_files/confined_files.h"
+#include "glyphmill/test_files/test_files.h"
 
 namespace {
 
 std::filesystem::path Sandbox;
-std::string SandboxDos;  // the sandbox's path as DOS shows it
 
 void RemoveSandbox()
 {
@@ -102,8 +104,8 @@ bool IsDosError(int error)
     case DosErrorInvalidHandle:
     case DosErrorInvalidDrive:
     case DosErrorNoMoreFiles:
-    case DosErrorWriteProtected:
-    case DosErrorNotReady: return true;
+    case IoErrorWriteProtected:
+    case IoErrorNotReady: return true;
     default: return false;
     }
 }
@@ -162,22 +164,12 @@ void CheckRoundTrip()
     if (CurrentDirectory() != before) Broken("changing to the current directory moved", before);
 }
 
-void StayInSandbox()
-{
-    std::string path = CurrentDirectory();
-    if (path.compare(0, SandboxDos.size(), SandboxDos) == 0 &&
-        (path.size() == SandboxDos.size() || path[SandboxDos.size()] == '\\'))
-        return;
-    if (DosChangeDirectory(SandboxDos) != 0) Broken("cannot return to the sandbox", SandboxDos);
-}
-
 void ChangeDirectory(const std::string& path)
 {
     std::string before = CurrentDirectory();
     int error = DosChangeDirectory(path);
     CheckError(error, "change directory", path);
     if (error != 0 && CurrentDirectory() != before) Broken("a failed change of directory moved", path);
-    StayInSandbox();
     CheckRoundTrip();
 }
 
@@ -237,8 +229,6 @@ void Search(const std::string& pattern, uint8_t mask)
 void WriteBeside(const std::string& name)
 {
     if (name.find_first_of("\\/:") != std::string::npos || name.find("..") != std::string::npos) return;
-    std::string here = CurrentDirectory();
-    if (here.compare(0, SandboxDos.size(), SandboxDos) != 0) return;
     // What the target is now, if it is there: found by its DOS name.
     int handle = -1;
     std::string before;
@@ -289,25 +279,17 @@ size_t CountOpenDescriptors()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // "gf" and six lower-case hex digits: a valid short name, so the sandbox
-    // shows under its own name and not under an alias, whose number would
-    // shift while other programs make and remove directories beside it.
-    std::string pattern;
-    std::random_device seed;
-    for (int attempt = 0;; ++attempt) {
-        char name[9];
-        std::snprintf(name, sizeof name, "gf%06x", static_cast<unsigned>(seed() & 0xFFFFFF));
-        pattern = (std::filesystem::temp_directory_path() / name).string();
-        if (mkdir(pattern.c_str(), 0700) == 0) break;
-        if (errno != EEXIST || attempt == 1000) Broken("cannot make a sandbox directory", pattern);
-    }
+    std::string pattern = (std::filesystem::temp_directory_path() / "glyphmill-dos-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) Broken("cannot make a sandbox directory", pattern);
     Sandbox = std::filesystem::canonical(pattern);
     BuildTree();
     std::filesystem::current_path(Sandbox);
     std::atexit(RemoveSandbox);
     HeadlessReset();
-    DosReset();
-    SandboxDos = CurrentDirectory();
+    ConfinedFilesStart(Sandbox.string());
+    TestFilesInstall(ConfinedFiles());
+    DosSetRoot(Sandbox.string());
+    if (CurrentDirectory() != "C:\\") Broken("the sandbox is not the root of drive C:", CurrentDirectory());
     OpenDescriptors = CountOpenDescriptors();
     return 0;
 }
@@ -338,14 +320,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 'r':
             NoWriteAccess = !NoWriteAccess;
-            DosSimulateNoWriteAccess(NoWriteAccess);
+            TestFilesRefuseWriting(NoWriteAccess);
             break;
         case 'f': Search(argument, 0x3F); break;
         default: Search(argument.empty() ? "*.*" : argument, static_cast<uint8_t>(line[0]) & 0x3F); break;
         }
+        if (!ConfinedFilesFinding().empty()) Broken(ConfinedFilesFinding(), line);
     }
     // Every file and search is closed again.
-    DosSimulateNoWriteAccess(false);
+    TestFilesRefuseWriting(false);
     if (CountOpenDescriptors() != OpenDescriptors) Broken("a file was left open", "");
     return 0;
 }

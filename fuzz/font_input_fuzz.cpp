@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         constexpr Charset Sets[] = {Charset::Hp48, Charset::Raw, Charset::Latin1, Charset::Cp437,
                                     Charset::Cp850};
         options.charset = Sets[data[1] % 5];
-        options.fromCharset = Sets[(data[1] / 5) % 5];
+        // The font's own set, by number, one of the program's own, two of iconv's.
+        const char* fromSets[] = {"", "raw", "cp437", "koi8-r", "iso8859-2"};
+        options.fromCharset = fromSets[(data[1] / 5) % 5];
         options.byHand = (data[1] & 0x80) != 0;
         options.left = static_cast<int8_t>(data[0]) / 8;
         options.top = static_cast<int8_t>(data[1] << 1) / 8;

@@ -21,7 +21,7 @@
 #include "glyphmill/formats/hp48.h"
 #include "glyphmill/formats/psf.h"
 #include "glyphmill/formats/sheet.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 
 namespace {
 
@@ -30,13 +30,21 @@ struct Seed {
     std::string bytes;
 };
 
+// The tools' pattern font with every code inked (its space is clear), so
+// that every code's glyph reaches the writers.
 FontGlyphs Pattern(uint32_t seed)
 {
     FontPixels pixels = PatternFont(FontLayout::Wide8, seed);
     FontGlyphs font{};
-    for (int code = 0; code < 256; ++code)
+    for (int code = 0; code < 256; ++code) {
+        bool inked = false;
         for (int x = 1; x <= 8; ++x)
-            for (int y = 1; y <= 8; ++y) font.glyphs[code].cells[x - 1][y - 1] = CellSet(pixels, code, x, y);
+            for (int y = 1; y <= 8; ++y) {
+                font.glyphs[code].cells[x - 1][y - 1] = CellSet(pixels, code, x, y);
+                inked = inked || CellSet(pixels, code, x, y);
+            }
+        if (!inked) font.glyphs[code].cells[code % 8][code / 32] = 1;
+    }
     return font;
 }
 
@@ -83,10 +91,9 @@ int main(int argc, char** argv)
     std::filesystem::path dir = argv[1];
     FontGlyphs font = Pattern(1);
     int cut;
-    int32_t hp48[256], none[256], raw[256];
+    int32_t hp48[256], raw[256];
     for (int code = 0; code < 256; ++code) {
         hp48[code] = CharsetUnicode(Charset::Hp48, code);
-        none[code] = NoCharacter;
         raw[code] = code;
     }
 
@@ -118,13 +125,24 @@ int main(int argc, char** argv)
     text.push_back({"trailing", form + "@"});
 
     std::vector<Seed> psf;
-    std::string psf2 = EncodePsf2(font, hp48);
+    std::string psf2 = EncodePsf2(font, Charset::Hp48);
     WithCuts(psf, "psf2-table", psf2, {3, 31, 32, 100, 2080, psf2.size() - 1});
-    psf.push_back({"psf2-plain", EncodePsf2(font, none)});
+    psf.push_back({"psf2-plain", EncodePsf2(font, Charset::Raw)});
+    psf.push_back({"psf2-cp850", EncodePsf2(font, Charset::Cp850)});
     std::string psf1 = std::string("\x36\x04\x02\x08", 4) + psf2.substr(32, 2048);
     for (int g = 0; g < 256; ++g)
         psf1 += std::string(1, static_cast<char>(g)) + '\0' + "\xFE\xFF\x41\x00\xFF\xFF";
     WithCuts(psf, "psf1-table", psf1, {1, 3, 4, 2052, psf1.size() - 1});
+    // PSF1 entries with sequences of none, one, two and three code points.
+    std::string psf1Sequences = std::string("\x36\x04\x02\x08", 4) + psf2.substr(32, 2048);
+    for (int g = 0; g < 256; ++g) {
+        psf1Sequences += std::string(1, static_cast<char>(g)) + '\0';
+        for (int point = 0; point < g % 4; ++point)
+            psf1Sequences += point == 0 ? std::string("\xFE\xFF\x78\x00", 4) : std::string("\x04\x03", 2);
+        if (g % 7 == 0) psf1Sequences += std::string("\xFE\xFF", 2);
+        psf1Sequences += "\xFF\xFF";
+    }
+    psf.push_back({"psf1-sequences", psf1Sequences});
     psf.push_back(
         {"psf1-512", std::string("\x36\x04\x01\x08", 4) + psf2.substr(32, 2048) + psf2.substr(32, 2048)});
     // A PSF2 table whose entries hold sequences too: a character, then
@@ -150,15 +168,16 @@ int main(int argc, char** argv)
     psf.push_back({"psf2-16-wide", big});
 
     std::vector<Seed> bdf;
-    // The writer's font shortened to its first glyphs, so that the target
-    // runs on small inputs.
+    // The writer's whole fonts: under the calculator's set, by number, and
+    // under code page 850 (its second pilcrow and section sign at U+F0F4 and
+    // U+F0F5); cut at the header's and the glyphs' decisions.
     std::string bdfText = EncodeBdf(font, hp48, true, "seed");
-    size_t fourth = 0;
-    for (int i = 0; i < 4; ++i) fourth = bdfText.find("ENDCHAR\n", fourth) + 8;
-    std::string shortBdf = bdfText.substr(0, fourth) + "ENDFONT\n";
-    WithCuts(bdf, "unicode", shortBdf, {9, 100, 500, shortBdf.size() - 8});
-    std::string rawBdf = EncodeBdf(font, raw, false, "seed");
-    bdf.push_back({"raw", rawBdf.substr(0, rawBdf.find("ENDCHAR\n", 1000) + 8) + "ENDFONT\n"});
+    WithCuts(bdf, "unicode", bdfText, {9, 100, 500, 1000, bdfText.size() - 8});
+    bdf.push_back({"raw", EncodeBdf(font, raw, false, "seed")});
+    int32_t cp850[256];
+    CharsetSingleKeys(Charset::Cp850, cp850);
+    std::string cp850Text = EncodeBdf(font, cp850, true, "seed");
+    bdf.push_back({"cp850", cp850Text});
     bdf.push_back(
         {"placed",
          "STARTFONT 2.1\nFONTBOUNDINGBOX 10 12 -1 -2\nSTARTPROPERTIES 1\nFONT_ASCENT 10\nENDPROPERTIES\n"
@@ -176,8 +195,9 @@ int main(int argc, char** argv)
 
     std::vector<Seed> hex;
     std::string hexText = EncodeHex(font, hp48);
-    hex.push_back({"hp48", hexText.substr(0, 38 * 6)});
-    hex.push_back({"raw", EncodeHex(font, raw).substr(38 * 60, 38 * 4)});
+    hex.push_back({"hp48", hexText});
+    hex.push_back({"raw", EncodeHex(font, raw)});
+    hex.push_back({"cp850", EncodeHex(font, cp850)});
     hex.push_back({"unifont", "0041:0000000018242442427E424242420000\n4E00:" + std::string(28, '0') + "7FFE" +
                                   std::string(32, '0') + "\n1F600:" + std::string(32, 'F') + "\r\n"});
     WithCuts(hex, "cut", hexText.substr(0, 38 * 2), {3, 5, 6, 37, 40});
@@ -230,6 +250,17 @@ int main(int argc, char** argv)
     input.push_back({"hp49", "HPHP49-X" + wide.substr(8)});
     input.push_back({"hex-gz", Gzipped(hexText)});
     input.push_back({"bdf-tall", tall});
+    input.push_back({"bdf-cp850", cp850Text});
+    // Fonts in an 8-bit set that iconv gives the characters of, and in one it lacks.
+    std::string rawText = EncodeBdf(font, raw, false, "seed");
+    std::string rawSet = "CHARSET_REGISTRY \"HP48\"\nCHARSET_ENCODING \"RAW\"";
+    for (const char* set : {"KOI8\"\nCHARSET_ENCODING \"R", "FontSpecific\"\nCHARSET_ENCODING \"0"}) {
+        std::string declared = rawText;
+        declared.replace(declared.find(rawSet), rawSet.size(),
+                         std::string("CHARSET_REGISTRY \"") + set + "\"");
+        input.push_back(
+            {std::string("bdf-") + (set[0] == 'K' ? "koi8-r" : "fontspecific"), Gzipped(declared)});
+    }
 
     bool ok = WriteSeeds(dir / "hp48_binary", binary) && WriteSeeds(dir / "hp48_text", text) &&
               WriteSeeds(dir / "psf", psf) && WriteSeeds(dir / "bdf", bdf) && WriteSeeds(dir / "hex", hex) &&

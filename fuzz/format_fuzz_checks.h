@@ -10,7 +10,7 @@
 
 #include "glyphmill/formats/glyph.h"
 #include "glyphmill/formats/placement.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 
 [[noreturn]] inline void FormatFuzzBroken(const char* target, const char* what)
 {
@@ -78,13 +78,30 @@ inline void CheckPlacement(const char* target, const SourceFont& font, const Sou
     }
     int64_t firstX = std::min<int64_t>(0, minX), lastX = std::max<int64_t>(0, maxX - 7);
     int64_t firstY = std::min<int64_t>(0, minY), lastY = std::max<int64_t>(0, maxY - 7);
-    if ((lastX - firstX + 1) * (lastY - firstY + 1) * static_cast<int64_t>(pixels.size()) > 200000) return;
+    int64_t places = (lastX - firstX + 1) * (lastY - firstY + 1);
+    int64_t count = static_cast<int64_t>(pixels.size());
+    // Each place counted from the pixels, or, where that costs more, from a
+    // grid of the pixels' counts summed over its 8 x 8.
+    bool byPixel = count <= 64;
+    if (byPixel ? places * count > 200000 : places > 6250) return;
     long long best = -1;
     int64_t bestLeft = 0, bestTop = 0;
+    static std::vector<uint32_t> grid;
+    int64_t gridWidth = lastX - firstX + 8;
+    if (!byPixel) {
+        grid.assign(static_cast<size_t>(gridWidth * (lastY - firstY + 8)), 0);
+        for (auto [x, y] : pixels) ++grid[static_cast<size_t>((y - firstY) * gridWidth + (x - firstX))];
+    }
     for (int64_t top = firstY; top <= lastY; ++top)
         for (int64_t left = firstX; left <= lastX; ++left) {
             long long kept = 0;
-            for (auto [x, y] : pixels) kept += x >= left && x < left + 8 && y >= top && y < top + 8;
+            if (byPixel) {
+                for (auto [x, y] : pixels) kept += x >= left && x < left + 8 && y >= top && y < top + 8;
+            } else {
+                for (int64_t y = top; y < top + 8; ++y)
+                    for (int64_t x = left; x < left + 8; ++x)
+                        kept += grid[static_cast<size_t>((y - firstY) * gridWidth + (x - firstX))];
+            }
             if (kept > best) best = kept, bestLeft = left, bestTop = top;
         }
     if (window.left != bestLeft || window.top != bestTop || window.kept != best)

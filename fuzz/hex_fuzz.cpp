@@ -22,12 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FormatFuzzBroken(Target, "more glyphs than lines");
     static FontGlyphs font, again;
     // One set an input, so that each run stays short: by character or by number.
-    Charset charset = size % 2 == 0 ? Charset::Hp48 : Charset::Raw;
+    // Code page 850 for its characters held twice.
+    Charset charset = size % 3 == 0 ? Charset::Hp48 : size % 3 == 1 ? Charset::Cp850 : Charset::Raw;
     if (!PlaceAndCheck(Target, source, charset, font, size)) return 0;
     CheckCells(Target, font);
     int32_t keys[256];
-    for (int code = 0; code < 256; ++code)
-        keys[code] = charset == Charset::Raw ? code : CharsetUnicode(charset, code);
+    CharsetSingleKeys(charset, keys);
     std::string hex = EncodeHex(font, keys);
     SourceFont back;
     if (!DecodeHex(reinterpret_cast<const uint8_t*>(hex.data()), hex.size(), back, error))

@@ -7,7 +7,7 @@
 
 #include "format_fuzz_checks.h"
 #include "glyphmill/formats/hp48.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 
 namespace {
 constexpr const char* Target = "hp48_binary_fuzz";

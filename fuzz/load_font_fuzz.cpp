@@ -5,7 +5,9 @@
 // font must be either the file's font, decoded by the tools' own reader,
 // with every cell 0 or 1, every flag clear and the new-font name, or exactly
 // as it was before the call. The result must say which, and the process must
-// never end on the way.
+// never end on the way. The file lies in C:\FUZZ of a drive C: of its own
+// (DosSetRoot), which the DOS layer reaches only through the confined file
+// calls: a file call outside it, or one they do not know, is a finding.
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,7 +19,8 @@
 #include "glyphmill/font/font.h"
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
+#include "glyphmill/test_files/confined_files.h"
 
 namespace {
 
@@ -53,10 +56,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::string pattern = (std::filesystem::temp_directory_path() / "glyphmill-fuzz-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) Broken("cannot make a sandbox directory");
     Sandbox = std::filesystem::canonical(pattern);
-    std::filesystem::current_path(Sandbox);
+    std::filesystem::create_directory(Sandbox / "FUZZ");
+    std::filesystem::current_path(Sandbox / "FUZZ");
     std::atexit(RemoveSandbox);
     HeadlessReset();
-    DosReset();
+    ConfinedFilesStart(Sandbox.string());
+    FilesInstall(ConfinedFiles());
+    DosSetRoot(Sandbox.string());
     return 0;
 }
 
@@ -82,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "load_font_fuzz: the program ended with exit code %d\n", exit.code);
         std::abort();
     }
+    if (!ConfinedFilesFinding().empty()) Broken(ConfinedFilesFinding().c_str());
 
     FontPixels expected;
     DecodeResult decoded = DecodeFontFile(bytes, expected);

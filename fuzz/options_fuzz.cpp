@@ -42,7 +42,7 @@ std::vector<std::string> Canonical(const CommandLine& line)
     value(OptionId::To, FormatName(line.to));
     value(OptionId::Layout, layouts[static_cast<int>(line.layout)]);
     value(OptionId::Charset, CharsetName(line.charset));
-    value(OptionId::FromCharset, CharsetName(line.fromCharset));
+    value(OptionId::FromCharset, line.fromCharset);
     value(OptionId::Size, std::to_string(line.sizePixels));
     value(OptionId::Scale, std::to_string(line.scale));
     value(OptionId::Offset, std::to_string(line.offsetX) + "," + std::to_string(line.offsetY));

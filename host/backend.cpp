@@ -24,8 +24,6 @@ void NoPoll(BackendPollKind) {}
 
 void NoFileSaved(const std::string&, const std::string&) {}
 
-void NoRefresh(const std::string&) {}
-
 void StandardOutputLine(const std::string& text)
 {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -44,7 +42,6 @@ constexpr Backend NoBackend = {
     .closeWindow = Nothing,
     .poll = NoPoll,
     .fileSaved = NoFileSaved,
-    .refreshDirectory = NoRefresh,
     .consoleLine = StandardOutputLine,
     .exit = EndProcess,
 };
@@ -82,11 +79,6 @@ void BackendPoll(BackendPollKind kind)
 void BackendFileSaved(const std::string& hostPath, const std::string& dosName)
 {
     installed->fileSaved(hostPath, dosName);
-}
-
-void BackendRefreshDirectory(const std::string& hostDirectory)
-{
-    installed->refreshDirectory(hostDirectory);
 }
 
 void BackendConsoleLine(const std::string& text)

@@ -19,12 +19,12 @@ int DosNamesOfHostPath(const std::string& hostPath, std::string& directory, std:
     // directory at start: under the root of C: only, 255 characters at most.
     DosStart();
     std::vector<std::string> hostParts, dosParts;
-    int error = DosWalkReachableDirectory(dirPart, hostParts, dosParts);
+    OperationListings listings;
+    int error = DosWalkReachableDirectory(dirPart, listings, hostParts, dosParts);
     if (error != 0) return error;
     directory = DosPathOf(dosParts);
 
     if (last.empty() || last == "." || last == "..") return DosErrorFileNotFound;
-    OperationListings listings;
     if (const DirectoryListing* listing = ListDirectory(listings, hostParts)) {
         for (const HostEntry& entry : listing->entries) {
             if (entry.hostName == last) name = entry.shortName;

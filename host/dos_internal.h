@@ -1,7 +1,7 @@
 // host/dos_internal.h - what the parts of the DOS kernel share, private to
 // host/dos_*.cpp: short names (dos_names.cpp), host directories as DOS shows
 // them and path resolution (dos_paths.cpp), directory search (dos_search.cpp),
-// file handles with the replace-beside write and the write in place
+// file handles and the saves that replace a file when complete
 // (dos_files.cpp), and the DOS names of a host path (dos_host_path.cpp).
 // DosReset and DosSetRoot (dos.cpp) reset every part; the parts never call
 // back up into it.
@@ -43,6 +43,8 @@ void AssignShortNames(std::vector<HostEntry>& entries);
 
 // --- Host directories and paths (dos_paths.cpp) ---
 
+struct OperationListings;
+
 // Reads the working directory once, before the first service does anything.
 void DosStart();
 // The paths' own state back to a fresh start: the current directory read
@@ -57,20 +59,18 @@ void DosPathsSetRoot(const std::string& hostDirectory);
 // would show alone). 0; DosErrorPathNotFound when the directory is not under
 // the root of C:; DosErrorPathTooLong when its DOS path would pass 255
 // characters: the parts then stop above the first directory too deep.
-int DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::string>& hostParts,
-                         std::vector<std::string>& dosParts);
+int DosWalkHostDirectory(const std::string& hostDirectory, OperationListings& listings,
+                         std::vector<std::string>& hostParts, std::vector<std::string>& dosParts);
 // The same for a directory given by any host path (relative to the working
 // directory): its links followed first; but where that form is too deep for
 // a DOS path, the path as given, links kept and made absolute against the
 // working directory as the shell names it ($PWD), is walked instead when it
 // leads to the same directory and fits. DosErrorPathNotFound also when the
 // path names no directory.
-int DosWalkReachableDirectory(const std::string& path, std::vector<std::string>& hostParts,
-                              std::vector<std::string>& dosParts);
+int DosWalkReachableDirectory(const std::string& path, OperationListings& listings,
+                              std::vector<std::string>& hostParts, std::vector<std::string>& dosParts);
 // "C:\A\B" for the parts A, B.
 std::string DosPathOf(const std::vector<std::string>& dosParts);
-// True while DosSimulateNoWriteAccess is on.
-bool DosWritingRefused();
 
 // The host path of a directory given by its host names from the root of
 // drive C: down.
@@ -94,9 +94,11 @@ bool ListHostDirectory(const std::string& hostPath, std::vector<HostEntry>& entr
 // twice (a path such as "A\..\B" passes its first directory again).
 struct OperationListings {
     std::deque<DirectoryListing> made;  // a deque: what was handed out stays in place
+    bool refreshed = false;             // the file calls' refresh has come
 };
 // The listing of the directory, made at most once per operation; nullptr
-// when the directory cannot be read.
+// when the directory cannot be read. The operation's first listing asks the
+// file calls to refresh the host's files first.
 const DirectoryListing* ListDirectory(OperationListings& listings, const std::vector<std::string>& dirParts);
 // The entry's whole attribute byte: a file that the user may not write, for
 // want of permission or because its file system is mounted read-only, is

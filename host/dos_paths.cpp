@@ -1,17 +1,16 @@
 // host/dos_paths.cpp - drive C: over the host's root: host directories as DOS
 // shows them (short names, attributes), the current directory, and DOS paths
 // resolved component by component.
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <string_view>
 
 #include "dos_internal.h"
-#include "glyphmill/host/backend.h"
+#include "glyphmill/files/files.h"
 #include "glyphmill/host/dos.h"
 
 namespace {
@@ -23,19 +22,8 @@ struct PathState {
     std::string rootPath;  // host directory of C:\ without a trailing slash; empty for the host's root
     std::vector<std::string> currentHostParts;  // host names from the root down
     std::vector<std::string> currentDosParts;   // their short names
-    bool noWriteAccess;                         // the test hook
 };
 PathState state = {};
-
-std::string DosPathText(const std::vector<std::string>& parts)
-{
-    std::string path = "C:\\";
-    for (size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) path += '\\';
-        path += parts[i];
-    }
-    return path;
-}
 
 bool IsSeparator(char c)
 {
@@ -69,14 +57,15 @@ std::string NamedPath(const std::string& absolute)
 std::string WorkingDirectory()
 {
     std::vector<char> buffer(PATH_MAX + 1);
-    return getcwd(buffer.data(), buffer.size()) != nullptr ? buffer.data() : std::string();
+    return Files().getcwd(buffer.data(), buffer.size()) != nullptr ? buffer.data() : std::string();
 }
 
 bool SameFile(const std::string& a, const std::string& b)
 {
     struct stat infoA, infoB;
-    return stat(a.c_str(), &infoA) == 0 && stat(b.c_str(), &infoB) == 0 && infoA.st_dev == infoB.st_dev &&
-           infoA.st_ino == infoB.st_ino;
+    const FileCalls& files = Files();
+    return files.stat(a.c_str(), &infoA) == 0 && files.stat(b.c_str(), &infoB) == 0 &&
+           infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
 }
 
 // The working directory as the shell that started the process names it:
@@ -103,7 +92,7 @@ bool AttributesOf(int dirFd, const dirent& item, uint8_t& attributes)
         type = S_IFREG;
     } else {
         struct stat info;
-        if (fstatat(dirFd, item.d_name, &info, 0) != 0) return false;
+        if (Files().fstatat(dirFd, item.d_name, &info, 0) != 0) return false;
         type = info.st_mode & S_IFMT;
     }
     if (type == S_IFDIR) {
@@ -124,17 +113,17 @@ bool AttributesOf(int dirFd, const dirent& item, uint8_t& attributes)
 bool ListHostDirectory(const std::string& hostPath, std::vector<HostEntry>& entries)
 {
     entries.clear();
-    BackendRefreshDirectory(hostPath);
-    DIR* dir = opendir(hostPath.c_str());
+    const FileCalls& files = Files();
+    DIR* dir = files.opendir(hostPath.c_str());
     if (dir == nullptr) return false;
-    int dirFd = dirfd(dir);
-    while (dirent* item = readdir(dir)) {
+    int dirFd = files.dirfd(dir);
+    while (dirent* item = files.readdir(dir)) {
         if (std::string_view(item->d_name) == "." || std::string_view(item->d_name) == "..") continue;
         uint8_t attributes = 0;
         if (AttributesOf(dirFd, *item, attributes))
             entries.push_back({item->d_name, std::string(), attributes});
     }
-    closedir(dir);
+    files.closedir(dir);
     AssignShortNames(entries);
     return true;
 }
@@ -142,11 +131,6 @@ bool ListHostDirectory(const std::string& hostPath, std::vector<HostEntry>& entr
 void DosStart()
 {
     if (!state.started) DosPathsReset();
-}
-
-bool DosWritingRefused()
-{
-    return state.noWriteAccess;
 }
 
 std::string HostPath(const std::vector<std::string>& parts)
@@ -168,6 +152,10 @@ const DirectoryListing* ListDirectory(OperationListings& listings, const std::ve
     for (const DirectoryListing& listing : listings.made) {
         if (listing.hostParts == dirParts) return &listing;
     }
+    if (!listings.refreshed) {
+        Files().refresh();
+        listings.refreshed = true;
+    }
     DirectoryListing listing;
     listing.hostParts = dirParts;
     if (!ListHostDirectory(HostPath(dirParts), listing.entries)) return nullptr;
@@ -178,9 +166,10 @@ const DirectoryListing* ListDirectory(OperationListings& listings, const std::ve
 uint8_t DosAttributesOf(const DirectoryListing& listing, const HostEntry& entry, int dirFd)
 {
     if (!(entry.attributes & DosAttrArchive)) return entry.attributes;
-    bool mayWrite = !state.noWriteAccess &&
-                    (dirFd >= 0 ? faccessat(dirFd, entry.hostName.c_str(), W_OK, 0)
-                                : access(HostChild(listing.hostParts, entry.hostName).c_str(), W_OK)) == 0;
+    const FileCalls& files = Files();
+    bool mayWrite =
+        (dirFd >= 0 ? files.faccessat(dirFd, entry.hostName.c_str(), W_OK, 0)
+                    : files.access(HostChild(listing.hostParts, entry.hostName).c_str(), W_OK)) == 0;
     return mayWrite ? entry.attributes : entry.attributes | DosAttrReadOnly;
 }
 
@@ -240,8 +229,8 @@ int ResolveDirectory(const std::string& path, OperationListings& listings, Resol
     return 0;
 }
 
-int DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::string>& hostParts,
-                         std::vector<std::string>& dosParts)
+int DosWalkHostDirectory(const std::string& hostDirectory, OperationListings& listings,
+                         std::vector<std::string>& hostParts, std::vector<std::string>& dosParts)
 {
     hostParts.clear();
     dosParts.clear();
@@ -261,7 +250,6 @@ int DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::stri
         from = at + 1;
         if (name.empty()) continue;
         std::string shortName;
-        OperationListings listings;
         if (const DirectoryListing* listing = ListDirectory(listings, hostParts)) {
             for (const HostEntry& entry : listing->entries) {
                 if (entry.hostName == name) shortName = entry.shortName;
@@ -271,7 +259,7 @@ int DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::stri
         if (shortName.empty()) shortName = IsValidShortName(name) ? DosUpper(name) : FirstAlias(name);
         dosParts.push_back(shortName);
         // A directory too deep for a DOS path of 255 characters: stay above it.
-        if (DosPathText(dosParts).size() > MaxDirectoryLength) {
+        if (DosPathOf(dosParts).size() > MaxDirectoryLength) {
             dosParts.pop_back();
             return DosErrorPathTooLong;
         }
@@ -280,8 +268,8 @@ int DosWalkHostDirectory(const std::string& hostDirectory, std::vector<std::stri
     return 0;
 }
 
-int DosWalkReachableDirectory(const std::string& path, std::vector<std::string>& hostParts,
-                              std::vector<std::string>& dosParts)
+int DosWalkReachableDirectory(const std::string& path, OperationListings& listings,
+                              std::vector<std::string>& hostParts, std::vector<std::string>& dosParts)
 {
     hostParts.clear();
     dosParts.clear();
@@ -294,19 +282,19 @@ int DosWalkReachableDirectory(const std::string& path, std::vector<std::string>&
     } else {
         std::vector<char> real(PATH_MAX + 1);
         struct stat info;
-        if (realpath(path.c_str(), real.data()) == nullptr || stat(real.data(), &info) != 0 ||
+        if (Files().realpath(path.c_str(), real.data()) == nullptr || Files().stat(real.data(), &info) != 0 ||
             !S_ISDIR(info.st_mode))
             return DosErrorPathNotFound;
         physical = real.data();
     }
-    int error = DosWalkHostDirectory(physical, hostParts, dosParts);
+    int error = DosWalkHostDirectory(physical, listings, hostParts, dosParts);
     if (error != DosErrorPathTooLong) return error;
     // Reached through a link, the same directory may have a shorter DOS path.
     std::string logical =
         NamedPath(path.starts_with('/') ? path : LogicalWorkingDirectory(WorkingDirectory()) + "/" + path);
     if (logical == physical || !SameFile(logical, physical)) return error;
     std::vector<std::string> logicalHostParts, logicalDosParts;
-    if (DosWalkHostDirectory(logical, logicalHostParts, logicalDosParts) != 0) return error;
+    if (DosWalkHostDirectory(logical, listings, logicalHostParts, logicalDosParts) != 0) return error;
     hostParts = std::move(logicalHostParts);
     dosParts = std::move(logicalDosParts);
     return 0;
@@ -321,21 +309,28 @@ void DosPathsReset()
 
     // The working directory, written the DOS way; outside the root, the root
     // itself; too deep, the directory above it that fits.
-    DosWalkReachableDirectory(".", state.currentHostParts, state.currentDosParts);
+    OperationListings listings;
+    DosWalkReachableDirectory(".", listings, state.currentHostParts, state.currentDosParts);
 }
 
 void DosPathsSetRoot(const std::string& hostDirectory)
 {
     std::vector<char> real(PATH_MAX + 1);
     // The working directory is compared with it as getcwd writes it: resolved.
-    state.rootPath = realpath(hostDirectory.c_str(), real.data()) != nullptr ? real.data() : hostDirectory;
+    state.rootPath =
+        Files().realpath(hostDirectory.c_str(), real.data()) != nullptr ? real.data() : hostDirectory;
     while (!state.rootPath.empty() && state.rootPath.back() == '/') state.rootPath.pop_back();
     DosPathsReset();
 }
 
 std::string DosPathOf(const std::vector<std::string>& dosParts)
 {
-    return DosPathText(dosParts);
+    std::string path = "C:\\";
+    for (size_t i = 0; i < dosParts.size(); ++i) {
+        if (i > 0) path += '\\';
+        path += dosParts[i];
+    }
+    return path;
 }
 
 std::string DosCurrentHostDirectory()
@@ -360,7 +355,7 @@ int DosGetCurrentDirectory(char drive, std::string& path)
 {
     DosStart();
     if (drive != 0 && DosUpper(drive) != 'C') return DosErrorInvalidDrive;
-    path = DosPathText(state.currentDosParts);
+    path = DosPathOf(state.currentDosParts);
     return 0;
 }
 
@@ -374,15 +369,9 @@ int DosChangeDirectory(const std::string& path)
     // The whole path names a directory: walk its last component too.
     int error = ResolveDirectory(IsSeparator(path.back()) ? path : path + "\\", listings, resolved);
     if (error != 0) return error;
-    if (access(HostPath(resolved.hostParts).c_str(), R_OK | X_OK) != 0) return DosErrorAccessDenied;
-    if (DosPathText(resolved.dosParts).size() > MaxDirectoryLength) return DosErrorPathNotFound;
+    if (Files().access(HostPath(resolved.hostParts).c_str(), R_OK | X_OK) != 0) return DosErrorAccessDenied;
+    if (DosPathOf(resolved.dosParts).size() > MaxDirectoryLength) return DosErrorPathNotFound;
     state.currentHostParts = resolved.hostParts;
     state.currentDosParts = resolved.dosParts;
     return 0;
-}
-
-void DosSimulateNoWriteAccess(bool on)
-{
-    DosStart();
-    state.noWriteAccess = on;
 }

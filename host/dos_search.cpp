@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "dos_internal.h"
+#include "glyphmill/files/files.h"
 #include "glyphmill/host/dos.h"
 
 namespace {
@@ -115,11 +116,12 @@ int DosFindFirst(const std::string& pattern, uint8_t attributeMask, DosFindEntry
         int order = std::memcmp(a.key, b.key, sizeof a.key);
         return order != 0 ? order < 0 : a.host->shortName < b.host->shortName;
     });
-    int dirFd = open(HostPath(resolved.hostParts).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const FileCalls& files = Files();
+    int dirFd = files.open(HostPath(resolved.hostParts).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     state.results.reserve(state.results.size() + matches.size());
     for (const Match& match : matches)
         state.results.push_back({match.host->shortName, DosAttributesOf(*listing, *match.host, dirFd)});
-    if (dirFd >= 0) close(dirFd);
+    if (dirFd >= 0) files.close(dirFd);
     return DosFindNext(entry);
 }
 

@@ -44,8 +44,6 @@ constexpr int GothicBaseSize = 4;
 
 constexpr int BodyGlyphSize = 8;  // pixels a side at size 1
 
-constexpr GraphRect EmptyRect = {0, 0, -1, -1};
-
 // The whole state of the library, so that a reset is one assignment.
 struct GraphState {
     std::string userDrivers[MaxUserDrivers];
@@ -53,7 +51,7 @@ struct GraphState {
     bool initialised = false;
     bool windowOpen = false;
     uint8_t framebuffer[GraphWidth * GraphHeight] = {};
-    GraphRect changed = EmptyRect;  // the pixels written since the last take
+    GraphRect changed = GraphNoRect;  // the pixels written since the last take
     int drawColor = DefaultColor;
     int fillColor = DefaultColor;
     int textFont = GraphDefaultFont;
@@ -72,15 +70,7 @@ void SetDefaults()
 // Grows the changed rectangle to hold the given one (already on the screen).
 void MarkChanged(int left, int top, int right, int bottom)
 {
-    GraphRect& r = graph.changed;
-    if (r.right < r.left) {
-        r = {left, top, right, bottom};
-        return;
-    }
-    r.left = std::min(r.left, left);
-    r.top = std::min(r.top, top);
-    r.right = std::max(r.right, right);
-    r.bottom = std::max(r.bottom, bottom);
+    GraphRectAdd(graph.changed, {left, top, right, bottom});
 }
 
 // Every drawing operation starts here: without graphics the library ends the
@@ -482,17 +472,34 @@ const uint8_t* GraphFramebuffer()
     return graph.framebuffer;
 }
 
+bool GraphRectEmpty(const GraphRect& rect)
+{
+    return rect.right < rect.left || rect.bottom < rect.top;
+}
+
+void GraphRectAdd(GraphRect& into, const GraphRect& rect)
+{
+    if (GraphRectEmpty(rect)) return;
+    if (GraphRectEmpty(into)) {
+        into = rect;
+        return;
+    }
+    into.left = std::min(into.left, rect.left);
+    into.top = std::min(into.top, rect.top);
+    into.right = std::max(into.right, rect.right);
+    into.bottom = std::max(into.bottom, rect.bottom);
+}
+
 GraphRect GraphTakeChangedRect()
 {
     GraphRect changed = graph.changed;
-    graph.changed = EmptyRect;
+    graph.changed = GraphNoRect;
     return changed;
 }
 
 bool GraphTakeChanged()
 {
-    GraphRect changed = GraphTakeChangedRect();
-    return changed.right >= changed.left;
+    return !GraphRectEmpty(GraphTakeChangedRect());
 }
 
 void GraphReset()

@@ -127,9 +127,8 @@ void Take(const InputEvent& event)
 }
 
 // A release waits until a driver call has seen its press and a pass is over:
-// a loop may read the buttons more than once a pass (the editor reads any
-// button, then the left one alone), and each read of the pass must see the
-// click.
+// the call that saw it may be one that reads only the position (a motion
+// step's), and the loop reads the buttons only in its next pass.
 bool ReleaseMustWait(const InputEvent& event)
 {
     return input.releasesMayWait && event.kind == InputEventKind::Button && !event.pressed &&

@@ -75,10 +75,11 @@ void MouseDriverInterrupt(MouseDriverRegisters& regs)
     uint16_t function = regs.ax;
     // Reading the counters is the once-per-pass call of every loop, which lets
     // the backend tell it apart from the other calls.
-    BackendPoll(function == 0x0B ? BackendPollKind::MotionRead : BackendPollKind::MouseCall);
+    BackendPoll(function == MouseDriverMotionCounters ? BackendPollKind::MotionRead
+                                                      : BackendPollKind::MouseCall);
 
     switch (function) {
-    case 0x00:
+    case MouseDriverResetAndStatus:
         if (!BackendDisplayAvailable()) {
             // No pointing device at all: nobody answers the reset.
             regs.ax = 0;
@@ -89,26 +90,26 @@ void MouseDriverInterrupt(MouseDriverRegisters& regs)
         regs.ax = 0xFFFF;
         regs.bx = 3;
         return;
-    case 0x03:
+    case MouseDriverPositionAndButtons:
         regs.bx = static_cast<uint16_t>(driver.buttons);
         regs.cx = static_cast<uint16_t>(driver.x);
         regs.dx = static_cast<uint16_t>(driver.y);
         return;
-    case 0x07:
+    case MouseDriverHorizontalRange:
         SetRange(regs.cx, regs.dx, driver.left, driver.right);
         ClampPosition();
         return;
-    case 0x08:
+    case MouseDriverVerticalRange:
         SetRange(regs.cx, regs.dx, driver.top, driver.bottom);
         ClampPosition();
         return;
-    case 0x0B:
+    case MouseDriverMotionCounters:
         regs.cx = static_cast<uint16_t>(static_cast<int16_t>(driver.motionX));
         regs.dx = static_cast<uint16_t>(static_cast<int16_t>(driver.motionY));
         driver.motionX = 0;
         driver.motionY = 0;
         return;
-    case 0x0F:
+    case MouseDriverMickeyRatio:
         driver.mickeysX = static_cast<int16_t>(regs.cx);
         driver.mickeysY = static_cast<int16_t>(regs.dx);
         return;

@@ -17,8 +17,7 @@ const std::string FooterLayouts = " - Lit les fontes 8/2048,6/2048 et 192/64";
 
 }  // namespace
 
-std::string OverviewFooter = "Glyphmill pour SDL2" + FooterLayouts;
-const std::string OverviewWebBuildNote = "Glyphmill pour navigateur Web";
+std::string OverviewFooter = FooterLayouts;
 
 uint8_t CurrentChar = 0;
 
@@ -125,7 +124,7 @@ void OverviewReset()
 
 OverviewAction RunOverview()
 {
-    OverviewAction chosen = OverviewAction::Nouveau;
+    OverviewAction chosen = OverviewAction::New;
     bool leave = false;
     int action = ActionNothing;
     MouseIgnoreHeldButtons();

@@ -95,7 +95,7 @@ bool PlatformFindNext(PlatformFindEntry& entry)
     return true;
 }
 
-int PlatformOpenFile(const std::string& name, int& handle)
+int PlatformOpenFileForReadingAndWriting(const std::string& name, int& handle)
 {
     return DosOpen(name, DosAccess::ReadWrite, handle);
 }
@@ -120,7 +120,7 @@ int PlatformReadBlock(int handle, void* buffer, int count)
     int transferred = 0;
     int error = DosRead(handle, buffer, count, transferred);
     if (error != 0) return error;
-    return transferred < count ? DosErrorShortRead : 0;
+    return transferred < count ? IoErrorShortRead : 0;
 }
 
 int PlatformWriteBlock(int handle, const void* buffer, int count)
@@ -128,7 +128,7 @@ int PlatformWriteBlock(int handle, const void* buffer, int count)
     int transferred = 0;
     int error = DosWrite(handle, buffer, count, transferred);
     if (error != 0) return error;
-    return transferred < count ? DosErrorShortWrite : 0;
+    return transferred < count ? IoErrorShortWrite : 0;
 }
 
 int PlatformCloseFile(int handle)

@@ -5,9 +5,10 @@
 # the pointer moves: tests/web/web_bench.js), the CPU of the open dialog
 # and of a load in a directory of 30,000 entries, headless and in the window,
 # glyphmill-font converting the machine's console fonts against its bare
-# start (--version), a run a font, and the sessions a second of the
-# whole-program fuzzer with its reference model; a font sent to the
-# calculator's stand-in at 9600 bps by the link and by C-Kermit;
+# start (--version), a run a font, the sessions a second of the
+# whole-program fuzzer with its reference model and the inputs a second of
+# each font format fuzzer; a font sent to the calculator's stand-in at
+# 9600 bps by the link and by C-Kermit;
 # the growth of the DOS search and open with the size of a directory; and the
 # real window under Xvfb side by side with DOSBox at its prompt on the same
 # display, with the ratios.
@@ -54,7 +55,7 @@ cmake --build "$build" -j"$(nproc)" --target glyphmill glyphmill_bench glyphmill
   glyphmill-font glyphmill_noisy_relay glyphmill_link_tool >/dev/null
 glyphmill="${binary:-$PWD/$build/glyphmill}"
 fonttool="$PWD/$build/tools/glyphmill_fonttool"
-fontprogram="$PWD/$build/convert/glyphmill-font"
+fontprogram="$PWD/$build/glyphmill-font"
 xprobe="$PWD/$build/bench/glyphmill_xprobe"
 results="$PWD/$build/bench-results"
 mkdir -p "$results"
@@ -141,7 +142,7 @@ if ! $window_only; then
   coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$PWD/fuzz/coverage_ignorelist.txt"
   CC=clang CXX=clang++ cmake -S . -B "$fuzz_build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS="$coverage" \
     -DCMAKE_CXX_FLAGS="$coverage" >/dev/null
-  cmake --build "$fuzz_build" -j"$(nproc)" --target program_fuzz >/dev/null
+  cmake --build "$fuzz_build" -j"$(nproc)" --target glyphmill_fuzzers >/dev/null
   sessions() {
     local dir="$results/program-$1"
     rm -rf "$dir"
@@ -155,6 +156,26 @@ if ! $window_only; then
   }
   sessions_model=$(sessions with)
   sessions_plain=$(sessions without)
+
+  # The font format fuzzers (those of the fuzzer list, fuzz/CMakeLists.txt,
+  # that glyphmill_format_corpus makes seeds for), each on its own core at
+  # once, from the seeds for 15 s with the test's options: inputs a second
+  # (goal 10,000).
+  echo "Running the format fuzzers (15 s)..." >&2
+  rm -rf "$results/format-corpus" && mkdir -p "$results/format-logs"
+  "$fuzz_build/fuzz/glyphmill_format_corpus" "$results/format-corpus"
+  format_fuzzers=()
+  format_pids=()
+  while read -r -a fuzzer; do
+    name=${fuzzer[0]}
+    [ -d "$results/format-corpus/$name" ] || continue
+    format_fuzzers+=("$name")
+    "$fuzz_build/fuzz/${name}_fuzz" -max_total_time=15 "${fuzzer[@]:2}" -print_final_stats=1 \
+      "$results/format-corpus/$name" >"$results/format-logs/$name.log" 2>&1 &
+    format_pids+=($!)
+  done <"$fuzz_build/fuzz/fuzzers.txt"
+  for pid in "${format_pids[@]}"; do wait "$pid" || true; done
+  format_rate() { sed -n 's/^stat::average_exec_per_sec: *//p' "$results/format-logs/$1.log" | grep . || echo "?"; }
 fi
 web() { awk -v name="$1" '$1 == name { print $2; found = 1 } END { if (!found) print "?" }' "$results/web.txt"; }
 
@@ -396,6 +417,9 @@ if ! $window_only; then
   row "ratio convert / --version (at most 2)" "$(ratio "$convert_ms" "$version_ms")"
   row "whole-program fuzzer with its model, one core" "$sessions_model runs/s"
   row "  the same without the model" "$sessions_plain runs/s"
+  for name in "${format_fuzzers[@]}"; do
+    row "${name}_fuzz, one core (goal 10,000)" "$(format_rate "$name") runs/s"
+  done
   row "a font (2066 bytes) sent at 9600 bps, block check 3" "$link_ms_3 ms"
   row "  the same, block check 1" "$link_ms_1 ms"
   row "  C-Kermit sending it on the same cable (check 1)" "$ckermit_ms ms"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The README's two commands on a newcomer's machine: a bare Debian 12
+# scripts/run.sh and scripts/test.sh on a newcomer's machine: a bare Debian 12
 # (bookworm) root made with mmdebstrap, holding only apt, git and
 # ca-certificates, and a clone of this checkout's HEAD in it. In that root, as
 # root:

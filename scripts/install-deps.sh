@@ -19,14 +19,17 @@ run_packages=(
 # Testing: the libraries of the tests, tools and converter, the fuzzers'
 # compiler, the X server of the window tests and the X client that measures
 # the window, the linters, the desktop's own tools for the install test (entry,
-# type and AppStream checks, type database, gio), the web build, the package
-# checker of scripts/package.sh, and the other programs' Kermit and XModem
-# that the calculator link is tested against, with socat's pseudo-terminals.
+# type and AppStream checks, type database, gio), the fonts and font tools
+# the converter is checked with (otf2bdf for its outlines), the web build,
+# the package checker of scripts/package.sh, and the other programs' Kermit
+# and XModem that the calculator link is tested against, with socat's
+# pseudo-terminals.
 test_packages=(
   libpng-dev libgtest-dev libbenchmark-dev libfreetype-dev zlib1g-dev
   clang libclang-rt-dev clang-format shellcheck
   xvfb xdotool imagemagick x11-utils libx11-dev openbox x11-xkb-utils weston
   desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin xfonts-utils xfonts-base fonts-dejavu-core
+  otf2bdf
   appstream
   emscripten chromium
   lintian

@@ -16,9 +16,9 @@ cppflags=$(dpkg-buildflags --get CPPFLAGS)
 cflags="$cppflags $(dpkg-buildflags --get CFLAGS) -DNDEBUG"
 cxxflags="$cppflags $(dpkg-buildflags --get CXXFLAGS) -DNDEBUG"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
-# The tests stay configured (the icons are drawn by a test tool), but only
-# what the package holds is built; the install then builds nothing more.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+# Only what the package holds is built; the install then builds nothing
+# more.
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DBUILD_TESTING=OFF \
   -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
   -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target glyphmill glyphmill-font glyphmill_icons

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Draws the README's pictures again from the real screens (headless, on a
-# sample directory): docs/overview.png, docs/editor.png, docs/open-dialog.png
-# and docs/save-dialog.png. The test suite fails when they are out of date.
+# Draws the pictures of the screens again from the real screens (headless,
+# on a sample directory): docs/overview.png, docs/editor.png,
+# docs/open-dialog.png and docs/save-dialog.png. The test suite fails when
+# they are out of date.
 #   scripts/screenshots.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

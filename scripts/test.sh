@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Builds Glyphmill and runs every test, and fails when any of them fails:
 #   1. the plain build and its test suite (unit and screen tests, the
-#      end-to-end test of the real program in an X window, the README's
-#      pictures, the install layout, the set-up script against stand-ins,
-#      the shell lint and the format check);
+#      end-to-end test of the real program in an X window, the pictures in
+#      docs/ against what the program draws now, the install layout, the
+#      set-up script against stand-ins, the shell lint and the format check);
 #   2. the web page (scripts/web.sh) in a real browser: headless chromium
 #      driven by playwright-core (tests/web), its canvas against the headless
 #      framebuffer of the plain build;
 #   3. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
 #      and with assert() live;
-#   4. the fuzzers, built with clang, on freshly generated seed corpora: the
-#      font loader, DOS path resolution and the whole program under random
-#      input, compared with its reference model at every poll, for a minute
-#      each, the font format readers (each against a second reader) and the
-#      calculator link's Kermit packets for 30 s each, one a core. The fault drill (fuzz/drill.sh) is run by hand.
+#   4. the fuzzers, built with clang, on freshly generated seed corpora, one
+#      a core, each for the time fuzz/CMakeLists.txt gives it: the font
+#      loader, DOS path resolution and the whole program under random input,
+#      compared with its reference model at every poll, the font format
+#      readers, each against a second reader, and the calculator link's
+#      Kermit packets. The fault drill (fuzz/drill.sh) is run by hand.
 # Benchmarks are not run here: scripts/bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,7 +44,7 @@ step "The web page in a real browser"
 scripts/web.sh
 (cd tests/web && npm ci --no-audit --no-fund)
 node tests/web/web_test.js build-web/glyphmill.html build/tests/web/glyphmill_web_frames \
-  build/tools/glyphmill_fonttool build/convert/glyphmill-font | tee build-web/web_test.log
+  build/tools/glyphmill_fonttool build/glyphmill-font | tee build-web/web_test.log
 web_passed=$(sed -n 's/^\([0-9]*\) passed, 0 failed$/\1/p' build-web/web_test.log)
 passed=$((passed + ${web_passed:-0}))
 
@@ -60,8 +61,12 @@ coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$PWD/fuzz/cov
 CC=clang CXX=clang++ cmake -S . -B "$fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHMILL_SANITIZE=ON \
   -DCMAKE_C_FLAGS="$coverage" -DCMAKE_CXX_FLAGS="$coverage" >/dev/null
 cmake --build "$fuzz" -j"$jobs" --target glyphmill_fuzzers glyphmill_fonttool
+# The fuzzers, one line each: name, seconds, libFuzzer options
+# (glyphmill_fuzzer in fuzz/CMakeLists.txt).
+mapfile -t fuzzers <"$fuzz/fuzz/fuzzers.txt"
 rm -rf "$fuzz/corpus" "$fuzz/artifacts" "$fuzz/logs"
-mkdir -p "$fuzz/corpus/load_font" "$fuzz/corpus/dos_path" "$fuzz/corpus/program" "$fuzz/artifacts" "$fuzz/logs"
+mkdir -p "$fuzz/artifacts" "$fuzz/logs"
+for line in "${fuzzers[@]}"; do mkdir -p "$fuzz/corpus/${line%% *}"; done
 "$fuzz/tools/glyphmill_fonttool" corpus "$fuzz/corpus/load_font"
 "$fuzz/tools/glyphmill_fonttool" path-corpus "$fuzz/corpus/dos_path"
 "$fuzz/fuzz/program_fuzz" --write-seeds "$PWD/$fuzz/corpus/program" >"$fuzz/logs/program-seeds.log" 2>&1
@@ -135,22 +140,14 @@ fuzz_wait() {
   names=()
 }
 
-# The font loader, DOS paths and the whole program for a minute each (the
-# whole program's inputs under 512 bytes, a couple of hundred user actions, so
-# that a run stays short; its reference model is always on); the font format
-# readers, in memory, for 30 s each.
-# One target a core: when every core has one, the next starts once those
-# running are done.
+# Every fuzzer of the list, in its order, for its time. One target a core:
+# when every core has one, the next starts once those running are done.
 "$fuzz/fuzz/glyphmill_format_corpus" "$fuzz/corpus"
 fuzz_started=$SECONDS
-fuzz_start load_font 60
-fuzz_start dos_path 60
-if [ "${#pids[@]}" -ge "$jobs" ]; then fuzz_wait; fi
-fuzz_start program 60 -max_len=512
-mkdir -p "$fuzz/corpus/kermit_packet"
-for name in hp48_binary hp48_text psf bdf hex placement png_sheet font_input options kermit_packet; do
+for line in "${fuzzers[@]}"; do
+  read -r -a fuzzer <<<"$line"
   if [ "${#pids[@]}" -ge "$jobs" ]; then fuzz_wait; fi
-  fuzz_start "$name" 30 -max_len=8192
+  fuzz_start "${fuzzer[@]}"
 done
 fuzz_wait
 [ "$failed" -eq 0 ] || exit 1

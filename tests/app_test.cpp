@@ -17,7 +17,7 @@
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/platform/platform.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/ui/screen_kit.h"
 
 namespace {

@@ -16,7 +16,8 @@ TEST(Build, AssertionsAreLiveWhenAsked)
 #endif
     EXPECT_DEATH(assert(false && "a live assertion"), "a live assertion");
 #else
-    SUCCEED() << "assertions follow the build type";
+    GTEST_SKIP()
+        << "this build did not ask for live assertions (GLYPHMILL_ASSERTIONS): they follow the build type";
 #endif
 }
 

@@ -20,7 +20,8 @@
 
 #include "convert_run.h"
 #include "glyphmill/harness/harness.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
+#include "glyphmill/readers/pcf.h"
 #include "glyphmill/tools/image.h"
 
 namespace {
@@ -61,9 +62,7 @@ uint32_t Hp48CodePoint(int code)
 
 // A font as a set of pixels per glyph key (a code point or a glyph number):
 // (x, y) in the font's cell, y down from its top line.
-struct Pixels {
-    std::map<uint32_t, std::vector<std::pair<int, int>>> glyphs;
-};
+using Pixels = ReferencePixels;
 
 // PSF1 as its documentation describes it: 4 header bytes, 256 or 512 glyphs
 // of one byte a row (top bit leftmost), then optionally for each glyph
@@ -96,107 +95,6 @@ Pixels DecodePsf1Here(const std::string& bytes, bool byCharacter)
         if (!byCharacter) pixels.glyphs[g] = set;
         for (uint32_t c : characters[g]) pixels.glyphs.emplace(c, set);  // the first glyph wins
     }
-    return pixels;
-}
-
-// PCF, X's compiled font format: a table of contents, then tables each
-// starting with its format word (little-endian); the format says the byte
-// and bit order and the row padding of what follows.
-Pixels DecodePcfHere(const std::string& bytes)
-{
-    auto u8 = [&](size_t i) { return static_cast<uint8_t>(bytes.at(i)); };
-    auto le32 = [&](size_t i) {
-        return u8(i) | (u8(i + 1) << 8) | (u8(i + 2) << 16) | (uint32_t(u8(i + 3)) << 24);
-    };
-    struct Table {
-        uint32_t format = 0, offset = 0;
-    };
-    std::map<uint32_t, Table> tables;
-    uint32_t count = le32(4);
-    for (uint32_t i = 0; i < count; ++i)
-        tables[le32(8 + 16 * i)] = {le32(8 + 16 * i + 4), le32(8 + 16 * i + 12)};
-    auto reader = [&](uint32_t type, size_t& at, bool& bigEndian) {
-        const Table& table = tables.at(type);
-        uint32_t format = le32(table.offset);
-        bigEndian = (format & 4) != 0;
-        at = table.offset + 4;
-        return format;
-    };
-    auto i32 = [&](size_t& at, bool big) {
-        uint32_t v = big ? (u8(at) << 24) | (u8(at + 1) << 16) | (u8(at + 2) << 8) | u8(at + 3) : le32(at);
-        at += 4;
-        return static_cast<int32_t>(v);
-    };
-    auto i16 = [&](size_t& at, bool big) {
-        uint16_t v = big ? static_cast<uint16_t>((u8(at) << 8) | u8(at + 1))
-                         : static_cast<uint16_t>(u8(at) | (u8(at + 1) << 8));
-        at += 2;
-        return static_cast<int16_t>(v);
-    };
-    constexpr uint32_t Accelerators = 2, Metrics = 4, Bitmaps = 8, Encodings = 32, BdfAccelerators = 256;
-    size_t at;
-    bool big;
-    // The font's ascent: the accelerators' first word after 8 flag bytes.
-    reader(tables.count(BdfAccelerators) ? BdfAccelerators : Accelerators, at, big);
-    at += 8;
-    int fontAscent = i32(at, big);
-
-    struct Metric {
-        int left, right, width, ascent, descent;
-    };
-    std::vector<Metric> metrics;
-    uint32_t format = reader(Metrics, at, big);
-    if (format & 0x100) {  // compressed: one byte each, offset by 80h
-        int n = i16(at, big);
-        for (int g = 0; g < n; ++g, at += 5)
-            metrics.push_back(
-                {u8(at) - 0x80, u8(at + 1) - 0x80, u8(at + 2) - 0x80, u8(at + 3) - 0x80, u8(at + 4) - 0x80});
-    } else {
-        int n = i32(at, big);
-        for (int g = 0; g < n; ++g) {
-            Metric m;
-            m.left = i16(at, big), m.right = i16(at, big), m.width = i16(at, big);
-            m.ascent = i16(at, big), m.descent = i16(at, big);
-            i16(at, big);  // attributes
-            metrics.push_back(m);
-        }
-    }
-
-    format = reader(Bitmaps, at, big);
-    int pad = 1 << (format & 3);
-    bool bitsMsbFirst = (format & 8) != 0;
-    int scanUnit = 1 << ((format >> 4) & 3);
-    int glyphs = i32(at, big);
-    std::vector<int32_t> offsets;
-    for (int g = 0; g < glyphs; ++g) offsets.push_back(i32(at, big));
-    at += 16;  // the four sizes of the bitmap data
-    size_t data = at;
-
-    Pixels pixels;
-    reader(Encodings, at, big);
-    int min2 = i16(at, big), max2 = i16(at, big), min1 = i16(at, big), max1 = i16(at, big);
-    i16(at, big);  // default character
-    for (int b1 = min1; b1 <= max1; ++b1)
-        for (int b2 = min2; b2 <= max2; ++b2) {
-            uint16_t g = static_cast<uint16_t>(i16(at, big));
-            if (g == 0xFFFF) continue;
-            const Metric& m = metrics.at(g);
-            int width = m.right - m.left, height = m.ascent + m.descent;
-            int rowBytes = (width + 8 * pad - 1) / (8 * pad) * pad;
-            std::vector<std::pair<int, int>> set;
-            for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) {
-                    size_t byte = x / 8;
-                    // Bytes are swapped within scan units when the byte
-                    // order differs from the bit order.
-                    if (big != bitsMsbFirst)
-                        byte = byte / scanUnit * scanUnit + (scanUnit - 1 - byte % scanUnit);
-                    uint8_t b = u8(data + offsets.at(g) + static_cast<size_t>(y) * rowBytes + byte);
-                    bool on = bitsMsbFirst ? (b & (0x80 >> (x % 8))) : (b & (1 << (x % 8)));
-                    if (on) set.push_back({x + m.left, y + fontAscent - m.ascent});
-                }
-            pixels.glyphs[static_cast<uint32_t>(b1 * 256 + b2)] = set;
-        }
     return pixels;
 }
 
@@ -336,7 +234,8 @@ TEST_F(CommandTest, XorgPcfFontsGlyphByGlyph)
         if (!Exists(path)) GTEST_SKIP() << "xfonts-base is not installed";
         RunResult run = Font({"convert", path, "out.fnt"});
         ASSERT_EQ(run.status, 0) << run.err;
-        Pixels pixels = DecodePcfHere(Gunzipped(path));
+        Pixels pixels;
+        ASSERT_TRUE(ReadReferencePcf(Gunzipped(path), pixels));
         int left, top;
         BestWindow(pixels, Hp48CodePoint, left, top);
         int missing, cut, outside;
@@ -397,13 +296,16 @@ TEST_F(CommandTest, BdfCompiledByBdftopcfReadsBackIdentically)
         // And the PCF holds the glyphs where this file's own reader finds them.
         if (std::string(charset) == "hp48") {
             int missing, cut;
-            ExpectFont("in.fnt", DecodePcfHere(ReadFileBytes("font.pcf")), Hp48CodePoint, missing, cut);
+            Pixels pixels;
+            ASSERT_TRUE(ReadReferencePcf(ReadFileBytes("font.pcf"), pixels));
+            ExpectFont("in.fnt", pixels, Hp48CodePoint, missing, cut);
             EXPECT_EQ(missing, 0);
         }
     }
 }
 
-// Every format the program writes reads back into the same .fnt.
+// Every format the program writes, named by --to or by each ending of OUT
+// that picks it, reads back into the same .fnt.
 TEST_F(CommandTest, RoundTripsThroughEveryFormat)
 {
     std::string original = EncodeFontFile(FontLayout::Wide8, PatternFont(FontLayout::Wide8, 4));
@@ -411,9 +313,12 @@ TEST_F(CommandTest, RoundTripsThroughEveryFormat)
     const std::vector<std::string> outputs[] = {
         {"out.fnt"},
         {"out.txt"},
+        {"OUT.HP"},
+        {"out.Hp48"},
         {"out.bdf"},
         {"out.psf"},
         {"out.png"},
+        {"out.hex"},
         {"out.png", "--scale", "5"},
         {"out.x", "--to", "hp48-text"},
         {"out.fnt", "--charset", "cp437"},
@@ -552,7 +457,9 @@ TEST_F(CommandTest, UsageErrors)
         {{"convert", "in.fnt", "OUT.fnt", "--charset", "ebcdic"},
          "unknown character set ebcdic (hp48, raw, latin1, cp437 or cp850)"},
         {{"convert", "in.fnt", "OUT.fnt", "--from-charset=ebcdic"},
-         "unknown character set ebcdic for --from-charset (cp437, cp850, latin1, hp48 or raw)"},
+         "unknown character set ebcdic for --from-charset (cp437, cp850, latin1, hp48, raw, or an 8-bit set "
+         "that "
+         "iconv knows)"},
         {{"convert", "in.fnt", "OUT.fnt", "--to"}, "--to needs a value"},
         {{"convert", "in.fnt", "OUT.fnt", "--to="}, "--to needs a value"},
         {{"render", "in.fnt", "abc", "OUT.png", "--lcd=yes"}, "--lcd takes no value"},
@@ -770,7 +677,8 @@ TEST_F(CommandTest, BdfAndItsPcfGiveOneFont)
             first = ReadFileBytes("out.fnt");
             firstErr = err;
             // And the glyphs are where this file's own PCF reader puts them.
-            Pixels pixels = DecodePcfHere(ReadFileBytes("pair.pcf"));
+            Pixels pixels;
+            ASSERT_TRUE(ReadReferencePcf(ReadFileBytes("pair.pcf"), pixels));
             int left, top, missing, cut, outside;
             BestWindow(pixels, Hp48CodePoint, left, top);
             EXPECT_EQ(left, -1);
@@ -1043,6 +951,16 @@ TEST_F(CommandTest, HelpAndManualListTheSameOptions)
         EXPECT_TRUE(inManual.count(option)) << option << " is not in the manual";
     for (const std::string& option : inManual)
         EXPECT_TRUE(inHelp.count(option)) << option << " is not in --help";
+}
+
+// The manual formats without a warning: a text line that starts with a dot
+// (".fnt file ...") would be taken for a request and vanish.
+TEST_F(CommandTest, ManualFormatsWithoutWarnings)
+{
+    if (std::system("command -v groff >/dev/null") != 0) GTEST_SKIP() << "groff is not installed";
+    std::string command = "groff -man -ww -z '" + std::string(GLYPHMILL_FONT_MANUAL) + "' 2>groff.err";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadFileBytes("groff.err"), "");
 }
 
 // render: a character the font lacks is an empty cell and one warning; a

@@ -18,8 +18,8 @@
 #include "glyphmill/formats/psf.h"
 #include "glyphmill/formats/sheet.h"
 #include "glyphmill/formats/text_layout.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/text/utf8.h"
-#include "glyphmill/tools/fontfile.h"
 
 namespace {
 
@@ -192,21 +192,19 @@ TEST_F(FormatsTest, NarrowLayoutsCountTheGlyphsThatLoseColumns7And8)
 }
 
 // Each foreign format written and read back gives the same font under every
-// character set: a table of (format, charset).
+// character set (code page 850's characters held twice and the calculator's
+// x with a macron included): a table of (format, charset).
 TEST_F(FormatsTest, OtherFormatsRoundTrip)
 {
     FontGlyphs font = FromPixels(PatternFont(FontLayout::Wide8, 3));
-    for (Charset charset : {Charset::Hp48, Charset::Raw, Charset::Latin1, Charset::Cp437}) {
-        int32_t unicode[256], encoding[256];
-        for (int code = 0; code < 256; ++code) {
-            unicode[code] = CharsetUnicode(charset, code);
-            encoding[code] = charset == Charset::Raw ? code : unicode[code];
-        }
+    for (Charset charset : {Charset::Hp48, Charset::Raw, Charset::Latin1, Charset::Cp437, Charset::Cp850}) {
+        int32_t encoding[256];
+        CharsetSingleKeys(charset, encoding);
         SCOPED_TRACE(static_cast<int>(charset));
 
         SourceFont source;
         FormatError error;
-        std::string psf = EncodePsf2(font, unicode);
+        std::string psf = EncodePsf2(font, charset);
         ASSERT_TRUE(DecodePsf(Bytes(psf), psf.size(), source, error)) << error.message;
         EXPECT_EQ(source.hasUnicode, charset != Charset::Raw);
         FontGlyphs back{};
@@ -215,13 +213,15 @@ TEST_F(FormatsTest, OtherFormatsRoundTrip)
         EXPECT_EQ(placed.window.glyphsCut, 0);
         EXPECT_EQ(Differences(font, back), "") << "PSF2";
 
+        // The BDF's registry says what its numbers are: through the input path.
         std::string bdf = EncodeBdf(font, encoding, charset != Charset::Raw, "Round trip");
-        ASSERT_TRUE(DecodeBdf(Bytes(bdf), bdf.size(), source, error)) << error.message;
-        EXPECT_EQ(source.hasUnicode, charset != Charset::Raw);
-        back = {};
-        placed = Place(source, charset, back);
-        EXPECT_EQ(placed.choice.missing, 0);
-        EXPECT_EQ(Differences(font, back), "") << "BDF";
+        ReadOptions options;
+        options.charset = charset;
+        InputFont input;
+        ASSERT_TRUE(ReadFontBytes(Vector(bdf), options, input, error)) << error.message;
+        EXPECT_EQ(input.choice.used, charset);
+        EXPECT_EQ(input.choice.missing, 0);
+        EXPECT_EQ(Differences(font, input.glyphs), "") << "BDF";
 
         std::string hex = EncodeHex(font, encoding);
         ASSERT_TRUE(DecodeHex(Bytes(hex), hex.size(), source, error)) << error.message;
@@ -591,7 +591,7 @@ TEST_F(FormatsTest, BadInputsOfEveryReader)
     std::string fnt = EncodeFontFile(FontLayout::Wide8, PatternFont(FontLayout::Wide8, 1));
     int cut;
     std::string text = EncodeHp48Text(FromPixels(PatternFont(FontLayout::Wide8, 1)), Hp48Layout::Wide8, cut);
-    std::string psf2 = EncodePsf2(FontGlyphs{}, Hp48Unicode);
+    std::string psf2 = EncodePsf2(FontGlyphs{}, Charset::Hp48);
     std::string psf1 = std::string("\x36\x04\x00\x08", 4) + std::string(2048, '\0');
     std::string huge = psf2;
     huge[16] = '\xFF', huge[17] = '\xFF', huge[18] = '\xFF', huge[19] = '\x7F';  // 2^31 glyphs
@@ -673,7 +673,7 @@ TEST_F(FormatsTest, FormatByContent)
         {"HP48 binary object", EncodeHp48Binary(font, Hp48Layout::Narrow6, cut)},
         {"HP48 binary object", revision},
         {"HP48 text transfer form", EncodeHp48Text(font, Hp48Layout::Sheet192, cut)},
-        {"PSF2", EncodePsf2(font, Hp48Unicode)},
+        {"PSF2", EncodePsf2(font, Charset::Hp48)},
         {"BDF 2.1", EncodeBdf(font, Hp48Unicode, true, "x")},
         {"PNG font sheet", png},
     };

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 
 struct RunResult {
     int status = -1;

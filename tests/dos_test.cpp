@@ -7,12 +7,14 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "glyphmill/harness/harness.h"
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
+#include "glyphmill/test_files/test_files.h"
 
 namespace {
 
@@ -314,7 +317,7 @@ TEST(DosAttributes, FromTheHostEntry)
     }
     EXPECT_EQ(all.size(), 2u + 7u);
 
-    DosSimulateNoWriteAccess(true);
+    TestFilesRefuseWriting(true);
     for (const DosFindEntry& entry : Find("*.*", 0x3F)) {
         if (entry.name == "FILE.FNT") {
             EXPECT_EQ(entry.attributes, 0x21);
@@ -522,7 +525,7 @@ TEST(DosFiles, OpenAskingForWriteAccess)
     EXPECT_EQ(DosOpen("DIR", DosAccess::Read, handle), 5);
     EXPECT_EQ(DosOpen("DIR", DosAccess::ReadWrite, handle), 5);
 
-    DosSimulateNoWriteAccess(true);
+    TestFilesRefuseWriting(true);
     EXPECT_EQ(DosOpen("A.FNT", DosAccess::ReadWrite, handle), 5);
     EXPECT_EQ(DosOpen("A.FNT", DosAccess::Write, handle), 5);
     EXPECT_EQ(DosCreate("A.FNT", handle), 5);
@@ -530,8 +533,8 @@ TEST(DosFiles, OpenAskingForWriteAccess)
     EXPECT_EQ(DosCreateBeside("A.FNT", handle), 5);
     ASSERT_EQ(DosOpen("A.FNT", DosAccess::Read, handle), 0) << "reading stays allowed";
     EXPECT_EQ(DosClose(handle), 0);
-    DosReset();
-    ASSERT_EQ(DosOpen("A.FNT", DosAccess::ReadWrite, handle), 0) << "DosReset ends the simulation";
+    TestFilesRefuseWriting(false);
+    ASSERT_EQ(DosOpen("A.FNT", DosAccess::ReadWrite, handle), 0) << "the refusal was the host's alone";
     EXPECT_EQ(DosClose(handle), 0);
 }
 
@@ -561,7 +564,7 @@ TEST(DosFiles, FullDiskMakesWritesShort)
     MakeTempDirectory();
     int handle = 0;
     ASSERT_EQ(DosCreate("DATA", handle), 0);
-    DosSimulateDiskFull(6);
+    TestFilesSetDiskRoom(6);
     int count = 0;
     EXPECT_EQ(DosWrite(handle, "0123", 4, count), 0);
     EXPECT_EQ(count, 4);
@@ -569,7 +572,7 @@ TEST(DosFiles, FullDiskMakesWritesShort)
     EXPECT_EQ(count, 2);
     EXPECT_EQ(DosWrite(handle, "89", 2, count), 0);
     EXPECT_EQ(count, 0);
-    DosSimulateDiskFull(-1);
+    TestFilesSetDiskRoom(-1);
     EXPECT_EQ(DosWrite(handle, "89", 2, count), 0);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(DosClose(handle), 0);
@@ -637,14 +640,20 @@ TEST(DosFiles, CreateBesideReplacesOnlyWhenClosed)
     EXPECT_EQ(ShortNamesHere(), (std::vector<std::string>{"A.FNT", "FRESH.FNT"})) << "DosReset removes it";
 }
 
+// The processes that a test has started and not yet stopped.
+std::vector<pid_t> runningProcesses;
+
 // Starts a process that waits until it is killed, having opened and locked
-// the file given, if any, first.
+// the file given, if any, first. It ends with the test program too, and the
+// test's fixture stops it whatever way the test ends.
 pid_t StartRunningProcess(const std::string& lockedFile = "")
 {
     int ready[2];
     EXPECT_EQ(pipe(ready), 0);
+    pid_t parent = getpid();
     pid_t pid = fork();
     if (pid == 0) {
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
         close(ready[0]);
         if (!lockedFile.empty()) {
             int fd = open(lockedFile.c_str(), O_RDWR);
@@ -657,6 +666,7 @@ pid_t StartRunningProcess(const std::string& lockedFile = "")
         if (write(ready[1], &byte, 1) != 1) _exit(1);
         for (;;) pause();
     }
+    if (pid > 0) runningProcesses.push_back(pid);
     close(ready[1]);
     char byte = 0;
     EXPECT_EQ(read(ready[0], &byte, 1), 1) << "the process did not start";
@@ -666,9 +676,22 @@ pid_t StartRunningProcess(const std::string& lockedFile = "")
 
 void Stop(pid_t process)
 {
+    auto it = std::find(runningProcesses.begin(), runningProcesses.end(), process);
+    if (it == runningProcesses.end()) return;
+    runningProcesses.erase(it);
     kill(process, SIGKILL);
     waitpid(process, nullptr, 0);
 }
+
+// Tests that start processes: every one is stopped at the end, even when an
+// assertion ends the test half-way.
+class DosFilesWithProcesses : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        while (!runningProcesses.empty()) Stop(runningProcesses.back());
+    }
+};
 
 // The id of a process that has just ended.
 pid_t EndedProcessId()
@@ -687,7 +710,7 @@ std::vector<std::string> HostNamesIn(const std::string& directory)
     return names;
 }
 
-TEST(DosFiles, TheNextSaveRemovesTheTemporaryFilesOfEndedSaves)
+TEST_F(DosFilesWithProcesses, TheNextSaveRemovesTheTemporaryFilesOfEndedSaves)
 {
     MakeTempDirectory();
     MakeDir("other");
@@ -849,13 +872,14 @@ TEST(DosFiles, WrittenInPlaceWhereTheDirectoryMayNotBeWritten)
         DosDiscard(handle);
         ExpectLockedDirectoryHolds("new");
 
-        // A full disk in the middle of the write, as a failed save meets it.
-        DosSimulateDiskFull(1);
+        // A full disk in the middle of the write, as a failed save meets it:
+        // the three bytes the file has, then one more.
+        TestFilesSetDiskRoom(1);
         ASSERT_EQ(DosCreateBeside("LOCKED\\A.FNT", handle), 0);
-        ASSERT_EQ(DosWrite(handle, "xyz", 3, count), 0);
-        EXPECT_EQ(count, 1);
+        ASSERT_EQ(DosWrite(handle, "longer than the file", 20, count), 0);
+        EXPECT_EQ(count, 4);
         DosDiscard(handle);
-        DosSimulateDiskFull(-1);
+        TestFilesSetDiskRoom(-1);
         ExpectLockedDirectoryHolds("new");
 
         // Left open: DosReset puts the earlier contents back too.
@@ -871,6 +895,50 @@ TEST(DosFiles, WrittenInPlaceWhereTheDirectoryMayNotBeWritten)
         ExpectLockedDirectoryHolds("new");
         ASSERT_EQ(chmod("locked", 0777), 0);
     });
+}
+
+// A host whose files are kept elsewhere brings them up to date once in each
+// operation that reads a directory, however many it reads, and never in one
+// that reads none.
+TEST(DosFiles, EachOperationThatReadsDirectoriesRefreshesTheFilesOnce)
+{
+    MakeTempDirectory();
+    MakeDir("SUB");
+    MakeDir("SUB/DEEP");
+    WriteFileBytes("SUB/DEEP/a.fnt", "font");
+    int handle = 0, count = 0;
+    char buffer[4];
+    DosFindEntry entry;
+    struct Case {
+        const char* what;
+        std::function<void()> operation;
+        int refreshes;
+    };
+    const Case cases[] = {
+        {"a search three directories down", [&] { DosFindFirst("SUB\\DEEP\\..\\DEEP\\*.*", 0x3F, entry); },
+         1},
+        {"the next entry", [&] { DosFindNext(entry); }, 0},
+        {"an open", [&] { DosOpen("SUB\\DEEP\\A.FNT", DosAccess::Read, handle); }, 1},
+        {"a read", [&] { DosRead(handle, buffer, 4, count); }, 0},
+        {"a close", [&] { DosClose(handle); }, 0},
+        {"a change of directory", [&] { DosChangeDirectory("SUB\\DEEP"); }, 1},
+        {"the current directory", [&] { DosHere(); }, 0},
+        {"a save",
+         [&] {
+             DosCreateBeside("A.FNT", handle);
+             DosWrite(handle, "new", 3, count);
+             DosClose(handle);
+         },
+         1},
+        {"a fresh start, the working directory walked", [] { DosReset(); }, 1},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        TestFilesTakeCalls();
+        row.operation();
+        EXPECT_EQ(TestFilesTakeCalls().refreshes, row.refreshes);
+    }
+    EXPECT_EQ(ReadFileBytes("SUB/DEEP/a.fnt"), "new");
 }
 
 TEST(DosFiles, CreateBesideFailures)

@@ -16,6 +16,7 @@
 #include "glyphmill/harness/harness.h"
 #include "glyphmill/host/dos.h"
 #include "glyphmill/platform/platform.h"
+#include "glyphmill/test_files/test_files.h"
 
 namespace {
 
@@ -303,7 +304,7 @@ TEST_F(FontUntouchedTest, FilesThatCannotBeOpened)
         ExpectUntouched();
     }
     // The open asks for write access as well: a read-only file is not opened.
-    DosSimulateNoWriteAccess(true);
+    TestFilesRefuseWriting(true);
     EXPECT_EQ(LoadFontFile("A.FNT"), LoadResult::CannotOpen);
     ExpectUntouched();
 }
@@ -568,8 +569,8 @@ TEST_F(FontTest, FailedSaveKeepsTheEarlierFile)
         ModifiedFlags[3] = 1;
         std::string name = FontFileName;
         WriteFileBytes("A.fnt", earlier);
-        DosSimulateDiskFull(row.diskRoom);
-        DosSimulateNoWriteAccess(row.noWriteAccess);
+        TestFilesSetDiskRoom(row.diskRoom);
+        TestFilesRefuseWriting(row.noWriteAccess);
         EXPECT_EQ(SaveFontFile(row.name), SaveResult::Failed);
         DosReset();
         EXPECT_EQ(ReadFileBytes("A.fnt"), earlier);
@@ -582,7 +583,7 @@ TEST_F(FontTest, FailedSaveKeepsTheEarlierFile)
 
 TEST_F(FontTest, SaveWithExactlyEnoughRoom)
 {
-    DosSimulateDiskFull(2066);
+    TestFilesSetDiskRoom(2066);
     EXPECT_EQ(SaveFontFile("A"), SaveResult::Saved);
     EXPECT_EQ(ReadFileBytes("A.fnt").size(), 2066u);
 }
@@ -604,8 +605,9 @@ TEST_F(FontTest, SaveIntoADirectoryWithoutWritePermission)
         EXPECT_EQ(ReadFileBytes("locked/B.fnt"), "earlier");
         EXPECT_EQ(SaveFontFile("LOCKED\\C"), SaveResult::Failed) << "a new file";
 
-        DosSimulateDiskFull(1000);
+        TestFilesSetDiskRoom(1000);
         EXPECT_EQ(SaveFontFile("LOCKED\\A"), SaveResult::Failed);
+        TestFilesSetDiskRoom(-1);
         DosReset();
         EXPECT_EQ(ReadFileBytes("locked/A.fnt"), "earlier") << "the earlier contents are put back";
 
@@ -646,9 +648,9 @@ TEST_F(FontTest, ASaveIsOneWriteOfTheWholeFileFlushedBeforeClose)
         } cases[] = {{"beside and renamed", "B", "B.fnt"}, {"in place", "LOCKED\\A", "locked/A.fnt"}};
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
-            DosTakeFileCalls();
+            TestFilesTakeCalls();
             ASSERT_EQ(SaveFontFile(c.name), SaveResult::Saved);
-            DosFileCalls calls = DosTakeFileCalls();
+            TestFileCalls calls = TestFilesTakeCalls();
             EXPECT_EQ(calls.writes, 1);
             EXPECT_EQ(calls.bytesWritten, 2066);
             EXPECT_GE(calls.flushes, 1);

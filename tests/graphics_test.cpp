@@ -209,6 +209,37 @@ TEST_F(Graphics, ChangedReportsOnlyRealChanges)
     EXPECT_TRUE(GraphTakeChanged());
 }
 
+// The one union of rectangles that the framebuffer and the backends keep
+// their changed parts with: an empty side (either way round) adds nothing.
+struct RectAddCase {
+    const char* what;
+    GraphRect into, added, sum;
+};
+constexpr RectAddCase RectAdds[] = {
+    {"into nothing", GraphNoRect, {5, 6, 7, 8}, {5, 6, 7, 8}},
+    {"nothing added", {5, 6, 7, 8}, GraphNoRect, {5, 6, 7, 8}},
+    {"empty across only", {5, 6, 7, 8}, {0, 0, 100, -1}, {5, 6, 7, 8}},
+    {"empty down only", {5, 6, 7, 8}, {0, 0, -1, 100}, {5, 6, 7, 8}},
+    {"into empty across only", {0, 0, 100, -1}, {5, 6, 7, 8}, {5, 6, 7, 8}},
+    {"apart", {0, 0, 0, 0}, {799, 599, 799, 599}, {0, 0, 799, 599}},
+    {"inside", {10, 10, 20, 20}, {12, 12, 13, 13}, {10, 10, 20, 20}},
+    {"overlapping", {10, 10, 20, 20}, {15, 5, 30, 12}, {10, 5, 30, 20}},
+};
+
+TEST(GraphicsRect, AddHoldsBothAndAnEmptySideAddsNothing)
+{
+    for (const RectAddCase& c : RectAdds) {
+        GraphRect sum = c.into;
+        GraphRectAdd(sum, c.added);
+        EXPECT_EQ(sum.left, c.sum.left) << c.what;
+        EXPECT_EQ(sum.top, c.sum.top) << c.what;
+        EXPECT_EQ(sum.right, c.sum.right) << c.what;
+        EXPECT_EQ(sum.bottom, c.sum.bottom) << c.what;
+    }
+    EXPECT_TRUE(GraphRectEmpty(GraphNoRect));
+    EXPECT_FALSE(GraphRectEmpty({3, 3, 3, 3}));
+}
+
 // The IBM PC 8x8 ROM font, bit 7 leftmost.
 struct BodyGlyphCase {
     const char* what;

@@ -114,8 +114,8 @@ TEST_F(Input, AQuickClickStaysDownForAWholePassOfALoop)
     EXPECT_EQ(InputButtons(), 1);
     EXPECT_TRUE(InputQueued()) << "the release and the key behind it wait";
     EXPECT_FALSE(KeyboardKeyWaiting());
-    // A loop that reads the buttons twice a pass (the editor: any button,
-    // then the left one alone) sees the click both times.
+    // Every driver call until the next pass sees it: the position's reads
+    // of a motion step may come before the loop's read of the buttons.
     EXPECT_EQ(ButtonsRead(), 1);
     EXPECT_EQ(ButtonsRead(), 1);
     // The next pass's counter read lets the release through.

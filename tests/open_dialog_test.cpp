@@ -17,6 +17,7 @@
 #include "glyphmill/host/dos.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/platform/platform.h"
+#include "glyphmill/test_files/test_files.h"
 #include "glyphmill/ui/mouse.h"
 #include "glyphmill/ui/screen_kit.h"
 
@@ -156,11 +157,11 @@ TEST(OpenDialogListing, FontFilesTheUserMayNotWriteAreLeftOut)
     MakeTempDirectory();
     fs::create_directory("SUB");
     WriteFileBytes("A.FNT", FontFileBytes());
-    DosSimulateNoWriteAccess(true);
+    TestFilesRefuseWriting(true);
     EXPECT_EQ(SearchedAttributes("A.FNT"), 0x21);
     DrawOpenDialog();
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"./", "../", "SUB/"}));
-    DosSimulateNoWriteAccess(false);
+    TestFilesRefuseWriting(false);
     DrawOpenDialog();
     EXPECT_EQ(ListedNames(), (std::vector<std::string>{"./", "../", "SUB/", "A.FNT"}));
 }

@@ -10,6 +10,7 @@
 #include "glyphmill/host/dos.h"
 #include "glyphmill/host/keyboard.h"
 #include "glyphmill/platform/platform.h"
+#include "glyphmill/test_files/test_files.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(PlatformTest, WholeBlocks)
 {
     WriteFileBytes("data", "0123456789");
     int handle = 0;
-    ASSERT_EQ(PlatformOpenFile("DATA", handle), 0);
+    ASSERT_EQ(PlatformOpenFileForReadingAndWriting("DATA", handle), 0);
     char buffer[8];
     ASSERT_EQ(PlatformSeekFile(handle, 2), 0);
     EXPECT_EQ(PlatformReadBlock(handle, buffer, 8), 0);
@@ -79,7 +80,7 @@ TEST_F(PlatformTest, WholeBlocks)
 
     ASSERT_EQ(PlatformCreateReplacement("OUT", handle), 0);
     EXPECT_EQ(PlatformWriteBlock(handle, "abc", 3), 0);
-    DosSimulateDiskFull(2);
+    TestFilesSetDiskRoom(2);
     EXPECT_EQ(PlatformWriteBlock(handle, "defg", 4), 101);
     EXPECT_EQ(PlatformCloseFile(handle), 0);
     EXPECT_EQ(ReadFileBytes("OUT"), "abcde");
@@ -104,10 +105,10 @@ TEST_F(PlatformTest, OpenAsksForWriteAccess)
 {
     WriteFileBytes("a.fnt", "x");
     int handle = 0;
-    DosSimulateNoWriteAccess(true);
-    EXPECT_EQ(PlatformOpenFile("A.FNT", handle), 5);
-    EXPECT_EQ(PlatformOpenFile("B.FNT", handle), 2);
-    EXPECT_EQ(PlatformOpenFile("NODIR\\B.FNT", handle), 3);
+    TestFilesRefuseWriting(true);
+    EXPECT_EQ(PlatformOpenFileForReadingAndWriting("A.FNT", handle), 5);
+    EXPECT_EQ(PlatformOpenFileForReadingAndWriting("B.FNT", handle), 2);
+    EXPECT_EQ(PlatformOpenFileForReadingAndWriting("NODIR\\B.FNT", handle), 3);
 }
 
 TEST_F(PlatformTest, Drives)

@@ -13,9 +13,9 @@
 #include "glyphmill/font/font.h"
 #include "glyphmill/harness/harness.h"
 #include "glyphmill/headless/headless.h"
-#include "glyphmill/host/dos.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/platform/platform.h"
+#include "glyphmill/test_files/test_files.h"
 #include "glyphmill/ui/screen_kit.h"
 
 namespace {
@@ -172,8 +172,8 @@ TEST(SaveDialog, AFailedSaveShowsItsMessageAndKeepsTheMarksAndTheFiles)
         {"empty name", "NODOT", "", [] {}},
         {"directory that does not exist", "NOPE\\A.FNT", "", [] {}},
         {"name with a second dot", "A.FNT", ".b", [] {}},
-        {"no write access", "OLD.FNT", "", [] { DosSimulateNoWriteAccess(true); }},
-        {"disk full", "OLD.FNT", "", [] { DosSimulateDiskFull(100); }},
+        {"no write access", "OLD.FNT", "", [] { TestFilesRefuseWriting(true); }},
+        {"disk full", "OLD.FNT", "", [] { TestFilesSetDiskRoom(100); }},
     };
     for (const FailedSaveCase& failed : cases) {
         SCOPED_TRACE(failed.what);
@@ -188,7 +188,7 @@ TEST(SaveDialog, AFailedSaveShowsItsMessageAndKeepsTheMarksAndTheFiles)
         HeadlessKey(13);
         HeadlessKey(0, 72);  // a cursor key dismisses the message, both its codes read
         ASSERT_TRUE(RunUntilScriptEnds(SaveFontDialog));
-        DosReset();  // ends the simulations before the disk is looked at
+        TestFilesReset();  // the disk looked at as it is
 
         EXPECT_TRUE(ScreenShowsText(250, 211, SaveFailed, Yellow)) << SaveScreenForTest("save_failed");
         EXPECT_EQ(Pixel(199, 300), Yellow);  // over the save screen

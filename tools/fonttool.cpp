@@ -1,13 +1,10 @@
-// tools/fonttool.cpp - font files and screenshots for the end-to-end test,
-// the fuzzers' seed corpus and the icon:
+// tools/fonttool.cpp - font files and screenshots for the end-to-end test
+// and the fuzzers' seed corpus:
 //
 //   fonttool make wide8|narrow6|sheet192 SEED OUT.fnt   a font of known pixels
 //   fonttool make empty 0 OUT.fnt                        a font with no cell set
 //   fonttool edit IN.fnt OUT.fnt CODE COL,ROW...         IN with these cells set, as the
 //                                                        editor saves it (8 wide, 2066 bytes)
-//   fonttool from-picture PICTURE.txt CODE OUT.fnt       an empty font but for one glyph
-//                                                        drawn in text ('#' set, '.' clear)
-//   fonttool glyph-png FONT.fnt CODE SIZE OUT.png        one glyph as a square picture
 //   fonttool corpus DIR                                  seed files for the font loader fuzzer
 //   fonttool path-corpus DIR                             seed scripts for the DOS path fuzzer
 //   fonttool check-overview SHOT.png FONT.fnt [CODE...]  every dot of the overview against the
@@ -25,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/tools/image.h"
 
 namespace {
@@ -100,65 +97,6 @@ int Edit(int argc, char** argv)
         SetCell(pixels, code, column, row, true);
     }
     return WriteWholeFile(argv[3], EncodeFontFile(FontLayout::Wide8, pixels)) ? 0 : 2;
-}
-
-int FromPicture(int argc, char** argv)
-{
-    if (argc != 5) return Usage();
-    std::string text;
-    if (!ReadWholeFile(argv[2], text)) return 2;
-    int code = std::atoi(argv[3]);
-    FontPixels pixels{};
-    int row = 0;
-    size_t start = 0;
-    while (start < text.size() && row < 8) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        if (line.empty() || (line[0] != '#' && line[0] != '.')) continue;  // notes
-        if (line.size() < 8) return Usage();
-        ++row;
-        for (int column = 1; column <= 8; ++column)
-            SetCell(pixels, code, column, row, line[column - 1] == '#');
-    }
-    if (row != 8) return Usage();
-    return WriteWholeFile(argv[4], EncodeFontFile(FontLayout::Wide8, pixels)) ? 0 : 2;
-}
-
-// The glyph as the overview shows it, dots with gaps, in the editor's yellow
-// on a black rounded square, filling a SIZE x SIZE picture.
-int GlyphPng(int argc, char** argv)
-{
-    if (argc != 6) return Usage();
-    FontPixels pixels;
-    if (!LoadFont(argv[2], pixels)) return 2;
-    int code = std::atoi(argv[3]);
-    int size = std::atoi(argv[4]);
-    if (code < 0 || code > 255 || size < 16 || size > 1024) return Usage();
-    Picture picture;
-    picture.width = picture.height = size;
-    picture.rgba.assign(4 * static_cast<size_t>(size) * size, 0);  // transparent
-    int radius = size / 8;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            int dx = x < radius ? radius - x : x >= size - radius ? x - (size - radius - 1) : 0;
-            int dy = y < radius ? radius - y : y >= size - radius ? y - (size - radius - 1) : 0;
-            if (dx * dx + dy * dy <= radius * radius) PicturePut(picture, x, y, Black);
-        }
-    int margin = size / 8;
-    int pitch = (size - 2 * margin) / 8;
-    int dot = std::max(1, pitch - (pitch + 2) / 3);  // 2 of 3 on the overview; a little more when larger
-    int origin = (size - 8 * pitch + (pitch - dot)) / 2;
-    for (int row = 1; row <= 8; ++row)
-        for (int column = 1; column <= 8; ++column) {
-            if (!CellSet(pixels, code, column, row)) continue;
-            for (int y = 0; y < dot; ++y)
-                for (int x = 0; x < dot; ++x)
-                    PicturePut(picture, origin + (column - 1) * pitch + x, origin + (row - 1) * pitch + y,
-                               Yellow);
-        }
-    return WritePng(argv[5], picture) ? 0 : 2;
 }
 
 // Header bytes of a GROB with this width and height, for hand-made oddities.
@@ -390,8 +328,6 @@ int main(int argc, char** argv)
     std::string command = argv[1];
     if (command == "make") return Make(argc, argv);
     if (command == "edit") return Edit(argc, argv);
-    if (command == "from-picture") return FromPicture(argc, argv);
-    if (command == "glyph-png") return GlyphPng(argc, argv);
     if (command == "corpus") return Corpus(argc, argv);
     if (command == "path-corpus") return PathCorpus(argc, argv);
     if (command == "check-overview") return CheckOverview(argc, argv);

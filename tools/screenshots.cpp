@@ -1,6 +1,7 @@
-// tools/screenshots.cpp - pictures of every screen for the README, made by
-// driving the real screens headless on a sample directory, and the pictures
-// the end-to-end test expects of the real window:
+// tools/screenshots.cpp - pictures of every screen (docs/overview.png,
+// editor.png, open-dialog.png, save-dialog.png), made by driving the real
+// screens headless on a sample directory, and the pictures the end-to-end
+// test expects of the real window:
 //
 //   glyphmill_screenshots OUTDIR          writes overview.png, editor.png,
 //                                         open-dialog.png and save-dialog.png
@@ -28,13 +29,15 @@
 #include "glyphmill/app/app.h"
 #include "glyphmill/dialogs/dialogs.h"
 #include "glyphmill/editor/editor.h"
+#include "glyphmill/files/files.h"
 #include "glyphmill/font/font.h"
 #include "glyphmill/harness/harness.h"
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/overview/overview.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/posix_files/posix_files.h"
+#include "glyphmill/readers/font_file.h"
 #include "glyphmill/tools/image.h"
 
 namespace {
@@ -233,6 +236,7 @@ int MakeFrame(const std::string& outPath, int count, char** steps)
 
 int main(int argc, char** argv)
 {
+    FilesInstall(PosixFiles);
     if (argc >= 5 && std::string(argv[1]) == "--frame") return MakeFrame(argv[2], argc - 3, argv + 3);
     bool check = argc == 3 && std::string(argv[1]) == "--check";
     if (argc != 2 && !check) {

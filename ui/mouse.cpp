@@ -20,20 +20,20 @@ bool heldButtonsIgnored = false;
 
 uint16_t MouseReset()
 {
-    return CallDriver(0x00).ax;
+    return CallDriver(MouseDriverResetAndStatus).ax;
 }
 
 void MouseSetup(int left, int top, int right, int bottom, int mickeysX, int mickeysY)
 {
-    CallDriver(0x00);  // the status of this second reset is not looked at
-    CallDriver(0x07, static_cast<uint16_t>(left), static_cast<uint16_t>(right));
-    CallDriver(0x08, static_cast<uint16_t>(top), static_cast<uint16_t>(bottom));
-    CallDriver(0x0F, static_cast<uint16_t>(mickeysX), static_cast<uint16_t>(mickeysY));
+    CallDriver(MouseDriverResetAndStatus);  // the status of this second reset is not looked at
+    CallDriver(MouseDriverHorizontalRange, static_cast<uint16_t>(left), static_cast<uint16_t>(right));
+    CallDriver(MouseDriverVerticalRange, static_cast<uint16_t>(top), static_cast<uint16_t>(bottom));
+    CallDriver(MouseDriverMickeyRatio, static_cast<uint16_t>(mickeysX), static_cast<uint16_t>(mickeysY));
 }
 
 int MouseButtons()
 {
-    int buttons = CallDriver(0x03).bx;
+    int buttons = CallDriver(MouseDriverPositionAndButtons).bx;
     if (heldButtonsIgnored) {
         if (buttons != 0) return 0;
         heldButtonsIgnored = false;
@@ -43,17 +43,17 @@ int MouseButtons()
 
 int MouseX()
 {
-    return static_cast<int16_t>(CallDriver(0x03).cx);
+    return static_cast<int16_t>(CallDriver(MouseDriverPositionAndButtons).cx);
 }
 
 int MouseY()
 {
-    return static_cast<int16_t>(CallDriver(0x03).dx);
+    return static_cast<int16_t>(CallDriver(MouseDriverPositionAndButtons).dx);
 }
 
 int MouseMoved()
 {
-    MouseDriverRegisters regs = CallDriver(0x0B);
+    MouseDriverRegisters regs = CallDriver(MouseDriverMotionCounters);
     return (regs.cx != 0 || regs.dx != 0) ? 1 : 0;
 }
 
@@ -64,5 +64,5 @@ void MouseModuleReset()
 
 void MouseIgnoreHeldButtons()
 {
-    heldButtonsIgnored = CallDriver(0x03).bx != 0;
+    heldButtonsIgnored = CallDriver(MouseDriverPositionAndButtons).bx != 0;
 }

@@ -89,9 +89,6 @@ void FileSaved(const std::string& hostPath, const std::string& dosName)
     backend.saved.push_back({hostPath, dosName});
 }
 
-// The host's files are the drive's: nothing to bring up to date.
-void RefreshDirectory(const std::string&) {}
-
 void ConsoleLine(const std::string& text)
 {
     backend.console += text;
@@ -109,7 +106,6 @@ constexpr Backend HeadlessBackend = {
     .closeWindow = CloseWindow,
     .poll = Poll,
     .fileSaved = FileSaved,
-    .refreshDirectory = RefreshDirectory,
     .consoleLine = ConsoleLine,
     .exit = Exit,
 };

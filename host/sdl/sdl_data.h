@@ -1,5 +1,6 @@
 // host/sdl/sdl_data.h - what the build compiles into the SDL backend from
-// files of its own and of the system (cmake/icon.cmake, cmake/dead_keys.cmake).
+// files of its own and of the system, made by the build's tools (generate/;
+// cmake/icon.cmake, cmake/dead_keys.cmake).
 #pragma once
 #ifndef GLYPHMILL_BUILDING_SDL
 #error "sdl_data.h is private to the sdl module"
@@ -7,9 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// The program's icon, the glyph of tools/icon_glyph.txt that the installed
-// icons are drawn from: 8 rows, top first, bit 0 of each the leftmost cell.
-extern const uint8_t SdlIconGlyph[8];
+// The window's icon, drawn as the installed icons are: SdlIconSize x
+// SdlIconSize ARGB values, row after row, top first.
+extern const int SdlIconSize;
+extern const uint32_t SdlIconPixels[];
 
 // A dead-key sequence of the desktop's compose table.
 struct SdlDeadKeySequence {

@@ -140,9 +140,6 @@ bool DisplayAvailable()
 // The saved file is already where the user put it.
 void FileSaved(const std::string&, const std::string&) {}
 
-// The host's files are the drive's: nothing to bring up to date.
-void RefreshDirectory(const std::string&) {}
-
 void ConsoleLine(const std::string& text)
 {
     std::string line = Cp437ToUtf8(text);
@@ -166,7 +163,6 @@ const Backend SdlBackend = {
     .closeWindow = SdlCloseWindow,
     .poll = SdlPoll,
     .fileSaved = FileSaved,
-    .refreshDirectory = RefreshDirectory,
     .consoleLine = ConsoleLine,
     .exit = Exit,
 };

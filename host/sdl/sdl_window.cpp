@@ -17,11 +17,6 @@ constexpr char WindowTitle[] = "HP48 Glyphmill";
 // The start-up window may take this share of the usable desktop.
 constexpr double StartUpDesktopShare = 0.9;
 constexpr int FallbackRefreshRate = 60;
-constexpr GraphRect NoRect = {0, 0, -1, -1};
-// The icon's side in pixels; a window manager scales it to what it shows.
-constexpr int IconSize = 64;
-constexpr Uint32 IconBackground = 0xFF000000;  // opaque black, ARGB
-constexpr Uint32 IconDot = 0xFFFFFF55;         // the screen's yellow
 
 // Largest integer factor at which the 800x600 window fits in the share of the
 
@@ -70,25 +65,6 @@ void OutputSize(int& outputW, int& outputH)
     outputW = GraphWidth;
     outputH = GraphHeight;
     SDL_GetWindowSizeInPixels(sdl.window, &outputW, &outputH);
-}
-
-bool IsEmpty(const GraphRect& r)
-{
-    return r.right < r.left;
-}
-
-void AddPending(const GraphRect& r)
-{
-    if (IsEmpty(r)) return;
-    GraphRect& p = sdl.pending;
-    if (IsEmpty(p)) {
-        p = r;
-        return;
-    }
-    p.left = std::min(p.left, r.left);
-    p.top = std::min(p.top, r.top);
-    p.right = std::max(p.right, r.right);
-    p.bottom = std::max(p.bottom, r.bottom);
 }
 
 // The window's surface, fetched again after the window changed size, with the
@@ -201,35 +177,15 @@ SDL_Rect ConvertShrunk(SDL_Surface* surface)
     return {place.left, place.top, place.width, place.height};
 }
 
-// The icon as the installed ones show it: the glyph's set cells as yellow
-// dots on a black square with rounded corners, on a transparent ground.
+// The icon as the installed ones show it, drawn by the build.
 SDL_Surface* IconSurface()
 {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, IconSize, IconSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormat(0, SdlIconSize, SdlIconSize, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return nullptr;
-    Uint32* pixels = static_cast<Uint32*>(icon->pixels);
-    int stride = icon->pitch / 4;
-    int radius = IconSize / 8;
-    for (int y = 0; y < IconSize; y++) {
-        for (int x = 0; x < IconSize; x++) {
-            int dx = x < radius ? radius - x : x >= IconSize - radius ? x - (IconSize - radius - 1) : 0;
-            int dy = y < radius ? radius - y : y >= IconSize - radius ? y - (IconSize - radius - 1) : 0;
-            pixels[y * stride + x] = dx * dx + dy * dy <= radius * radius ? IconBackground : 0;
-        }
-    }
-    // Eight cells across the square less its margins; each dot two thirds
-    // of its cell or a little more, as on the overview.
-    int pitch = (IconSize - 2 * (IconSize / 8)) / 8;
-    int dot = std::max(1, pitch - (pitch + 2) / 3);
-    int origin = (IconSize - 8 * pitch + (pitch - dot)) / 2;
-    for (int row = 0; row < 8; row++) {
-        for (int column = 0; column < 8; column++) {
-            if (!(SdlIconGlyph[row] & (1 << column))) continue;
-            for (int y = 0; y < dot; y++) {
-                for (int x = 0; x < dot; x++)
-                    pixels[(origin + row * pitch + y) * stride + origin + column * pitch + x] = IconDot;
-            }
-        }
+    for (int y = 0; y < SdlIconSize; y++) {
+        std::memcpy(static_cast<uint8_t*>(icon->pixels) + y * icon->pitch, SdlIconPixels + y * SdlIconSize,
+                    SdlIconSize * sizeof(uint32_t));
     }
     return icon;
 }
@@ -271,7 +227,7 @@ void SdlPixelDensity(double& densityX, double& densityY)
 
 bool SdlNeedsPresent()
 {
-    return !sdl.surface || sdl.resend || !IsEmpty(sdl.pending);
+    return !sdl.surface || sdl.resend || !GraphRectEmpty(sdl.pending);
 }
 
 void SdlPresent()
@@ -279,11 +235,11 @@ void SdlPresent()
     SDL_Surface* surface = WindowSurface();
     if (!surface) return;
     SDL_Rect sent = {0, 0, 0, 0};
-    if (!IsEmpty(sdl.pending)) {
+    if (!GraphRectEmpty(sdl.pending)) {
         bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
         sent = sdl.place.factor > 0 ? ConvertScaled(surface, sdl.pending) : ConvertShrunk(surface);
         if (locked) SDL_UnlockSurface(surface);
-        sdl.pending = NoRect;
+        sdl.pending = GraphNoRect;
     }
     bool first = !sdl.shown;
     if (first) {
@@ -312,7 +268,7 @@ void SdlPresentIfDue()
 
 void SdlAddChanged()
 {
-    AddPending(GraphTakeChangedRect());
+    GraphRectAdd(sdl.pending, GraphTakeChangedRect());
 }
 
 void SdlCloseWindow()
@@ -344,7 +300,7 @@ bool SdlOpenWindow()
     }
     sdl.surface = nullptr;
     sdl.shown = false;
-    sdl.pending = NoRect;
+    sdl.pending = GraphNoRect;
     sdl.resend = false;
     if (!WindowSurface()) {
         SdlCloseWindow();

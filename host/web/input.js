@@ -1,12 +1,14 @@
 // host/web/input.js - the page's pointer, touch and keyboard events handed to
 // the program (host/web/web_backend.cpp, which makes them the shared input
-// events). A mouse or a pen is the mouse. A finger that moves paints as the
+// events), and the program's wait for them. A mouse or a pen is the mouse. A finger that moves paints as the
 // left button held; a tap is a click; a long press, or a tap of two fingers,
 // is the right button. While the program waits for a key after a touch, a
 // hidden input holds the focus so that a phone shows its keyboard; what it
 // types goes to the program as text, Enter and Backspace as keys.
 
 const glyphmillInput = {
+  keys: document.getElementById('keys'),  // the hidden input
+  wake: null,  // ends the program's wait for input, while it waits
   motionSeen: false,  // the page position of the last motion is known
   lastX: 0,
   lastY: 0,
@@ -26,15 +28,15 @@ const glyphmillLongPress = 500;
 const glyphmillKeysFiller = ' ';
 
 // A point of the page (CSS pixels from the page's corner) on the screen, and
-// the screen pixels a CSS pixel makes: the place and size that the layout
-// gave the screen (page.js), read without asking the browser for its layout
-// on every move.
+// the screen pixels a CSS pixel makes: the place and size that the page's
+// layout gave the screen (glyphmillPlaceScreen), read without asking the
+// browser for its layout on every move.
 function glyphmillScreenPoint(pageX, pageY) {
-  const page = glyphmillPage;
+  const screen = glyphmillScreen;
   return {
-    x: Math.floor((pageX - page.screenLeft) * page.pixelsPerCss),
-    y: Math.floor((pageY - page.screenTop) * page.pixelsPerCss),
-    perCss: page.pixelsPerCss,
+    x: Math.floor((pageX - screen.left) * screen.pixelsPerCss),
+    y: Math.floor((pageY - screen.top) * screen.pixelsPerCss),
+    perCss: screen.pixelsPerCss,
   };
 }
 
@@ -184,16 +186,16 @@ function glyphmillTouchEnd(event, cancelled) {
 // the focus came by the keyboard (or at the start); a press of the pointer
 // takes it away again, as the browser does for its own controls.
 function glyphmillFocusScreen() {
-  const canvas = glyphmillPage.canvas;
+  const canvas = glyphmillScreen.canvas;
   if (document.activeElement === canvas && canvas.matches(':focus-visible')) canvas.blur();
   canvas.focus({ preventScroll: true });
 }
 
 function glyphmillPointerDown(event) {
-  if (!glyphmillPage.windowOpen) return;
+  if (!glyphmillScreen.open) return;
   const input = glyphmillInput;
   input.lastPointer = event.pointerType;
-  const canvas = glyphmillPage.canvas;
+  const canvas = glyphmillScreen.canvas;
   canvas.setPointerCapture(event.pointerId);
   // No text selection, no scrolling by the middle button.
   event.preventDefault();
@@ -209,7 +211,7 @@ function glyphmillPointerDown(event) {
 }
 
 function glyphmillPointerMove(event) {
-  if (!glyphmillPage.windowOpen) return;
+  if (!glyphmillScreen.open) return;
   if (event.pointerType === 'touch') {
     glyphmillTouchMove(event);
     return;
@@ -222,7 +224,7 @@ function glyphmillPointerMove(event) {
 }
 
 function glyphmillPointerUp(event) {
-  if (!glyphmillPage.windowOpen) return;
+  if (!glyphmillScreen.open) return;
   if (event.pointerType === 'touch') {
     glyphmillTouchEnd(event, false);
     return;
@@ -231,7 +233,7 @@ function glyphmillPointerUp(event) {
 }
 
 function glyphmillPointerCancel(event) {
-  if (!glyphmillPage.windowOpen) return;
+  if (!glyphmillScreen.open) return;
   if (event.pointerType === 'touch') glyphmillTouchEnd(event, true);
   else glyphmillReleaseMouse(event);
 }
@@ -241,8 +243,8 @@ function glyphmillPointerCancel(event) {
 // Hands a key to the program; keeps the browser's own action off the keys
 // the program takes (web_backend.cpp, WebKeyDown, says which).
 function glyphmillKeyDown(event) {
-  if (!glyphmillPage.windowOpen || event.isComposing || event.keyCode === 229) return;
-  stringToUTF8(event.key, _WebPageText(), 256);
+  if (!glyphmillScreen.open || event.isComposing || event.keyCode === 229) return;
+  stringToUTF8(event.key, _WebPageText(), _WebPageTextSize());
   if (_WebKeyDown(event.ctrlKey ? 1 : 0, event.altKey ? 1 : 0, event.metaKey ? 1 : 0)) {
     glyphmillInput.acted = true;
     event.preventDefault();
@@ -250,33 +252,33 @@ function glyphmillKeyDown(event) {
 }
 
 function glyphmillKeyName(name) {
-  stringToUTF8(name, _WebPageText(), 256);
+  stringToUTF8(name, _WebPageText(), _WebPageTextSize());
   _WebKeyDown(0, 0, 0);
 }
 
 // What a phone's keyboard typed into the hidden input: new characters after
 // the filler go as text; the filler deleted is a Backspace.
 function glyphmillTakeTyped() {
-  const keys = glyphmillPage.keys;
+  const keys = glyphmillInput.keys;
   const value = keys.value;
   let typed = value;
   if (value.startsWith(glyphmillKeysFiller)) typed = value.slice(glyphmillKeysFiller.length);
   else glyphmillKeyName('Backspace');
-  if (typed.length > 0 && glyphmillPage.windowOpen) {
-    stringToUTF8(typed, _WebPageText(), 256);
+  if (typed.length > 0 && glyphmillScreen.open) {
+    stringToUTF8(typed, _WebPageText(), _WebPageTextSize());
     _WebTextTyped();
   }
   glyphmillResetKeys();
 }
 
 function glyphmillResetKeys() {
-  const keys = glyphmillPage.keys;
+  const keys = glyphmillInput.keys;
   keys.value = glyphmillKeysFiller;
   keys.setSelectionRange(keys.value.length, keys.value.length);
 }
 
 function glyphmillShowKeys() {
-  const keys = glyphmillPage.keys;
+  const keys = glyphmillInput.keys;
   glyphmillResetKeys();
   if (document.activeElement !== keys) keys.focus({ preventScroll: true });
 }
@@ -285,14 +287,45 @@ function glyphmillShowKeys() {
 Module.glyphmillWaitingForKey = waiting => {
   const input = glyphmillInput;
   input.waitingForKey = waiting !== 0;
-  const keys = glyphmillPage.keys;
+  const keys = input.keys;
   if (input.waitingForKey && input.lastPointer === 'touch') glyphmillShowKeys();
   else if (!input.waitingForKey && document.activeElement === keys)
-    glyphmillPage.canvas.focus({ preventScroll: true });
+    glyphmillScreen.canvas.focus({ preventScroll: true });
+};
+
+// Whether a button or a key went to the program since this was last asked;
+// the page asks when the program has settled.
+function glyphmillTakeActed() {
+  const acted = glyphmillInput.acted;
+  glyphmillInput.acted = false;
+  return acted;
+}
+
+// --- The program's wait for input ---
+
+// A promise that an event or the time settles (a negative time: no limit).
+Module.glyphmillWaitForEvent = milliseconds =>
+  new Promise(resolve => {
+    let timer = 0;
+    glyphmillInput.wake = () => {
+      clearTimeout(timer);
+      glyphmillInput.wake = null;
+      resolve(1);
+    };
+    if (milliseconds >= 0) {
+      timer = setTimeout(() => {
+        glyphmillInput.wake = null;
+        resolve(0);
+      }, milliseconds);
+    }
+  });
+
+Module.glyphmillWake = () => {
+  if (glyphmillInput.wake) glyphmillInput.wake();
 };
 
 function glyphmillListenToInput() {
-  const canvas = glyphmillPage.canvas;
+  const canvas = glyphmillScreen.canvas;
   canvas.addEventListener('pointerdown', glyphmillPointerDown);
   canvas.addEventListener('pointermove', glyphmillPointerMove);
   canvas.addEventListener('pointerup', glyphmillPointerUp);
@@ -300,7 +333,7 @@ function glyphmillListenToInput() {
   // The right button reaches the program; a long press brings no menu.
   canvas.addEventListener('contextmenu', event => event.preventDefault());
   canvas.addEventListener('keydown', glyphmillKeyDown);
-  const keys = glyphmillPage.keys;
+  const keys = glyphmillInput.keys;
   keys.addEventListener('keydown', glyphmillKeyDown);
   keys.addEventListener('input', event => {
     if (!event.isComposing) glyphmillTakeTyped();

@@ -1,10 +1,21 @@
-// host/web/screen.js - the program's pictures drawn into the canvas. Where the
-// browser can hand a canvas to a worker (OffscreenCanvas), a worker of the
-// page draws them and the page's own thread only posts each changed
-// rectangle: showing the pointer's every move then costs that thread next to
-// nothing. Elsewhere the page draws them itself.
+// host/web/screen.js - the program's window: the page's <canvas id="screen">,
+// which the program's pictures are drawn into, and the canvas calls of the
+// backend (host/web/web_backend.cpp). Where the browser can hand a canvas to
+// a worker (OffscreenCanvas), a worker of the page draws them and the page's
+// own thread only posts each changed rectangle: showing the pointer's every
+// move then costs that thread next to nothing. Elsewhere the page draws them
+// itself. The page lays the canvas out and says where it is
+// (glyphmillPlaceScreen); it hears of the first frame drawn
+// (Module.glyphmillStarted, when it has it).
 
 const glyphmillScreen = {
+  canvas: document.getElementById('screen'),  // or null: the page has no screen
+  open: false,  // the program's window is open on the canvas, which takes input
+  // Where the page has put the screen (CSS pixels from the page's corner),
+  // and the screen pixels a CSS pixel makes.
+  left: 0,
+  top: 0,
+  pixelsPerCss: 1,
   worker: null,  // the worker that draws, or null
   context: null,  // the canvas's own 2D context when the page draws
   rects: [],  // rectangles not yet sent to the worker
@@ -107,4 +118,42 @@ Module.glyphmillScreenPixels = () => {
     screen.reads.set(read, resolve);
     screen.worker.postMessage({ read });
   });
+};
+
+// The screen's place and size on the page, as the page's layout has set
+// them: its corner at (left, top) CSS pixels from the page's, pixelsPerCss
+// screen pixels a CSS pixel. The input reads them on every move instead of
+// asking the browser for its layout.
+function glyphmillPlaceScreen(left, top, pixelsPerCss) {
+  const screen = glyphmillScreen;
+  screen.left = left;
+  screen.top = top;
+  screen.pixelsPerCss = pixelsPerCss;
+}
+
+// --- The backend's canvas calls ---
+
+Module.glyphmillCanvasExists = () => (glyphmillScreen.canvas ? 1 : 0);
+
+Module.glyphmillOpenCanvas = () => {
+  const screen = glyphmillScreen;
+  if (!screen.canvas || !glyphmillScreenOpen(screen.canvas)) return 0;
+  screen.open = true;
+  screen.canvas.focus({ preventScroll: true });
+  return 1;
+};
+
+Module.glyphmillBlankCanvas = () => {
+  glyphmillScreen.open = false;
+  glyphmillScreenBlank();
+};
+
+Module.glyphmillPutImage = (rgba, left, top, width, height) => glyphmillScreenPut(rgba, left, top, width, height);
+
+Module.glyphmillShowImages = () => {
+  glyphmillScreenShow();
+  if (!Module.glyphmillFirstFrame) {
+    Module.glyphmillFirstFrame = performance.now();
+    if (Module.glyphmillStarted) Module.glyphmillStarted();
+  }
 };

@@ -1,10 +1,10 @@
 // host/web/web_backend.cpp - the web page's backend: the framebuffer drawn into
-// the page's <canvas id="screen">; the page's pointer, touch and keyboard
-// events (host/web/input.js) turned into the shared input events; drive C:
-// brought up to date from the browser's storage before the program reads a
-// directory, and saved files handed to the page (host/web/drive.js). The
-// program's loops poll as they do everywhere; a poll that finds nothing to do
-// hands the browser its turn (ASYNCIFY), so an idle page sleeps.
+// the page's <canvas id="screen"> (host/web/screen.js); the page's pointer,
+// touch and keyboard events (host/web/input.js) turned into the shared input
+// events; saved files handed to the page. Drive C: is a drive of its own
+// behind the file calls (host/web/web_files.cpp). The program's loops poll as they do everywhere; a poll that finds
+// nothing to do hands the browser its turn (ASYNCIFY), so an idle page
+// sleeps.
 #include <emscripten.h>
 
 #include <algorithm>
@@ -14,7 +14,6 @@
 #include <string>
 
 #include "glyphmill/host/backend.h"
-#include "glyphmill/host/dos.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/host/input.h"
 #include "glyphmill/text/cp437.h"
@@ -47,7 +46,7 @@ struct WebState {
     bool windowOpen;
     uint8_t shown[GraphWidth * GraphHeight];     // what the canvas shows, as palette indices
     uint8_t rgba[GraphWidth * GraphHeight * 4];  // a rectangle's pixels, row after row, for the canvas
-    GraphRect dirty;                             // not yet drawn into the canvas; empty when right < left
+    GraphRect dirty;                             // not yet drawn into the canvas
     bool drewSincePass;                          // pixels changed since the last poll of a pass
     double lastYield;
     int passesAtOnce;   // passes run at once since the last input
@@ -60,7 +59,9 @@ WebState web;
 
 // --- The page ---
 
-// The page's side of each of these is in host/web/glyphmill.js.
+// The backend's own scripts answer most of these (host/web/screen.js,
+// input.js, mirror.js); the page answers WebSettled and WebFileSaved
+// (programs/web).
 EM_JS(int, WebCanvasExists, (), { return Module.glyphmillCanvasExists(); });
 // Takes the canvas's 2D context; 0 when there is none.
 EM_JS(int, WebOpenCanvas, (), { return Module.glyphmillOpenCanvas(); });
@@ -89,29 +90,14 @@ EM_JS(void, WebSettled, (), { Module.glyphmillSettled(); });
 // once the file is kept.
 EM_ASYNC_JS(void, WebFileSaved, (const char* hostPath, const char* dosName),
             { await Module.glyphmillFileSaved(UTF8ToString(hostPath), UTF8ToString(dosName)); });
-// The page copies what the browser's storage holds into the directory.
-EM_ASYNC_JS(void, WebRefreshDirectory, (const char* hostPath),
-            { await Module.glyphmillRefreshDirectory(UTF8ToString(hostPath)); });
 
 // --- Drawing ---
 
-bool RectEmpty(const GraphRect& rect)
-{
-    return rect.right < rect.left || rect.bottom < rect.top;
-}
-
 void AddDirty(const GraphRect& rect)
 {
-    if (RectEmpty(rect)) return;
+    if (GraphRectEmpty(rect)) return;
     web.drewSincePass = true;
-    if (RectEmpty(web.dirty)) {
-        web.dirty = rect;
-        return;
-    }
-    web.dirty.left = std::min(web.dirty.left, rect.left);
-    web.dirty.top = std::min(web.dirty.top, rect.top);
-    web.dirty.right = std::max(web.dirty.right, rect.right);
-    web.dirty.bottom = std::max(web.dirty.bottom, rect.bottom);
+    GraphRectAdd(web.dirty, rect);
 }
 
 // Draws one rectangle of the framebuffer into the canvas, and keeps what it
@@ -163,7 +149,7 @@ bool RowChanges(const uint8_t* row, const uint8_t* shown, int from, int to, int&
 // are drawn, each run of them as one rectangle just as wide as its changes.
 void Present()
 {
-    if (RectEmpty(web.dirty)) return;
+    if (GraphRectEmpty(web.dirty)) return;
     const uint8_t* framebuffer = GraphFramebuffer();
     int runTop = -1, runLeft = 0, runRight = 0;
     for (int y = web.dirty.top; y <= web.dirty.bottom + 1; y++) {
@@ -184,7 +170,7 @@ void Present()
         }
     }
     WebShowImages();
-    web.dirty = {0, 0, -1, -1};
+    web.dirty = GraphNoRect;
 }
 
 void Queue(const InputEvent& event)
@@ -232,10 +218,15 @@ bool BrowserKey(InputKey key)
 // --- The page's input (host/web/input.js) ---
 
 // Where the page puts a key's name or typed text, as UTF-8, for the calls
-// below.
+// below, and its size in bytes, the zero byte that ends it included.
 extern "C" EMSCRIPTEN_KEEPALIVE char* WebPageText()
 {
     return web.pageText;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int WebPageTextSize()
+{
+    return static_cast<int>(PageTextSize);
 }
 
 // The pointer moved to (x, y) of the screen (outside it during a drag), by
@@ -298,23 +289,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void WebTextTyped()
     web.pageText[PageTextSize - 1] = '\0';
     InputQueueText(web.pageText);
     WebWake();
-}
-
-// The host directory of the DOS current directory, where the page puts the
-// files the user imports.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* WebCurrentHostDirectory()
-{
-    static std::string directory;
-    directory = DosCurrentHostDirectory();
-    return directory.c_str();
-}
-
-// The DOS current directory ("C:\FONTES"), for the page's messages.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* WebCurrentDosDirectory()
-{
-    static std::string directory;
-    if (DosGetCurrentDirectory(0, directory) != 0) directory = "C:\\";
-    return directory.c_str();
 }
 
 namespace {
@@ -411,11 +385,6 @@ void FileSaved(const std::string& hostPath, const std::string& dosName)
     WebFileSaved(hostPath.c_str(), dosName.c_str());
 }
 
-void RefreshDirectory(const std::string& hostDirectory)
-{
-    WebRefreshDirectory(hostDirectory.c_str());
-}
-
 void ConsoleLine(const std::string& text)
 {
     std::string line = Cp437ToUtf8(text);
@@ -439,7 +408,6 @@ const Backend WebBackend = {
     .closeWindow = CloseWindow,
     .poll = Poll,
     .fileSaved = FileSaved,
-    .refreshDirectory = RefreshDirectory,
     .consoleLine = ConsoleLine,
     .exit = Exit,
 };

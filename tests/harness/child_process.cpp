@@ -4,6 +4,8 @@
 
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,12 +25,15 @@ int RunInChildProcess(const std::function<int()>& body)
     bool failedBefore = ::testing::Test::HasFailure();
     std::fflush(stdout);
     std::fflush(stderr);
+    pid_t parent = getpid();
     pid_t child = fork();
     if (child < 0) {
         ADD_FAILURE() << "fork failed";
         return -1;
     }
     if (child == 0) {
+        // Ends with the test program, should that end first.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(1);
         int code = body();
         if (code == 0 && ::testing::Test::HasFailure() && !failedBefore) code = 1;
         std::fflush(stdout);
@@ -48,7 +53,10 @@ void RunAsOrdinaryUser(const std::function<void()>& check)
     }
     ASSERT_EQ(chown(".", NobodyUid, NogroupGid), 0) << "the test directory cannot be given to nobody";
     int code = RunInChildProcess([&] {
-        if (setgroups(0, nullptr) != 0 || setgid(NogroupGid) != 0 || setuid(NobodyUid) != 0) {
+        // A change of user drops the signal that the end of the test
+        // program sends: it is asked for again.
+        if (setgroups(0, nullptr) != 0 || setgid(NogroupGid) != 0 || setuid(NobodyUid) != 0 ||
+            prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
             std::perror("dropping to nobody");
             return 2;
         }

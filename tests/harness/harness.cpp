@@ -26,6 +26,8 @@
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/host/keyboard.h"
 #include "glyphmill/host/mouse_driver.h"
+#include "glyphmill/overview/overview.h"
+#include "glyphmill/test_files/test_files.h"
 #include "glyphmill/ui/mouse.h"
 #include "glyphmill/ui/screen_kit.h"
 
@@ -57,8 +59,11 @@ void RemoveTemporaryDirectories()
 
 void FreshSystem()
 {
+    TestFilesReset();
     HeadlessReset();
     GlyphmillReset();
+    // The screens as the desktop program shows them.
+    OverviewSetBuildNote("Glyphmill pour SDL2");
     GlyphmillStartUp();
 }
 
@@ -193,6 +198,7 @@ std::string MakeTempDirectory()
     dir = std::filesystem::canonical(dir);
     temporaryDirectories.push_back(dir);
     std::filesystem::current_path(dir);
+    TestFilesReset();
     DosReset();
     return dir.string();
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The house rules that tools can check: every shell script passes shellcheck
+# The style that tools can check: every shell script passes shellcheck
 # at warning level, and every C++ source is formatted as .clang-format says.
 #
 #   tests/scripts/lint_test.sh shell|format SOURCE_DIR

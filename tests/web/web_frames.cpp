@@ -17,8 +17,9 @@
 //
 //   glyphmill_web_frames --sample-font OUT.fnt
 //
-// writes a font of real letters for the README's picture of the page: the
-// screen's own 8x8 body face, as the graphics layer draws it.
+// writes a font of real letters, the screen's own 8x8 body face as the
+// graphics layer draws it, for the picture of the page
+// (tests/web/web_picture.js).
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,12 +29,14 @@
 #include <string>
 
 #include "glyphmill/app/app.h"
+#include "glyphmill/files/files.h"
 #include "glyphmill/harness/harness.h"
 #include "glyphmill/headless/headless.h"
 #include "glyphmill/host/dos.h"
 #include "glyphmill/host/graphics.h"
 #include "glyphmill/overview/overview.h"
-#include "glyphmill/tools/fontfile.h"
+#include "glyphmill/posix_files/posix_files.h"
+#include "glyphmill/readers/font_file.h"
 
 namespace {
 
@@ -62,6 +65,7 @@ int WriteSampleFont(const std::string& path)
 
 int main(int argc, char** argv)
 {
+    FilesInstall(PosixFiles);
     if (argc == 3 && std::string(argv[1]) == "--sample-font") return WriteSampleFont(argv[2]);
     if (argc < 3) {
         std::fprintf(stderr,
@@ -76,9 +80,9 @@ int main(int argc, char** argv)
         return 2;
     }
     DosSetRoot(root);
-    // The page's overview names the web page in its footer.
-    OverviewSetBuildNote(OverviewWebBuildNote);
     FreshSystem();
+    // The page's overview names the web page in its footer.
+    OverviewSetBuildNote("Glyphmill pour navigateur Web");
     if (!ScriptStepWords(argc - 3, argv + 3)) {
         std::fprintf(stderr,
                      "glyphmill_web_frames: a step is X Y, click X Y, rclick X Y, hold X Y (within 800x600) "

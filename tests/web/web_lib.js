@@ -1,8 +1,10 @@
-// tests/web/web_lib.js - what the web page's tests share: the headless frame
-// that the canvas must equal (glyphmill_web_frames), the canvas read back as
-// palette indices, input steps given to the page and to the frames tool
-// alike, a static server on the loopback address, and a small PNG reader for
-// screenshots. Node.js 18 and playwright-core only.
+// tests/web/web_lib.js - what the web page's tests share: the points of the
+// screen they click (tests/screen_points.txt, which the real window's test
+// reads too), the headless frame that the canvas must equal
+// (glyphmill_web_frames), the canvas read back as palette indices, input
+// steps given to the page and to the frames tool alike, a static server on
+// the loopback address, and a small PNG reader for screenshots. Node.js 18
+// and playwright-core only.
 'use strict';
 
 const childProcess = require('child_process');
@@ -15,6 +17,27 @@ class Failure extends Error {}
 function check(condition, what) {
   if (!condition) throw new Failure(what);
 }
+
+// The table's points by name, each [x, y] on the 800x600 screen.
+const screenPoints = new Map(
+  fs.readFileSync(path.join(__dirname, '..', 'screen_points.txt'), 'latin1').split('\n')
+    .map(line => line.trim().split(/\s+/))
+    .filter(words => words[0] !== '' && !words[0].startsWith('#'))
+    .map(words => [words[0], [Number(words[1]), Number(words[2])]]));
+function point(name) {
+  check(screenPoints.has(name), `no point ${name} in tests/screen_points.txt`);
+  return screenPoints.get(name);
+}
+// Glyph code of the main screen, cell (column, row) of the editor's grid,
+// entry n of the open dialog's listing (from 1, in its first column).
+function stepped(first, step, across, down) {
+  const [x, y] = point(first);
+  const [dx, dy] = point(step);
+  return [x + dx * across, y + dy * down];
+}
+const glyphPoint = code => stepped('glyph-0', 'glyph-step', code % 32, Math.floor(code / 32));
+const cellPoint = (column, row) => stepped('cell-1-1', 'cell-step', column - 1, row - 1);
+const slotPoint = n => stepped('slot-1', 'slot-step', n - 1, n - 1);
 
 const palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
                  0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF];
@@ -211,6 +234,6 @@ function readPng(bytes) {
 }
 
 module.exports = {
-  Failure, check, palette, screenBox, pointAt, drive, framesMaker, canvasIndices, waitForFrame,
-  waitForFirstFrame, waitForStatus, serve, pngSize, readPng,
+  Failure, check, point, glyphPoint, cellPoint, slotPoint, palette, screenBox, pointAt, drive, framesMaker,
+  canvasIndices, waitForFrame, waitForFirstFrame, waitForStatus, serve, pngSize, readPng,
 };

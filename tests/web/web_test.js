@@ -23,8 +23,9 @@
 //                a deletion with its question
 //   tabs         over http, three tabs of one origin importing and saving,
 //                interleaved (one of them hearing nothing from the others),
-//                a drive of an earlier page taken over, and a fourth tab
-//                that lists every file
+//                a drive of an earlier page taken over, a fourth tab
+//                that lists every file, and an import stopped by a
+//                directory that the panels still hear of
 //   noStorage    IndexedDB gone before start: a drive in memory, the line
 //                that says so, a download; the question before the tab
 //                closes with unsaved edits
@@ -49,8 +50,8 @@ const os = require('os');
 const path = require('path');
 const { chromium } = require('playwright-core');
 const {
-  Failure, check, palette, screenBox, pointAt, drive, framesMaker, canvasIndices, waitForFrame,
-  waitForFirstFrame, waitForStatus, serve, pngSize, readPng,
+  Failure, check, point, glyphPoint, cellPoint, slotPoint, palette, screenBox, pointAt, drive, framesMaker,
+  canvasIndices, waitForFrame, waitForFirstFrame, waitForStatus, serve, pngSize, readPng,
 } = require('./web_lib');
 
 const [pagePath, framesTool, fontTool, converter] = process.argv.slice(2).map(p => p && path.resolve(p));
@@ -79,14 +80,17 @@ function makeFont(name, layout, seed) {
 }
 
 // Off the glyphs, the buttons and the dialogs' texts.
-const rest = [790, 450];
-const charger = ['click', 320, 565];
-const annuler = ['click', 250, 565];
-const sauver = ['click', 480, 565];
-const quitter = ['click', 660, 565];
-const okButton = ['click', 750, 565];
+const rest = point('rest');
+const charger = ['click', ...point('charger')];
+const annuler = ['click', ...point('open-annuler')];
+const sauver = ['click', ...point('sauver')];
+const quitter = ['click', ...point('quitter')];
+const okButton = ['click', ...point('ok')];
 // The open dialog's first entries, one a row.
-const slot = n => ['click', 70, 154 + 12 * (n - 1)];
+const slot = n => ['click', ...slotPoint(n)];
+// Glyph 65 ("A") on the main screen, and cells of its row 4 in the editor.
+const glyph65 = glyphPoint(65);
+const cell = column => cellPoint(column, 4);
 
 // The calculator preview must be glyphmill-font's picture of the same text in
 // the same font, pixel for pixel.
@@ -229,19 +233,19 @@ async function editing(browser) {
   const previewText = 'AAA: HP48 Glyphmill, \u00e9cran 131x64 de la calculatrice';
   const beforeOk = await checkPreview(page, font, previewText, 'after the load', true);
   pass('the calculator preview shows the typed text in the loaded font, as glyphmill-font render --lcd draws it');
-  await s.step('editor', imported, [['click', 37, 162], rest], 'glyph 65 clicked: the editor');
-  await s.step('cell', imported, [['click', 338, 244], rest], 'cell 3,4 set');
+  await s.step('editor', imported, [['click', ...glyph65], rest], 'glyph 65 clicked: the editor');
+  await s.step('cell', imported, [['click', ...cell(3)], rest], 'cell 3,4 set');
   // The right button clears a cell, and the browser's own menu stays away.
   await page.evaluate(() => {
     window.menus = [];
     window.addEventListener('contextmenu', event => window.menus.push(event.defaultPrevented));
   });
-  await s.step('cleared', imported, [['rclick', 338, 244], rest], 'the right button clears cell 3,4');
+  await s.step('cleared', imported, [['rclick', ...cell(3)], rest], 'the right button clears cell 3,4');
   const menus = await page.evaluate(() => window.menus);
   check(menus.length > 0 && menus.every(prevented => prevented),
         `the browser's menu was asked for ${menus.length} times, kept away ${menus.filter(p => p).length}`);
   pass('the browser\'s menu is kept off the screen on a right click');
-  await s.step('set-again', imported, [['click', 338, 244], rest], 'cell 3,4 set again');
+  await s.step('set-again', imported, [['click', ...cell(3)], rest], 'cell 3,4 set again');
   check(!(await asksBeforeLeaving(page)), 'the tab asks before closing while the edit is not stored yet');
   await s.step('edited', imported, [okButton, rest], '"O.K.": glyph 65 marked as modified');
   check(await asksBeforeLeaving(page), 'the tab does not ask before closing with an unsaved glyph');
@@ -425,6 +429,25 @@ async function tabs(browser) {
     const inD = await panelNames(fourth);
     check(JSON.stringify(inD) === JSON.stringify(everything), 'the fourth tab\'s panel lists ' + inD);
     pass('a fourth tab lists every file: ' + everything.join(', ') + ' (ANCIEN.FNT from the earlier page\'s drive)');
+
+    // An import that stops at a file it cannot take keeps the files before
+    // it, and this tab's panel and the other tabs hear of them.
+    await tabs.b.evaluate(() => {
+      FS.mkdir('/glyphmill/fontes');
+      document.getElementById('status').textContent = '';
+    });
+    await tabs.b.setInputFiles('#import', [makeFont('b3.fnt', 'wide8', 3), makeFont('FONTES', 'wide8', 6)]);
+    const stopped = await waitForStatus(tabs.b, 'Import impossible');
+    check(stopped === 'Import impossible : \u00ab\u00a0fontes\u00a0\u00bb est un r\u00e9pertoire.',
+          `the import over a directory says "${stopped}"`);
+    const withB3 = [...everything, 'b3.fnt'].sort();
+    for (const name of ['b', 'c']) {
+      await tabs[name].waitForFunction(count => document.querySelectorAll('#drive-files li').length === count,
+                                       withB3.length, { timeout: 10000 }).catch(() => {});
+      const listed = await panelNames(tabs[name]);
+      check(JSON.stringify(listed) === JSON.stringify(withB3), `after the stopped import tab ${name}'s panel lists ${listed}`);
+    }
+    pass(`an import stopped by a directory ("${stopped}") keeps b3.fnt before it: its own panel and another tab list it`);
     for (const page of [...Object.values(tabs), fourth]) noErrors(page, 'tabs');
     await context.close();
   } finally {
@@ -452,14 +475,14 @@ async function noStorage(browser) {
   const s = session(page, 'memory');
   const files = { 'plain.fnt': font };
   await s.step('listing', files, [rest, charger, rest]);
-  await s.step('edited', files, [slot(1), rest, ['click', 37, 162], rest, ['click', 338, 244], rest, okButton, rest]);
+  await s.step('edited', files, [slot(1), rest, ['click', ...glyph65], rest, ['click', ...cell(3)], rest, okButton, rest]);
   pass('the drive in memory: the import is listed and loads');
   const saved = await downloadOf(page, () => s.step('saved', files, [sauver, rest, ['key', 'Enter', 13]]));
   check(saved.name === 'plain.fnt' && saved.bytes.equals(fs.readFileSync(expectedFont)),
         `the save's download is ${saved.name}, ${saved.bytes.length} bytes`);
   pass('the save still comes out as a download, byte for byte');
 
-  await s.step('edited-again', files, [['click', 37, 162], rest, ['click', 297, 244], rest, okButton, rest]);
+  await s.step('edited-again', files, [['click', ...glyph65], rest, ['click', ...cell(2)], rest, okButton, rest]);
   const asked = [];
   page.on('dialog', dialog => {
     asked.push(dialog.type());
@@ -513,7 +536,7 @@ async function keys(browser) {
         'back on the screen by Shift+Tab: ' + JSON.stringify(ring));
   pass(`Tab moves the focus out of the screen (to "${next}"); back on it, it shows a focus ring (${ring.outline})`);
   await page.keyboard.press('Tab');
-  await page.mouse.click(...(await pointAt(page, 790, 450)));
+  await page.mouse.click(...(await pointAt(page, ...rest)));
   check((await focused()) === 'screen', 'a click on the screen did not give it the focus back');
   pass('a click gives the screen the focus back');
   noErrors(page, 'keys');
@@ -583,8 +606,8 @@ async function pixels(browser) {
     await waitForFirstFrame(page);
     const narrow = await screenBox(page);
     check(Math.abs(narrow.width - 344) < 0.01, `on a 360-pixel phone at ratio 2 the screen is ${narrow.width} CSS pixels wide`);
-    await page.touchscreen.tap(...(await pointAt(page, 37, 162)));
-    await waitForFrame(page, 'narrow', frames.expected('narrow', {}, [['click', 37, 162]]), work);
+    await page.touchscreen.tap(...(await pointAt(page, ...glyph65)));
+    await waitForFrame(page, 'narrow', frames.expected('narrow', {}, [['click', ...glyph65]]), work);
     pass('a phone with 720 device pixels across: the screen fitted to the width, a tap lands on its glyph');
     noErrors(page, 'narrow');
     await context.close();
@@ -665,8 +688,8 @@ async function touch(browser) {
     await waitForFrame(page, 'touch-' + label, frames.expected('touch-' + label, {}, steps), work);
   };
 
-  await tap(37, 162);
-  await expect('editor', [['click', 37, 162]]);
+  await tap(...glyph65);
+  await expect('editor', [['click', ...glyph65]]);
   pass('a tap on glyph 65 opens the editor');
   // A finger drag from cell 2,2 over cell 3,2 to cell 5,2: the left button
   // held from where it came down.
@@ -718,9 +741,9 @@ async function touch(browser) {
                                 [790, 480], ['hold', 790, 480], ['hold', 10, 480], [10, 480]]);
 
   // The save dialog from the soft keyboard.
-  await tap(750, 565);
-  await tap(480, 565);
-  await expect('save-dialog', [['click', 750, 565], ['click', 480, 565]]);
+  await tap(...point('ok'));
+  await tap(...point('sauver'));
+  await expect('save-dialog', [okButton, sauver]);
   const keysFocused = () => page.evaluate(() => document.activeElement && document.activeElement.id);
   await page.waitForFunction(() => document.activeElement && document.activeElement.id === 'keys');
   pass('the save dialog waits for its name: the hidden input has the focus, so that a phone shows its keyboard');
@@ -853,12 +876,12 @@ async function writeBack(browser) {
     page.on('download', download => downloads.push(download.suggestedFilename()));
     await s.step('loaded', files, [rest, charger, rest, slot(1), rest]);
     await page.evaluate(() => (document.getElementById('status').textContent = ''));
-    await s.step('saved', files, [['click', 37, 162], rest, ['click', 338, 244], rest, okButton, rest, sauver, rest,
+    await s.step('saved', files, [['click', ...glyph65], rest, ['click', ...cell(3)], rest, okButton, rest, sauver, rest,
                                   ['key', 'Enter', 13]]);
     const written = await waitForStatus(page, 'votre fichier');
     check(Buffer.from(await own()).equals(fs.readFileSync(once)), 'the user\'s file does not hold the save');
     await page.evaluate(() => (document.getElementById('status').textContent = ''));
-    await s.step('saved-again', files, [['click', 37, 162], rest, ['click', 379, 244], rest, okButton, rest, sauver, rest,
+    await s.step('saved-again', files, [['click', ...glyph65], rest, ['click', ...cell(4)], rest, okButton, rest, sauver, rest,
                                         ['key', 'Enter', 13]]);
     await waitForStatus(page, 'votre fichier');
     check(Buffer.from(await own()).equals(fs.readFileSync(twice)), 'the user\'s file does not hold the second save');

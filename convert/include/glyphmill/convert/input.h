@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "glyphmill/convert/charsets.h"
 #include "glyphmill/formats/charset.h"
 #include "glyphmill/formats/glyph.h"
 #include "glyphmill/formats/hp48.h"
@@ -18,10 +19,13 @@
 
 struct ReadOptions {
     Charset charset = Charset::Hp48;
-    Charset fromCharset = Charset::Raw;  // what a table-less font's glyph numbers stand for
-    int sizePixels = 8;                  // outlines are rendered at this many pixels an em
-    bool leftOut[256] = {};              // codes not written: no glyph, and no say in the window
-    bool byHand = false;                 // the 8 x 8 window at (left, top), not the one found
+    // What the glyph numbers of a font without Unicode information stand for:
+    // a set's name, "raw" (nothing: codes take them by number), or empty for
+    // the set that a BDF or PCF font declares (FindEightBitSet, GiveFontCharacters).
+    std::string fromCharset;
+    int sizePixels = 8;      // outlines are rendered at this many pixels an em
+    bool leftOut[256] = {};  // codes not written: no glyph, and no say in the window
+    bool byHand = false;     // the 8 x 8 window at (left, top), not the one found
     int64_t left = 0;
     int64_t top = 0;
 };
@@ -38,6 +42,8 @@ struct InputFont {
     bool throughFreeType = false;
     long long sourceGlyphs = 0;  // glyphs in the file, for the other formats
     bool sourceUnicode = false;
+    FontFacts facts;              // what a BDF or PCF font says of its characters
+    NumbersRead numbersRead;      // the set its glyph numbers were read as, for the other formats
     SourceChoice choice;          // how the codes got their glyphs, for the other formats
     Placement window;             // and the window they were cut to
     bool windowNotFound = false;  // the glyphs spread too far apart to search for the window
@@ -59,7 +65,8 @@ bool ReadFontBytes(const std::vector<uint8_t>& bytes, const ReadOptions& options
 bool ReadWithFreeType(const uint8_t* data, size_t size, const ReadOptions& options, SourceFont& font,
                       std::string& sizeText, FormatError& error);
 
-// gzip's content, at most 64 MiB of it.
+// gzip's content: every member of the file, one after another, at most 64
+// MiB in all; zero bytes may follow the last, nothing else.
 bool Gunzip(const uint8_t* data, size_t size, std::vector<uint8_t>& out, FormatError& error);
 
 bool IsPng(const uint8_t* data, size_t size);

@@ -39,7 +39,7 @@ struct CommandLine {
     OutputFormat to = OutputFormat::None;
     Hp48Layout layout = Hp48Layout::Wide8;
     Charset charset = Charset::Hp48;
-    Charset fromCharset = Charset::Raw;
+    std::string fromCharset;  // --from-charset's set, "raw", or empty when not given
     int sizePixels = 8;
     int scale = 1;
     int64_t offsetX = 0;

@@ -15,8 +15,9 @@ bool IsBdf(const uint8_t* data, size_t size);  // starts "STARTFONT"
 
 // Glyphs are placed by their BBX: the font's top line is FONT_ASCENT above the
 // baseline (or the top of FONTBOUNDINGBOX), x = 0 the glyph's origin.
-// Encodings are Unicode when CHARSET_REGISTRY is ISO10646 or ISO8859 with
-// CHARSET_ENCODING 1; otherwise the font has no Unicode information.
+// Each glyph's number is its ENCODING; the font's CHARSET_REGISTRY and
+// CHARSET_ENCODING go into its facts, and which characters the numbers
+// stand for is left to the caller (the glyphs have none yet).
 bool DecodeBdf(const uint8_t* data, size_t size, SourceFont& font, FormatError& error);
 
 // One glyph a code, ENCODING encoding[code]; the registry names Unicode

@@ -14,10 +14,11 @@
 bool IsPsf1(const uint8_t* data, size_t size);  // starts 36h 04h
 bool IsPsf2(const uint8_t* data, size_t size);  // starts 72h B5h 4Ah 86h
 
-// Either version, with or without a Unicode table (sequences of several code
-// points in the table are skipped: they name no single character).
+// Either version, with or without a Unicode table (of its sequences, those
+// of two code points are kept; longer ones name no character here).
 bool DecodePsf(const uint8_t* data, size_t size, SourceFont& font, FormatError& error);
 
-// 256 glyphs of 8 x 8; when some code has a character (unicode[code] is not
-// NoCharacter), a Unicode table giving each glyph its own.
-std::string EncodePsf2(const FontGlyphs& font, const int32_t unicode[256]);
+// 256 glyphs of 8 x 8; but under Raw, a Unicode table giving each glyph its
+// code's character (CharsetSequence: x with a macron as a sequence, a
+// character held twice in both entries), an empty entry where it has none.
+std::string EncodePsf2(const FontGlyphs& font, Charset charset);

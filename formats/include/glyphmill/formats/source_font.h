@@ -21,6 +21,9 @@
 struct SourceGlyph {
     int64_t number = -1;  // glyph number: PSF order, BDF ENCODING, FreeType index; -1 for none
     std::vector<uint32_t> codePoints;
+    // Sequences of two code points that the glyph stands for (a letter and a
+    // combining mark, as a PSF table may name them), each SequenceKey(first, second).
+    std::vector<int64_t> sequences;
     int64_t left = 0;  // the box's top-left pixel in the font's coordinates
     int64_t top = 0;
     int32_t width = 0;  // the box in pixels
@@ -29,11 +32,20 @@ struct SourceGlyph {
     bool empty = true;  // no set pixel at all
 };
 
+// What a BDF or PCF font says of itself, as its properties have it; which
+// characters its glyph numbers stand for is worked out from these elsewhere.
+struct FontFacts {
+    bool declared = false;  // the format has these properties (BDF, PCF)
+    std::string registry;   // CHARSET_REGISTRY, "ISO8859"
+    std::string encoding;   // CHARSET_ENCODING, "2"
+};
+
 struct SourceFont {
     std::string format;  // "PSF1", "PSF2", "BDF 2.1", ...
     int width = 0;       // the font's cell in pixels
     int height = 0;
     bool hasUnicode = false;  // the glyphs' codePoints are Unicode characters
+    FontFacts facts;
     std::vector<SourceGlyph> glyphs;
     // Every glyph's rows, one glyph after another: height rows of
     // SourceRowBytes(width) bytes each, the top bit leftmost, the bits past
@@ -41,6 +53,17 @@ struct SourceFont {
     std::vector<uint8_t> pixels;
     long long fileGlyphs = -1;  // glyphs in the file when only some are in glyphs
 };
+
+// A two-code-point sequence as one key, apart from every single code point.
+constexpr int64_t SequenceKey(uint32_t first, uint32_t second)
+{
+    return int64_t{1} << 42 | static_cast<int64_t>(first) << 21 | second;
+}
+
+// Gives glyph numbers 0..255 the characters of an 8-bit set (unicode[number],
+// NoCharacter for none) in place of any they had; the font then has Unicode
+// information.
+void GiveNumbersCharacters(SourceFont& font, const int32_t unicode[256]);
 
 size_t SourceRowBytes(int32_t width);
 size_t SourceGlyphBytes(const SourceGlyph& glyph);
@@ -56,17 +79,14 @@ bool SourcePixel(const SourceFont& font, const SourceGlyph& glyph, int32_t x, in
 
 // How the codes find their glyphs.
 struct ChoiceOptions {
-    Charset charset = Charset::Hp48;     // the codes' characters; Raw: code c is glyph number c
-    Charset fromCharset = Charset::Raw;  // what a font's glyph numbers stand for when it has no
-                                         // Unicode information; Raw: nothing, codes take them by number
-    bool leftOut[256] = {};              // codes that get no glyph (not among those written)
+    Charset charset = Charset::Hp48;  // the codes' characters; Raw: code c is glyph number c
+    bool leftOut[256] = {};           // codes that get no glyph (not among those written)
 };
 
 struct SourceChoice {
-    Charset used = Charset::Raw;       // Raw: codes took glyphs by number
-    bool numbersAsCharacters = false;  // the glyph numbers were read as characters of fromCharset
-    int32_t glyphOf[256];              // the code's glyph (an index into the font's glyphs), or -1
-    int missing = 0;                   // codes written that found no glyph
+    Charset used = Charset::Raw;  // Raw: codes took glyphs by number
+    int32_t glyphOf[256];         // the code's glyph (an index into the font's glyphs), or -1
+    int missing = 0;              // codes written that found no glyph
     // Some glyph of the font has set pixels, yet none of the 256 codes found
     // one that has: its glyphs stand for other characters (or numbers).
     bool noInkForCodes = false;
@@ -74,6 +94,10 @@ struct SourceChoice {
     uint32_t highestCharacter = 0;
 };
 // One glyph a code: by character through Unicode when the font has Unicode
-// information (or fromCharset gives its numbers characters) and charset is
-// not Raw; otherwise code c is glyph number c. The first glyph found wins.
+// information and charset is not Raw; otherwise code c is glyph number c.
+// The first glyph found for a character wins, but for the second code of a
+// character that the set holds twice, which takes the glyph of its direct
+// code point (DirectCodeBase + code), else the character's second glyph,
+// else its first; and for x with a macron, which takes the glyph of the
+// sequence, else that of its single code point.
 SourceChoice ChooseSourceGlyphs(const SourceFont& source, const ChoiceOptions& options);

@@ -38,7 +38,8 @@ struct TextLayout {
 // character that would make it longer than wrapColumns (0: rows never
 // wrap), and no more than maxRows rows are laid out (0: no limit). Each
 // character's code is its code in the charset (under Raw its code point
-// below 256). False for text that is not UTF-8.
+// below 256); x followed by the combining macron is the calculator's one
+// character. False for text that is not UTF-8.
 bool LayOutText(const std::string& utf8, Charset charset, int wrapColumns, int maxRows, TextLayout& layout);
 
 // The laid-out glyphs black on white in a picture of width x height font

@@ -35,12 +35,6 @@ struct Backend {
     // A file written beside its target has just replaced it (the end of
     // every successful save): its host path and the DOS name it shows as.
     void (*fileSaved)(const std::string& hostPath, const std::string& dosName);
-    // A host directory is about to be read (listed, or a path resolved
-    // through it). A backend whose files are kept elsewhere brings the
-    // directory up to date first: the web page's drive lives in the
-    // browser's storage, which the page's other tabs write too. The others
-    // have nothing to do.
-    void (*refreshDirectory)(const std::string& hostDirectory);
     // Writes one line of code page 437 text to the text console.
     void (*consoleLine)(const std::string& text);
     // Ends the process with the exit code; must not return.
@@ -58,7 +52,6 @@ bool BackendOpenWindow();
 void BackendCloseWindow();
 void BackendPoll(BackendPollKind kind);
 void BackendFileSaved(const std::string& hostPath, const std::string& dosName);
-void BackendRefreshDirectory(const std::string& hostDirectory);
 void BackendConsoleLine(const std::string& text);
 [[noreturn]] void BackendExit(int code);
 

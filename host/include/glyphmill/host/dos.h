@@ -13,7 +13,9 @@
 // short names of its directory, after DOS's own cut of the base to 8
 // characters and the extension to 3.
 //
-// Every procedure that can fail returns 0 or a DOS error number (below).
+// Every procedure that can fail returns 0, a DOS error number (below) or a
+// run-time I/O error. The host's files are reached through the installed
+// file calls (glyphmill/files/files.h) alone.
 #pragma once
 #ifndef GLYPHMILL_LINKS_HOST
 #error "glyphmill/host: only code that links the host module sees its headers"
@@ -21,18 +23,20 @@
 #include <cstdint>
 #include <string>
 
-constexpr int DosErrorFileNotFound = 2;
-constexpr int DosErrorPathNotFound = 3;  // also an invalid name
-constexpr int DosErrorTooManyOpenFiles = 4;
-constexpr int DosErrorAccessDenied = 5;
-constexpr int DosErrorInvalidHandle = 6;
-constexpr int DosErrorInvalidDrive = 15;
-constexpr int DosErrorNoMoreFiles = 18;
-constexpr int DosErrorPathTooLong = 206;  // a host directory whose DOS path would pass 255 characters
-constexpr int DosErrorShortRead = 100;    // raised by callers that need a whole block
-constexpr int DosErrorShortWrite = 101;   // raised by callers that need a whole block
-constexpr int DosErrorWriteProtected = 150;
-constexpr int DosErrorNotReady = 152;
+#include "glyphmill/host/io_error.h"
+
+// DOS's own error numbers. A service may also fail with a run-time I/O error
+// (glyphmill/host/io_error.h): a full disk or a device error.
+enum DosError : int {
+    DosErrorFileNotFound = 2,
+    DosErrorPathNotFound = 3,  // also an invalid name
+    DosErrorTooManyOpenFiles = 4,
+    DosErrorAccessDenied = 5,
+    DosErrorInvalidHandle = 6,
+    DosErrorInvalidDrive = 15,
+    DosErrorNoMoreFiles = 18,
+    DosErrorPathTooLong = 206,  // a host directory whose DOS path would pass 255 characters
+};
 
 // Attribute bits of a directory entry.
 constexpr uint8_t DosAttrReadOnly = 0x01;
@@ -44,9 +48,9 @@ constexpr uint8_t DosAttrArchive = 0x20;
 
 // Back to the state of a fresh start: every open file closed (a file being
 // written beside its target is removed, a file written in place gets its
-// earlier contents back), no search, no test hook, current
-// drive C: and its current directory the process's working directory. Called
-// by the first DOS service that runs, and by tests after they chdir().
+// earlier contents back), no search, current drive C: and its current
+// directory the process's working directory. Called by the first DOS service
+// that runs, and by tests after they chdir().
 void DosReset();
 
 // The DOS upper-case rule: a..z become A..Z, every other byte stays.
@@ -105,20 +109,18 @@ enum class DosAccess { Read, Write, ReadWrite };
 int DosOpen(const std::string& path, DosAccess access, int& handle);
 // Creates a file, or empties an existing one, open for reading and writing.
 int DosCreate(const std::string& path, int& handle);
-// Creates a new, empty file beside the target (in the target's directory,
-// under a hidden temporary name, ".~gm<process id>-<n>.tmp", locked while it
-// is open), open for reading and writing. The temporary files that earlier
-// saves into that directory left behind, when their process has ended and
-// their lock is free, are removed first. DosClose
-// renames it over the target only once it is complete; DosDiscard removes it.
-// The new file keeps the target's permission bits, and its owner and group
-// where the process may give them. When the directory may not be written
-// but the target may, the target itself is written instead: its contents
-// are kept in memory, the handle reads only what has been written since,
-// DosClose cuts the file to that, and DosDiscard (or a failed DosClose) puts
-// the earlier contents back. Fails as DosCreate would for the target (bad
-// path, invalid name, a target that is a directory or read-only, a new file
-// in a directory the user may not write).
+// Starts a save of the target that replaces it only once it is complete, by
+// the rules of glyphmill/files/safe_save.h: a new, empty file beside it
+// (".~gm<process id>-<n>.tmp", locked while it is open, the temporary files
+// of ended saves in that directory removed first), which DosClose renames
+// over the target and DosDiscard removes; or, for a file of several names or
+// one in a directory the user may not write, the target itself, its earlier
+// contents kept in memory: the handle then reads only what has been written
+// since, DosClose cuts the file to that, and DosDiscard (or a failed
+// DosClose) puts the earlier contents back. The handle is open for reading
+// and writing. Fails as DosCreate would for the target (bad path, invalid
+// name, a target that is a directory or read-only, a new file in a directory
+// the user may not write), and for a symbolic link that leads nowhere.
 int DosCreateBeside(const std::string& path, int& handle);
 // Moves the file pointer to an absolute byte position.
 int DosSeek(int handle, uint32_t position);
@@ -138,30 +140,6 @@ int DosClose(int handle);
 // left untouched (written in place: its earlier contents put back). Other
 // files are closed as by DosClose.
 void DosDiscard(int handle);
-
-// --- Test hooks (tests only; the product never calls them) ---
-
-// From now on writes find only this many bytes of room left in all: a write
-// beyond it comes back short, as on a full disk. A negative count ends the
-// simulation. DosReset ends it too.
-void DosSimulateDiskFull(long bytesLeft);
-// What the files have asked of the host since the last call (or DosReset):
-// the write() calls and the bytes they wrote, the flushes to the disk
-// (fsync), and the files closed with data written since their last flush.
-// Clears the counts.
-struct DosFileCalls {
-    int writes;
-    long bytesWritten;
-    int flushes;
-    int closedUnflushed;
-};
-DosFileCalls DosTakeFileCalls();
-// While on, the user may write nothing, as when running without write
-// permission: every file shows the read-only bit, opening for writing,
-// creating and writing beside a file give DosErrorAccessDenied. (Tests run as
-// root, for whom the host's own permission bits refuse nothing.) DosReset
-// ends it.
-void DosSimulateNoWriteAccess(bool on);
 
 // --- Host paths ---
 

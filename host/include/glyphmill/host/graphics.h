@@ -47,10 +47,16 @@ unsigned GraphGetPixel(int x, int y);         // 0 for a point off the screen
 void GraphPutPixel(int x, int y, int color);  // a point off the screen is ignored
 
 // For the backends and tests: the framebuffer, and what changed in it since the
-// last take. A rectangle holds both corners; it is empty when right < left.
+// last take. A rectangle holds both corners; it is empty when right < left or
+// bottom < top.
 struct GraphRect {
     int left, top, right, bottom;
 };
+constexpr GraphRect GraphNoRect = {0, 0, -1, -1};
+bool GraphRectEmpty(const GraphRect& rect);
+// Grows into to the smallest rectangle that holds both; an empty rect adds
+// nothing.
+void GraphRectAdd(GraphRect& into, const GraphRect& rect);
 const uint8_t* GraphFramebuffer();
 // The standard 16-colour EGA/VGA palette the indices stand for: red, green, blue.
 extern const uint8_t GraphPaletteRgb[16][3];

@@ -84,9 +84,9 @@ bool InputPassPoll(BackendPollKind kind);
 // release whose press no driver call has been able to see yet (a quick
 // click, or one that falls within one pass of a loop) waits, with everything
 // behind it, until one has and the pass is over (the next poll of a pass),
-// since the loops only poll the buttons, some of them twice a pass. During a
-// key wait every release goes through: a reader of the keyboard may never
-// look at the buttons, and the keys behind the release must reach it.
+// since the loops only poll the buttons, once a pass. During a key wait
+// every release goes through: a reader of the keyboard may never look at the
+// buttons, and the keys behind the release must reach it.
 void InputTakeQueued();
 // Ends a backend's poll: a mouse driver call now reads the buttons, and so
 // sees every button that is down.

@@ -11,6 +11,14 @@ struct MouseDriverRegisters {
     uint16_t ax, bx, cx, dx;
 };
 
+// The functions the driver answers, by the number that goes in ax.
+constexpr uint16_t MouseDriverResetAndStatus = 0x00;      // ax 0FFFFh when installed, bx buttons
+constexpr uint16_t MouseDriverPositionAndButtons = 0x03;  // bx buttons, cx x, dx y
+constexpr uint16_t MouseDriverHorizontalRange = 0x07;     // cx and dx the bounds
+constexpr uint16_t MouseDriverVerticalRange = 0x08;       // cx and dx the bounds
+constexpr uint16_t MouseDriverMotionCounters = 0x0B;      // cx, dx mickeys since the last read
+constexpr uint16_t MouseDriverMickeyRatio = 0x0F;         // cx, dx mickeys per 8 pixels
+
 // Raises the driver's interrupt: the function number in ax, results back in
 // the registers as the Microsoft mouse interface defines them.
 void MouseDriverInterrupt(MouseDriverRegisters& regs);

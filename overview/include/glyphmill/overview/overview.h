@@ -8,15 +8,12 @@
 
 extern const std::string OverviewTitle;
 extern const std::string OverviewButtonLabels[4];
-// The footer: the build note (by default "Glyphmill pour SDL2"), then the
-// layouts that the reader accepts.
+// The footer: the build note, then the layouts that the reader accepts.
 extern std::string OverviewFooter;
 
-// Makes the footer start with this build note instead; a program entry for
-// another platform calls it before the program starts, to name that platform.
+// Makes the footer start with this build note, which names the program's
+// platform; each program entry calls it before the program starts.
 void OverviewSetBuildNote(const std::string& note);
-// The web page's build note.
-extern const std::string OverviewWebBuildNote;
 
 // Code of the glyph last shown in the code box or last clicked; 120 while the
 // pointer rests on no glyph.
@@ -25,11 +22,11 @@ extern uint8_t CurrentChar;
 // The user's one action on the main screen: a main button, in the order of
 // OverviewButtonLabels, or a glyph (its code is then CurrentChar).
 enum class OverviewAction {
-    Nouveau,
-    Charger,
-    Sauver,
-    Quitter,
-    Glyph,
+    New,    // "Nouveau"
+    Open,   // "Charger"
+    Save,   // "Sauver"
+    Quit,   // "Quitter"
+    Glyph,  // a click on a glyph
 };
 
 void DrawOverview();  // paints the whole screen from the font; keeps nothing

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "glyphmill/host/io_error.h"
+
 // Ends the process with the exit code.
 [[noreturn]] void PlatformExit(int code);
 // Writes one line to the console (a pending Ctrl+Break ends the process first,
@@ -51,15 +53,15 @@ struct PlatformFindEntry {
 bool PlatformFindFirst(const std::string& pattern, uint8_t attributeMask, PlatformFindEntry& entry);
 bool PlatformFindNext(PlatformFindEntry& entry);
 
-// Files, by handle. Each call returns 0 or the DOS error number: 2 file not
+// Files, by handle. Each call returns 0, the DOS error number (2 file not
 // found, 3 path not found or invalid name, 4 too many open files, 5 access
-// denied, 100 short read, 101 short write (disk full), 150 write-protected,
-// 152 drive not ready. Names are relative to the current directory unless
-// they start with a drive or a backslash.
+// denied) or the run-time I/O error (IoError: 100 short read, 101 short write
+// or disk full, 150 write-protected, 152 drive not ready). Names are relative
+// to the current directory unless they start with a drive or a backslash.
 
 // Opens an existing file for reading and writing (so a read-only file fails
 // with 5).
-int PlatformOpenFile(const std::string& name, int& handle);
+int PlatformOpenFileForReadingAndWriting(const std::string& name, int& handle);
 // Opens an existing file for reading alone: a file the user may read but not
 // write opens too.
 int PlatformOpenFileForReading(const std::string& name, int& handle);

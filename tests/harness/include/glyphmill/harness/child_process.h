@@ -4,7 +4,8 @@
 #pragma once
 #include <functional>
 
-// Runs the body in a forked child and waits for it. The child's failed
+// Runs the body in a forked child and waits for it; the child is killed if
+// the test program ends first. The child's failed
 // expectations print as usual; its exit code comes back: what the body
 // returned when not 0, otherwise 1 if an expectation failed in the child and
 // 0 if none did. -1 when the child died of a signal.

@@ -8,9 +8,10 @@
 
 #include "glyphmill/platform/platform.h"
 
-// Everything as when the process starts, then the start-up steps up to the
-// main loop: graphics entered, mouse set up, DoneFlag clear, NewFont. The
-// script is empty.
+// Everything as when the process starts (the test files' disk room and
+// write access too), the overview's footer naming SDL2 as the desktop
+// program's does, then the start-up steps up to the main loop: graphics
+// entered, mouse set up, DoneFlag clear, NewFont. The script is empty.
 void FreshSystem();
 
 // Palette index of a framebuffer pixel.
@@ -42,8 +43,9 @@ bool RunUntilScriptEnds(const std::function<void()>& operation);
 int RunExpectingExit(const std::function<void()>& operation);
 
 // A fresh empty directory under the system's temporary directory, made the
-// process's working directory and the DOS current directory; removed with
-// everything in it when the test program ends.
+// process's working directory and the DOS current directory, the test files'
+// disk room and write access as at the start; removed with everything in it
+// when the test program ends.
 std::string MakeTempDirectory();
 // Writes a file with these bytes (path relative to the working directory).
 void WriteFileBytes(const std::string& path, const std::string& bytes);

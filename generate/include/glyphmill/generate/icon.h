@@ -1,0 +1,30 @@
+// glyphmill/generate/icon.h - the program's icon, drawn from its glyph: the
+// pictures that the desktop installs, the web page shows and the window
+// carries.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The glyph, 8 rows of 8 cells, top row and leftmost cell first.
+struct IconGlyph {
+    bool cells[8][8];  // [row][column]
+};
+
+// Reads the glyph's picture: rows of eight cells, '#' set and '.' clear,
+// top first; lines that start with neither are notes. False, with a reason
+// in `error`, unless there are exactly 8 such rows of exactly 8 cells.
+bool ReadIconGlyph(const std::string& text, IconGlyph& glyph, std::string& error);
+
+// The icon at size x size RGBA pixels: the set cells as the overview shows
+// them, dots with gaps, in the editor's yellow, on a black square with
+// rounded corners, on a transparent ground.
+std::vector<uint8_t> DrawIcon(const IconGlyph& glyph, int size);
+
+// The icon as a scalable picture: each set cell a square, black on white.
+std::string IconSvg(const IconGlyph& glyph);
+
+// A C++ source that defines the window's icon, the picture of DrawIcon, for
+// the SDL backend: SdlIconSize and SdlIconPixels (ARGB, one value a pixel),
+// declared in the header it includes.
+std::string WindowIconSource(const IconGlyph& glyph, int size, const std::string& header);

@@ -1,0 +1,212 @@
+// tests/icon_drawing_test.cpp - the build's icon tool (generate/): its PNG
+// files and zlib streams as libpng and zlib read them, the glyph's picture
+// read or refused, and the icon's dots where the glyph sets its cells.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "glyphmill/generate/icon.h"
+#include "glyphmill/generate/png.h"
+
+namespace {
+
+// A deterministic stream of bytes.
+struct Noise {
+    uint32_t state = 12345;
+};
+
+uint8_t NextByte(Noise& noise)
+{
+    noise.state = noise.state * 1103515245u + 12345u;
+    return static_cast<uint8_t>(noise.state >> 16);
+}
+
+std::vector<uint8_t> DecodePng(const std::string& bytes, int& width, int& height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return {};
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return pixels;
+}
+
+struct PictureCase {
+    const char* what;
+    int width, height;
+    int kind;  // 0 one colour, 1 noise, 2 noise with each row the first again
+};
+
+constexpr PictureCase Pictures[] = {
+    {"one pixel", 1, 1, 1},
+    {"one colour: runs of the longest match", 40, 40, 0},
+    {"noise: literals only", 300, 7, 1},
+    {"rows repeated within the window", 200, 30, 2},
+    // 36,001 bytes a row: the copy of the first row lies beyond the 32 KiB
+    // a match may reach back.
+    {"rows repeated beyond the window", 9000, 3, 2},
+};
+
+TEST(IconDrawing, PngFilesReadBackThroughLibpng)
+{
+    for (const PictureCase& c : Pictures) {
+        Noise noise;
+        std::vector<uint8_t> rgba(4 * static_cast<size_t>(c.width) * c.height);
+        size_t stride = 4 * static_cast<size_t>(c.width);
+        for (size_t i = 0; i < rgba.size(); i++) {
+            if (c.kind == 0)
+                rgba[i] = static_cast<uint8_t>(0x80 + i % 4);
+            else if (c.kind == 2 && i >= stride)
+                rgba[i] = rgba[i % stride];
+            else
+                rgba[i] = NextByte(noise);
+        }
+        int width = 0, height = 0;
+        std::vector<uint8_t> read = DecodePng(EncodePng(c.width, c.height, rgba), width, height);
+        EXPECT_EQ(width, c.width) << c.what;
+        EXPECT_EQ(height, c.height) << c.what;
+        EXPECT_TRUE(read == rgba) << c.what;
+    }
+}
+
+// Every length from 1 to 300 repeated at every distance of a set that spans
+// the distance codes, between stretches of noise: zlib reads back each byte.
+TEST(IconDrawing, ZlibStreamsReadBackThroughZlib)
+{
+    Noise noise;
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < 40000; i++) bytes.push_back(NextByte(noise));
+    const size_t distances[] = {1, 2, 3, 4, 5, 7, 8, 13, 24, 100, 257, 1024, 4097, 16385, 24577, 32768};
+    int length = 1;
+    for (size_t distance : distances) {
+        for (int step = 0; step < 20; step++, length = length % 300 + 1) {
+            for (int i = 0; i < length; i++) bytes.push_back(bytes[bytes.size() - distance]);
+            bytes.push_back(NextByte(noise));
+        }
+    }
+    std::string stream = ZlibCompress(bytes.data(), bytes.size());
+    std::vector<uint8_t> read(bytes.size() + 1);
+    uLongf readSize = read.size();
+    ASSERT_EQ(
+        uncompress(read.data(), &readSize, reinterpret_cast<const Bytef*>(stream.data()), stream.size()),
+        Z_OK);
+    read.resize(readSize);
+    EXPECT_TRUE(read == bytes);
+    EXPECT_LT(stream.size(), bytes.size());
+}
+
+std::string IconGlyphText()
+{
+    std::ifstream in(GLYPHMILL_ICON_GLYPH);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct GlyphTextCase {
+    const char* what;
+    const char* text;
+    bool read;
+};
+
+constexpr GlyphTextCase GlyphTexts[] = {
+    {"eight rows, notes around them",
+     "A note.\n#.......\n.#......\n..#.....\n...#....\n....#...\n.....#..\n"
+     "......#.\n.......#\nAnother note, then no line end.",
+     true},
+    {"seven rows", "#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n", false},
+    {"nine rows",
+     "#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n", false},
+    {"a row of nine cells",
+     "#........\n#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n", false},
+    {"a row with another character",
+     "#..x....\n#.......\n#.......\n#.......\n#.......\n#.......\n#.......\n"
+     "#.......\n",
+     false},
+};
+
+TEST(IconDrawing, TheGlyphsPictureIsReadOrRefusedWithAReason)
+{
+    for (const GlyphTextCase& c : GlyphTexts) {
+        IconGlyph glyph;
+        std::string error;
+        EXPECT_EQ(ReadIconGlyph(c.text, glyph, error), c.read) << c.what;
+        EXPECT_EQ(error.empty(), c.read) << c.what << ": " << error;
+        if (c.read) {
+            for (int row = 0; row < 8; row++)
+                for (int column = 0; column < 8; column++)
+                    EXPECT_EQ(glyph.cells[row][column], row == column)
+                        << c.what << " " << row << "," << column;
+        }
+    }
+}
+
+// The program's own glyph at every size drawn: a transparent corner, a dot
+// of yellow at each set cell's place, black at each clear cell's.
+TEST(IconDrawing, TheIconShowsTheGlyphsCellsAtEverySize)
+{
+    IconGlyph glyph;
+    std::string error;
+    ASSERT_TRUE(ReadIconGlyph(IconGlyphText(), glyph, error)) << error;
+    for (int size : {16, 32, 48, 64, 128, 192, 256, 512}) {
+        std::vector<uint8_t> rgba = DrawIcon(glyph, size);
+        ASSERT_EQ(rgba.size(), 4u * size * size);
+        auto argb = [&](int x, int y) {
+            const uint8_t* p = &rgba[4 * (static_cast<size_t>(y) * size + x)];
+            return (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        };
+        EXPECT_EQ(argb(0, 0), 0u) << size;
+        EXPECT_EQ(argb(size - 1, size - 1), 0u) << size;
+        int pitch = (size - 2 * (size / 8)) / 8;
+        int dot = std::max(1, pitch - (pitch + 2) / 3);
+        int origin = (size - 8 * pitch + (pitch - dot)) / 2;
+        for (int row = 0; row < 8; row++)
+            for (int column = 0; column < 8; column++) {
+                uint32_t wanted = glyph.cells[row][column] ? 0xFFFFFF55u : 0xFF000000u;
+                EXPECT_EQ(argb(origin + column * pitch + dot / 2, origin + row * pitch + dot / 2), wanted)
+                    << size << ": cell " << row << "," << column;
+            }
+    }
+}
+
+TEST(IconDrawing, TheWindowsIconAndTheScalableOneHoldTheSamePicture)
+{
+    IconGlyph glyph;
+    std::string error;
+    ASSERT_TRUE(ReadIconGlyph(IconGlyphText(), glyph, error)) << error;
+    std::vector<uint8_t> rgba = DrawIcon(glyph, 64);
+    std::string source = WindowIconSource(glyph, 64, "sdl_data.h");
+    EXPECT_NE(source.find("#include \"sdl_data.h\""), std::string::npos);
+    EXPECT_NE(source.find("const int SdlIconSize = 64;"), std::string::npos);
+    std::vector<uint32_t> values;
+    for (size_t at = source.find("0x"); at != std::string::npos; at = source.find("0x", at + 10))
+        values.push_back(static_cast<uint32_t>(std::stoul(source.substr(at, 10), nullptr, 16)));
+    ASSERT_EQ(values.size(), 64u * 64u);
+    for (size_t i = 0; i < values.size(); i++) {
+        uint32_t argb = (uint32_t{rgba[4 * i + 3]} << 24) | (uint32_t{rgba[4 * i]} << 16) |
+                        (uint32_t{rgba[4 * i + 1]} << 8) | rgba[4 * i + 2];
+        ASSERT_EQ(values[i], argb) << "pixel " << i;
+    }
+
+    std::string svg = IconSvg(glyph);
+    int squares = 0, set = 0;
+    for (size_t at = svg.find("<rect x="); at != std::string::npos; at = svg.find("<rect x=", at + 1))
+        squares++;
+    for (const auto& row : glyph.cells)
+        for (bool cell : row) set += cell;
+    EXPECT_EQ(squares, set);
+    EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"", 0), 0u);
+}
+
+}  // namespace
