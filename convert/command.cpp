@@ -1,5 +1,6 @@
 // convert/command.cpp - glyphmill-font's commands: info, convert and render,
-// their messages and warnings.
+// their messages and warnings, and the font reading and OUT writing that the
+// calculator's commands share with them.
 #include "glyphmill/convert/command.h"
 
 #include <cstdio>
@@ -8,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "command_parts.h"
 #include "files.h"
+#include "glyphmill/convert/calculator.h"
 #include "glyphmill/convert/input.h"
 #include "glyphmill/convert/options.h"
 #include "glyphmill/formats/text_layout.h"
@@ -19,17 +22,16 @@ namespace {
 
 constexpr const char* Version = GLYPHMILL_VERSION;  // the project's, from the build
 
-constexpr int Failure = 2;
 constexpr long long MaxPicturePixels = 64LL << 20;
 constexpr size_t MaxNamed = 8;  // characters named in one warning
 
-// How a file is named in messages.
+}  // namespace
+
 std::string Shown(const std::string& path, bool output)
 {
     return path != "-" ? path : output ? "standard output" : "standard input";
 }
 
-// Each message is one line, whatever the names in it hold.
 int Fail(const std::string& file, const std::string& what)
 {
     std::fprintf(stderr, "glyphmill-font: %s: %s\n", PrintableLine(file).c_str(),
@@ -46,7 +48,7 @@ void Warn(const std::string& file, const std::string& what)
                      PrintableLine(what).c_str());
 }
 
-int UsageError(const std::string& what, const std::string& hint = "")
+int UsageError(const std::string& what, const std::string& hint)
 {
     std::fprintf(stderr, "glyphmill-font: %s\n", PrintableLine(what).c_str());
     if (!hint.empty()) std::fprintf(stderr, "glyphmill-font: %s\n", PrintableLine(hint).c_str());
@@ -58,6 +60,8 @@ bool Given(const CommandLine& line, OptionId option)
 {
     return line.given[static_cast<int>(option)];
 }
+
+namespace {
 
 std::string CodePointName(uint32_t codePoint)
 {
@@ -119,43 +123,40 @@ struct FontRead {
     InputFont font;              // what the reader made of them (in part when not recognised)
 };
 
-FontRead ReadOne(const std::string& path, const ReadOptions& options)
+// The bytes recognised as a font, named shown in messages.
+FontRead Recognise(const std::string& shown, std::vector<uint8_t> bytes, const ReadOptions& options)
 {
     FontRead result;
-    std::string what;
-    result.read = ReadInput(path, result.bytes, what);
-    if (!result.read) {
-        result.status = Fail(Shown(path, false), what);
-        return result;
-    }
+    result.read = true;
+    result.bytes = std::move(bytes);
     FormatError error;
     if (!ReadFontBytes(result.bytes, options, result.font, error)) {
         std::string message = (result.font.format.empty() ? "" : result.font.format + ": ") + error.message;
         if (result.font.windowNotFound) message += " with --offset X,Y";
-        result.status = Fail(Shown(path, false), message);
+        result.status = Fail(shown, message);
         return result;
     }
     result.recognised = true;
     return result;
 }
 
-// A font as a command uses it: IN (or FONT), its codes cut to --codes, the
-// codes left empty filled from --fill; or the message written of why not.
-struct Loaded {
-    bool ok = false;             // the font, and its fill when one is named, are read
-    int status = 0;              // the exit status when not
-    bool bytesRead = false;      // the font's own file could be read (for info, whatever came after)
-    std::vector<uint8_t> bytes;  // and are these
-    InputFont font;
-    bool hasFill = false;
-    InputFont fill;
-    bool fromFill[256] = {};
-};
+FontRead ReadOne(const std::string& path, const ReadOptions& options)
+{
+    std::vector<uint8_t> bytes;
+    std::string what;
+    if (!ReadInput(path, bytes, what)) {
+        FontRead result;
+        result.status = Fail(Shown(path, false), what);
+        return result;
+    }
+    return Recognise(Shown(path, false), std::move(bytes), options);
+}
 
-Loaded LoadFont(const CommandLine& line, const std::string& path)
+// The font read, its codes cut to --codes and those left empty filled from
+// --fill.
+Loaded Complete(const CommandLine& line, const std::string& path, FontRead main)
 {
     Loaded loaded;
-    FontRead main = ReadOne(path, ReadOptionsOf(line, false));
     loaded.bytesRead = main.read;
     loaded.bytes = std::move(main.bytes);
     loaded.font = std::move(main.font);
@@ -189,6 +190,20 @@ Loaded LoadFont(const CommandLine& line, const std::string& path)
     loaded.ok = true;
     return loaded;
 }
+
+}  // namespace
+
+Loaded LoadFont(const CommandLine& line, const std::string& path)
+{
+    return Complete(line, path, ReadOne(path, ReadOptionsOf(line, false)));
+}
+
+Loaded LoadFontBytes(const CommandLine& line, const std::string& shown, std::vector<uint8_t> bytes)
+{
+    return Complete(line, shown, Recognise(shown, std::move(bytes), ReadOptionsOf(line, false)));
+}
+
+namespace {
 
 int CountInkedGlyphs(const FontGlyphs& font)
 {
@@ -224,7 +239,8 @@ std::string WindowText(const Placement& window)
     return std::to_string(window.left) + "," + std::to_string(window.top);
 }
 
-// One line for each option given that does nothing here.
+}  // namespace
+
 void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to)
 {
     const InputFont& font = loaded.font;
@@ -274,6 +290,8 @@ void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to
         if (!why.empty()) Warn("", name + " has no effect on " + why);
     }
 }
+
+namespace {
 
 std::string Printable(const std::string& text)
 {
@@ -381,6 +399,9 @@ int Info(const CommandLine& line)
             std::printf(" (%lld set pixels of %d glyphs outside it)\n", window.outside, window.glyphsCut);
     }
     std::printf("glyphs set: %d of 256\n", CountInkedGlyphs(font.glyphs));
+    // What the calculator's BYTES gives of the object that send stores of
+    // the font: a transfer is checked against it.
+    std::printf("BYTES on the calculator: %s\n", BytesOfObject(ObjectToSend(line, loaded).bytes).c_str());
     if (Given(line, OptionId::Verbose)) PrintCodes(line, loaded, path);
     return 0;
 }
@@ -418,19 +439,22 @@ std::string BaseName(const std::string& path)
     return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
-int Convert(const CommandLine& line)
+}  // namespace
+
+OutputFormat OutputFormatOf(const CommandLine& line, const std::string& out)
 {
-    const std::string& in = line.operands[0];
-    const std::string& out = line.operands[1];
-    OutputFormat to = line.to != OutputFormat::None ? line.to
-                      : out == "-"                  ? OutputFormat::None
-                                                    : FormatOfName(out);
-    if (to == OutputFormat::None)
-        return UsageError(out == "-" ? "-: standard output needs its format named with --to"
-                                     : out + ": no output format: name it with --to, or end OUT in " +
-                                           UsualEndings());
-    Loaded loaded = LoadFont(line, in);
-    if (!loaded.ok) return loaded.status;
+    return line.to != OutputFormat::None ? line.to : out == "-" ? OutputFormat::None : FormatOfName(out);
+}
+
+int NoOutputFormat(const std::string& out)
+{
+    return UsageError(out == "-"
+                          ? "-: standard output needs its format named with --to"
+                          : out + ": no output format: name it with --to, or end OUT in " + UsualEndings());
+}
+
+int CheckLoaded(const CommandLine& line, const Loaded& loaded, const std::string& in, OutputFormat to)
+{
     const InputFont& font = loaded.font;
     std::string shownIn = Shown(in, false);
     std::string reason = NoGlyphReason(font, line.charset);
@@ -444,8 +468,13 @@ int Convert(const CommandLine& line)
     int missing = Missing(line, loaded);
     if (missing > 0 && (font.isSource || loaded.hasFill))
         Warn(shownIn, std::to_string(missing) + " codes have no glyph and stay empty");
+    return 0;
+}
 
-    OutputRequest request = {&font.glyphs, line.layout, line.charset,
+int WriteFont(const CommandLine& line, const Loaded& loaded, const std::string& in, const std::string& out,
+              OutputFormat to)
+{
+    OutputRequest request = {&loaded.font.glyphs, line.layout, line.charset,
                              out != "-"  ? BaseName(out)
                              : in != "-" ? BaseName(in)
                                          : "",
@@ -461,6 +490,21 @@ int Convert(const CommandLine& line)
     std::string what;
     if (!WriteOutput(out, data, what)) return Fail(Shown(out, true), what);
     return 0;
+}
+
+namespace {
+
+int Convert(const CommandLine& line)
+{
+    const std::string& in = line.operands[0];
+    const std::string& out = line.operands[1];
+    OutputFormat to = OutputFormatOf(line, out);
+    if (to == OutputFormat::None) return NoOutputFormat(out);
+    Loaded loaded = LoadFont(line, in);
+    if (!loaded.ok) return loaded.status;
+    int status = CheckLoaded(line, loaded, in, to);
+    if (status != 0) return status;
+    return WriteFont(line, loaded, in, out, to);
 }
 
 int Render(const CommandLine& line)
@@ -527,6 +571,9 @@ int GlyphmillFontMain(int argc, char** argv)
     case Command::Info: return Info(line);
     case Command::Convert: return Convert(line);
     case Command::Render: return Render(line);
+    case Command::Send: return SendToCalculator(line);
+    case Command::Get: return GetFromCalculator(line);
+    case Command::Ls: return ListCalculator(line);
     case Command::None: break;
     }
     return UsageError("no command");

@@ -226,6 +226,11 @@ int main(int argc, char** argv)
     options.push_back({"help", words({"convert", "--frob", "-h"})});
     options.push_back({"dashes", words({"convert", "--", "-x", "-"})});
     options.push_back({"short", words({"info", "x", "-vh"})});
+    options.push_back({"send", words({"send", "a.fnt", "b.bdf", "--port=/dev/ttyUSB0", "--speed", "4800",
+                                      "--protocol=kermit", "--finish", "--codes", "32-126"})});
+    options.push_back(
+        {"get", words({"get", "FONT", "out.txt", "--protocol", "xmodem", "--as=X", "--layout=6"})});
+    options.push_back({"ls", words({"ls", "--speed=9600", "--port", "p"})});
 
     std::vector<Seed> png;
     for (int scale : {1, 2}) {

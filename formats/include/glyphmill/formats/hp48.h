@@ -66,6 +66,19 @@ std::string EncodeHp48Binary(const FontGlyphs& font, Hp48Layout layout, int& cut
 // on that one line, nothing after them.
 std::string EncodeHp48Text(const FontGlyphs& font, Hp48Layout layout, int& cut);
 
+// The length of a binary object file holding a font GROB as the calculator
+// writes one: the 8-byte header and the object, when the header starts
+// "HPHP48-" and the GROB's prolog (02B1Eh), size, height and width fields are
+// those of the layout its width picks; 0 otherwise. Bytes after the object
+// are not counted.
+size_t Hp48FontObjectFileSize(const uint8_t* data, size_t size);
+
+// The checksum that the calculator's BYTES gives of an object: the CRC of its
+// nibbles from the prolog on, in memory order (packed two to a byte, the low
+// half first), as the CPU's CRC register sums each nibble it reads: the
+// CCITT polynomial x^16 + x^12 + x^5 + 1, low bit first, from 0.
+uint16_t Hp48Checksum(const uint8_t* packed, size_t nibbles);
+
 // The GROB's width, height and bytes of pixel rows for a layout.
 int Hp48LayoutWidth(Hp48Layout layout);
 int Hp48LayoutHeight(Hp48Layout layout);
