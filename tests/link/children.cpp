@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -75,14 +76,33 @@ Child& ChildrenTest::Start(const ChildStart& start)
     Child* child = new Child;
     children.push_back(child);
     int output[2], input[2] = {-1, -1};
-    if (pipe2(output, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
+    std::string terminal;
+    if (start.terminal) {
+        // The terminal's far side is read here as a pipe's would be.
+        output[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (output[0] < 0 || grantpt(output[0]) != 0 || unlockpt(output[0]) != 0) ADD_FAILURE() << "no pty";
+        terminal = ptsname(output[0]);
+        output[1] = -1;
+    } else if (pipe2(output, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+    }
     if (start.line.empty() && start.pipedInput && pipe2(input, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
     pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
+        if (!terminal.empty()) {
+            output[1] = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+            termios raw{};
+            if (output[1] < 0 || tcgetattr(output[1], &raw) != 0) _exit(126);
+            cfmakeraw(&raw);
+            tcsetattr(output[1], TCSANOW, &raw);
+        }
         int in = start.line.empty() ? (input[0] >= 0 ? input[0] : open("/dev/null", O_RDONLY))
                                     : open(start.line.c_str(), O_RDWR | O_NOCTTY);
-        int out = start.line.empty() ? output[1] : open(start.line.c_str(), O_RDWR | O_NOCTTY);
+        int out = !start.line.empty() ? open(start.line.c_str(), O_RDWR | O_NOCTTY)
+                  : !start.outputFile.empty()
+                      ? open(start.outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)
+                      : output[1];
         if (in < 0 || out < 0 || chdir(start.directory.c_str()) != 0) _exit(126);
         dup2(in, 0);
         dup2(out, 1);
@@ -94,7 +114,7 @@ Child& ChildrenTest::Start(const ChildStart& start)
         _exit(127);
     }
     setpgid(pid, pid);
-    close(output[1]);
+    if (output[1] >= 0) close(output[1]);
     if (input[0] >= 0) close(input[0]);
     child->pid = pid;
     child->output = output[0];
@@ -133,6 +153,7 @@ int ChildrenTest::WaitForExit(Child& child, int timeoutMs)
         if (done == child.pid) {
             child.pid = -1;
             while (Collect(child, 0) && child.output >= 0) {}
+            child.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         int64_t left = end - NowMs();

@@ -14,6 +14,7 @@ struct Child {
     int output = -1;   // its standard output and error, read here
     int input = -1;    // its standard input, when a pipe held open here
     std::string seen;  // what it has written so far
+    int signal = 0;    // the signal that ended it, once WaitForExit has seen it end so
 };
 
 struct ChildStart {
@@ -21,6 +22,8 @@ struct ChildStart {
     std::string directory = ".";
     std::string line;         // a device for its standard input and output, or none
     bool pipedInput = false;  // without a line: a pipe held open (the relay runs until it closes)
+    bool terminal = false;    // without a line: its standard output and error a pseudo-terminal (raw)
+    std::string outputFile;   // its standard output into this file rather than read here
 };
 
 inline ChildStart Program(const std::vector<std::string>& argv, const std::string& directory = ".",
@@ -48,7 +51,7 @@ protected:
     // timeoutMs passed first.
     bool WaitForMore(Child& child, int timeoutMs);
     // Waits for the child to end; its exit status, or -1 when it did not end
-    // in time or died of a signal.
+    // in time or died of a signal (then named in child.signal).
     int WaitForExit(Child& child, int timeoutMs);
     // Makes a pair of pseudo-terminals joined by socat and returns their
     // names.
