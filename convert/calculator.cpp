@@ -350,7 +350,7 @@ int SendToCalculator(const CommandLine& line)
                         "a second file for the variable \"" + name + "\": each FILE needs a name of its own");
         Loaded loaded = LoadFont(line, path);
         if (!loaded.ok) return loaded.status;
-        int status = CheckLoaded(line, loaded, path, OutputFormat::Fnt);
+        int status = CheckRead(line, loaded, path, OutputFormat::Fnt, {});
         if (status != 0) return status;
         CalculatorObject object = ObjectToSend(line, loaded);
         if (!object.warning.empty()) Warn(Shown(path, false), object.warning);
@@ -408,9 +408,9 @@ int GetFromCalculator(const CommandLine& line)
         return Fail(shown, "not a graphics object (GROB), so no font");
     Loaded loaded = LoadFontBytes(line, shown, std::move(bytes));
     if (!loaded.ok) return loaded.status;
-    status = CheckLoaded(line, loaded, name, to);
+    status = CheckRead(line, loaded, name, to, {});
     if (status != 0) return status;
-    return WriteFont(line, loaded, name, out, to);
+    return WriteFont(line, loaded.font.glyphs, name, out, to);
 }
 
 int ListCalculator(const CommandLine& line)

@@ -1,19 +1,21 @@
-// convert/command.cpp - glyphmill-font's commands: info, convert and render,
-// their messages and warnings, and the font reading and OUT writing that the
-// calculator's commands share with them.
+// convert/command.cpp - glyphmill-font's commands: info, convert, render and
+// edit, their messages and warnings, and the font reading and OUT writing
+// that the calculator's commands share with them.
 #include "glyphmill/convert/command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "command_parts.h"
 #include "files.h"
-#include "glyphmill/convert/calculator.h"
 #include "glyphmill/convert/input.h"
 #include "glyphmill/convert/options.h"
+#include "glyphmill/formats/glyph_ops.h"
 #include "glyphmill/formats/text_layout.h"
 #include "glyphmill/text/utf8.h"
 #include "output_formats.h"
@@ -241,11 +243,16 @@ std::string WindowText(const Placement& window)
 
 }  // namespace
 
-void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to)
+void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to,
+                  const std::vector<InputFont>& copied)
 {
     const InputFont& font = loaded.font;
     const OutputFormatRow* written = OutputFormatRowOf(to);
-    auto sourceLike = [&](auto test) { return test(font) || (loaded.hasFill && test(loaded.fill)); };
+    auto sourceLike = [&](auto test) {
+        bool any = test(font) || (loaded.hasFill && test(loaded.fill));
+        for (const InputFont& other : copied) any = any || test(other);
+        return any;
+    };
     for (int i = 0; i < OptionCount; ++i) {
         OptionId option = static_cast<OptionId>(i);
         if (!line.given[i] || option == OptionId::Help || option == OptionId::Version) continue;
@@ -260,7 +267,7 @@ void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to
             if (written == nullptr || !written->layoutActs) why = std::string(FormatName(to)) + " output";
             break;
         case OptionId::Scale:
-            if (line.command == Command::Convert && (written == nullptr || !written->scaleActs))
+            if (line.command != Command::Render && (written == nullptr || !written->scaleActs))
                 why = std::string(FormatName(to)) + " output";
             break;
         case OptionId::Size:
@@ -279,7 +286,9 @@ void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to
             bool byCharacters = sourceLike([](const InputFont& f) { return f.isSource; });
             bool tables = written != nullptr && written->codesAsCharacters;
             bool used = byCharacters || line.command == Command::Render ||
-                        (line.command == Command::Convert && tables) ||
+                        ((line.command == Command::Convert || line.command == Command::Edit ||
+                          line.command == Command::Get) &&
+                         tables) ||
                         (line.command == Command::Info && Given(line, OptionId::Verbose));
             if (!used)
                 why = font.format + " and " + (line.command == Command::Info ? "info" : FormatName(to));
@@ -363,7 +372,7 @@ int Info(const CommandLine& line)
         std::printf("editor: %s\n", EditorVerdict(loaded.bytes));
     }
     if (!loaded.ok) return loaded.status;
-    WarnNoEffect(line, loaded, OutputFormat::None);
+    WarnNoEffect(line, loaded, OutputFormat::None, {});
     if (!font.isHp48 || font.gzipped) {
         std::printf("format: %s%s\n", font.gzipped ? "gzip, then " : "", font.format.c_str());
         if (font.isHp48) std::printf("header: \"%s\"\n", Printable(font.hp48.header).c_str());
@@ -453,14 +462,15 @@ int NoOutputFormat(const std::string& out)
                           : out + ": no output format: name it with --to, or end OUT in " + UsualEndings());
 }
 
-int CheckLoaded(const CommandLine& line, const Loaded& loaded, const std::string& in, OutputFormat to)
+int CheckRead(const CommandLine& line, const Loaded& loaded, const std::string& in, OutputFormat to,
+              const std::vector<InputFont>& copied)
 {
     const InputFont& font = loaded.font;
     std::string shownIn = Shown(in, false);
     std::string reason = NoGlyphReason(font, line.charset);
     if (!reason.empty() && CountInkedGlyphs(font.glyphs) == 0)
         return Fail(shownIn, font.format + ": " + reason);
-    WarnNoEffect(line, loaded, to);
+    WarnNoEffect(line, loaded, to, copied);
     if (font.isSource && font.window.outside > 0)
         Warn(shownIn, "glyphs bigger than 8 x 8: the window at " + WindowText(font.window) + " (--offset " +
                           WindowText(font.window) + ") leaves " + std::to_string(font.window.outside) +
@@ -471,10 +481,10 @@ int CheckLoaded(const CommandLine& line, const Loaded& loaded, const std::string
     return 0;
 }
 
-int WriteFont(const CommandLine& line, const Loaded& loaded, const std::string& in, const std::string& out,
-              OutputFormat to)
+int WriteFont(const CommandLine& line, const FontGlyphs& glyphs, const std::string& in,
+              const std::string& out, OutputFormat to)
 {
-    OutputRequest request = {&loaded.font.glyphs, line.layout, line.charset,
+    OutputRequest request = {&glyphs, line.layout, line.charset,
                              out != "-"  ? BaseName(out)
                              : in != "-" ? BaseName(in)
                                          : "",
@@ -502,9 +512,8 @@ int Convert(const CommandLine& line)
     if (to == OutputFormat::None) return NoOutputFormat(out);
     Loaded loaded = LoadFont(line, in);
     if (!loaded.ok) return loaded.status;
-    int status = CheckLoaded(line, loaded, in, to);
-    if (status != 0) return status;
-    return WriteFont(line, loaded, in, out, to);
+    if (int status = CheckRead(line, loaded, in, to, {}); status != 0) return status;
+    return WriteFont(line, loaded.font.glyphs, in, out, to);
 }
 
 int Render(const CommandLine& line)
@@ -523,7 +532,7 @@ int Render(const CommandLine& line)
         return Fail("TEXT", "too long for a picture at this scale");
     Loaded loaded = LoadFont(line, fontPath);
     if (!loaded.ok) return loaded.status;
-    WarnNoEffect(line, loaded, OutputFormat::Png);
+    WarnNoEffect(line, loaded, OutputFormat::Png, {});
     if (!layout.unknown.empty())
         Warn("TEXT", "no code for " + CodePointList(layout.unknown) + " in the " + CharsetName(line.charset) +
                          " set: " + (layout.unknown.size() == 1 ? "an empty cell" : "empty cells"));
@@ -551,6 +560,128 @@ int Render(const CommandLine& line)
     return 0;
 }
 
+// "65" or "65-90".
+std::string CodesText(int first, int last)
+{
+    return std::to_string(first) + (last > first ? "-" + std::to_string(last) : "");
+}
+
+// The font of one --copy-from, read as --fill's is (--codes and --offset are
+// IN's) with its window chosen over the codes copied alone, as convert
+// --codes FROM chooses it; or the message written of why not.
+FontRead ReadCopySource(const CommandLine& line, const GlyphOp& op)
+{
+    ReadOptions options = ReadOptionsOf(line, true);
+    for (int code = 0; code < 256; ++code) options.leftOut[code] = code < op.first || code > op.last;
+    FontRead read = ReadOne(op.font, options);
+    if (!read.recognised) return read;
+    const InputFont& font = read.font;
+    bool any = false;
+    for (int code = op.first; code <= op.last; ++code) any = any || font.hasGlyph[code];
+    if (!any) {
+        std::string reason = NoGlyphReason(font, line.charset);
+        read.recognised = false;
+        read.status = Fail(
+            Shown(op.font, false),
+            font.format + ": " +
+                (reason.empty() ? "no glyph for the codes " + CodesText(op.first, op.last) + " of --copy-from"
+                                : reason));
+    }
+    return read;
+}
+
+// What the glyphs copied lack: pixels outside the window, codes without one.
+void WarnCopySource(const GlyphOp& op, const InputFont& font)
+{
+    std::string shown = Shown(op.font, false);
+    if (font.isSource && font.window.outside > 0)
+        Warn(shown, "glyphs bigger than 8 x 8: the window at " + WindowText(font.window) + " leaves " +
+                        std::to_string(font.window.outside) + " set pixels of " +
+                        std::to_string(font.window.glyphsCut) + " glyphs outside it");
+    int missing = 0;
+    for (int code = op.first; code <= op.last; ++code) missing += !font.hasGlyph[code];
+    if (missing > 0)
+        Warn(shown, std::to_string(missing) + " of the codes " + CodesText(op.first, op.last) +
+                        " have no glyph and are copied empty");
+}
+
+// One line for all the set pixels that the operations pushed out of their
+// cells: "41 set pixels ... (code: pixels): 0: 8, 65-67: 3 each, 68: 1",
+// a run of codes that lost as many written once. It is not cut short (a
+// line of at most a few thousand digits and commas).
+void WarnLost(const long long lost[256])
+{
+    long long total = 0;
+    std::string list;
+    for (int code = 0; code < 256; ++code) {
+        if (lost[code] == 0) continue;
+        int last = code;
+        while (last + 1 < 256 && lost[last + 1] == lost[code]) ++last;
+        total += lost[code] * (last - code + 1);
+        list += (list.empty() ? "" : ", ") + CodesText(code, last) + ": " + std::to_string(lost[code]) +
+                (last > code ? " each" : "");
+        code = last;
+    }
+    if (total == 0) return;
+    std::fprintf(stderr, "glyphmill-font: warning: %lld %s (code: pixels): %s\n", total,
+                 total == 1 ? "set pixel pushed out of its cell is lost"
+                            : "set pixels pushed out of their cells are lost",
+                 list.c_str());
+}
+
+int Edit(const CommandLine& line)
+{
+    const std::string& in = line.operands[0];
+    const std::string& out = line.operands[1];
+    const GlyphEdit& edit = line.edit;
+    OutputFormat to = OutputFormatOf(line, out);
+    if (to == OutputFormat::None) return NoOutputFormat(out);
+    int copiesFromInput = 0;
+    bool onCells = false, shifts = false;
+    for (const GlyphOp& op : edit.ops) {
+        copiesFromInput += op.kind == GlyphOpKind::CopyFrom && op.font == "-";
+        onCells = onCells || (op.kind != GlyphOpKind::Copy && op.kind != GlyphOpKind::CopyFrom &&
+                              op.kind != GlyphOpKind::Swap);
+        shifts = shifts || op.kind == GlyphOpKind::Shift;
+    }
+    if (copiesFromInput > 0 &&
+        copiesFromInput + (in == "-") + (Given(line, OptionId::Fill) && line.fill == "-") > 1)
+        return Fail("standard input",
+                    "read only once: only one of IN, --fill and the fonts of --copy-from can be -");
+    // --codes names the codes that the operations on cells change: IN is
+    // read whole.
+    CommandLine whole = line;
+    std::fill(std::begin(whole.leftOut), std::end(whole.leftOut), false);
+    Loaded loaded = LoadFont(whole, in);
+    if (!loaded.ok) return loaded.status;
+    std::vector<InputFont> copied;
+    for (const GlyphOp& op : edit.ops) {
+        if (op.kind != GlyphOpKind::CopyFrom) continue;
+        FontRead read = ReadCopySource(line, op);
+        if (!read.recognised) return read.status;
+        copied.push_back(std::move(read.font));
+    }
+    if (int status = CheckRead(whole, loaded, in, to, copied); status != 0) return status;
+    if (Given(line, OptionId::Codes) && !onCells)
+        Warn("", "--codes has no effect on edit without an operation on cells");
+    if (edit.wrap && !shifts) Warn("", "--wrap has no effect on edit without --shift");
+    std::vector<FontGlyphs> sources;
+    size_t next = 0;
+    for (const GlyphOp& op : edit.ops) {
+        if (op.kind != GlyphOpKind::CopyFrom) continue;
+        WarnCopySource(op, copied[next]);
+        sources.push_back(copied[next++].glyphs);
+    }
+
+    FontGlyphs glyphs = loaded.font.glyphs;
+    bool listed[256];
+    for (int code = 0; code < 256; ++code) listed[code] = !line.leftOut[code];
+    long long lost[256] = {};
+    ApplyGlyphOps(edit, listed, sources.data(), sources.size(), glyphs, lost);
+    WarnLost(lost);
+    return WriteFont(line, glyphs, in, out, to);
+}
+
 }  // namespace
 
 int GlyphmillFontMain(int argc, char** argv)
@@ -571,6 +702,7 @@ int GlyphmillFontMain(int argc, char** argv)
     case Command::Info: return Info(line);
     case Command::Convert: return Convert(line);
     case Command::Render: return Render(line);
+    case Command::Edit: return Edit(line);
     case Command::Send: return SendToCalculator(line);
     case Command::Get: return GetFromCalculator(line);
     case Command::Ls: return ListCalculator(line);

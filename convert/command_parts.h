@@ -40,19 +40,26 @@ Loaded LoadFont(const CommandLine& line, const std::string& path);
 // The font of bytes that came from elsewhere, named shown in messages.
 Loaded LoadFontBytes(const CommandLine& line, const std::string& shown, std::vector<uint8_t> bytes);
 
-// One warning line for each option given that does nothing here.
-void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to);
+// One warning line for each option given that does nothing here. copied:
+// the fonts of edit's --copy-from, read besides.
+void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to,
+                  const std::vector<InputFont>& copied);
 
 // OUT's format: --to's, else the one its ending names; None when neither
 // names one, which NoOutputFormat tells as a usage error.
 OutputFormat OutputFormatOf(const CommandLine& line, const std::string& out);
 int NoOutputFormat(const std::string& out);
-// Refuses a font that gave no code a glyph, and warns of what is lost on
-// the way to the format: 0, or the status once the message is written.
-int CheckLoaded(const CommandLine& line, const Loaded& loaded, const std::string& in, OutputFormat to);
-// Writes the font to OUT in the format, as convert does: 0 or the status.
-int WriteFont(const CommandLine& line, const Loaded& loaded, const std::string& in, const std::string& out,
-              OutputFormat to);
+// What a command says of the font it has read: it is refused when none of
+// its glyphs reached a code (0 otherwise), then come the warnings of options
+// without effect, of a window that cut glyphs and of codes left without a
+// glyph. copied: the fonts of edit's --copy-from.
+int CheckRead(const CommandLine& line, const Loaded& loaded, const std::string& in, OutputFormat to,
+              const std::vector<InputFont>& copied);
+// The glyphs written to OUT in its format: each code's character by
+// --charset, a BDF font named for OUT (or IN), and the file written as
+// WriteOutput writes it: 0 or the status.
+int WriteFont(const CommandLine& line, const FontGlyphs& glyphs, const std::string& in,
+              const std::string& out, OutputFormat to);
 
 // The HP48 binary object that send stores of a font, and a warning when it
 // is not the file's own bytes for a reason the user should hear of.

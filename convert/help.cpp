@@ -1,5 +1,6 @@
 // convert/help.cpp - glyphmill-font's usage lines and its help: the whole
-// program's, and each command's with the options that act on it.
+// program's, and each command's with the options that act on it (and edit's
+// with its operations).
 #include <string>
 #include <vector>
 
@@ -40,6 +41,50 @@ std::string Wrapped(const std::string& paragraph)
     return text + line;
 }
 
+// Edit's operations, in the help's order; the names are the parser's.
+struct OperationHelp {
+    const char* words;  // "--flip h|v"
+    const char* help;   // one paragraph, wrapped by the help
+};
+
+constexpr OperationHelp Operations[] = {
+    {"--flip h|v", "mirror left to right (h) or upside down (v)"},
+    {"--rotate 90|180|270", "turn clockwise"},
+    {"--invert", "every pixel of the cell changes"},
+    {"--shift DX,DY",
+     "move DX pixels right and DY down (-8 to 8; negative\n"
+     "is left or up); what is pushed past the edge is lost"},
+    {"--wrap", "every --shift wraps what it pushes out round\nto the other side"},
+    {"--bold", "each set pixel also sets its right neighbour"},
+    {"--italic",
+     "slant: the top two rows move 3 pixels right, the next\n"
+     "two 2, the next two 1, the bottom two stay"},
+    {"--outline",
+     "the clear pixels next to a set one (of the 8 around\n"
+     "it) become set, the set ones clear"},
+    {"--underline ROW", "row ROW (1 top to 8 bottom) set whole"},
+    {"--clear", "every pixel clear"},
+    {"--copy FROM:TO",
+     "the glyphs of FROM (a code or a range, as 65-90) onto\n"
+     "the codes from TO on: 65-90:97 puts A-Z over a-z"},
+    {"--copy-from FONT FROM:TO",
+     "the same from FONT, a font of any format, read and\n"
+     "placed as convert reads it"},
+    {"--swap FROM:TO",
+     "the glyphs of FROM and of as many codes from TO on\n"
+     "trade places (the two ranges may not overlap)"},
+};
+
+// One entry of the help: the words from column 3, the description from its
+// column, each of its lines indented alike.
+std::string Entry(const std::string& head, const std::string& help)
+{
+    return head +
+           (head.size() < DescriptionColumn ? std::string(DescriptionColumn - head.size(), ' ')
+                                            : "\n" + std::string(DescriptionColumn, ' ')) +
+           Wrapped(help) + "\n";
+}
+
 }  // namespace
 
 std::string UsageText()
@@ -51,6 +96,8 @@ std::string UsageText()
            "         [--to FORMAT] [--layout 8|6|192] [--scale N] and info's options but -v\n"
            "       glyphmill-font render FONT TEXT OUT.png\n"
            "         [--lcd] [--scale N] and info's options but -v\n"
+           "       glyphmill-font edit IN OUT [OPERATION...]\n"
+           "         [--codes LIST] [--wrap] and convert's options\n"
            "       glyphmill-font send FILE...\n"
            "         [--port DEV] [--speed BPS] [--protocol kermit|xmodem] [--as NAME]\n"
            "         [--finish] and info's options but -v\n"
@@ -71,9 +118,10 @@ std::string HelpText(Command command)
                "\n"
                "info tells a font file's format and size and how its codes found glyphs;\n"
                "convert reads IN in any format it knows and writes OUT; render writes TEXT\n"
-               "(UTF-8) in the font as a PNG picture. FILE, IN and FONT may be - for\n"
-               "standard input, OUT for standard output. send, get and ls talk to the\n"
-               "calculator over its serial cable. Each command's --help tells more.\n";
+               "(UTF-8) in the font as a PNG picture; edit writes IN to OUT changed by\n"
+               "operations on many glyphs at once; send, get and ls talk to the calculator\n"
+               "over its serial cable. FILE, IN and FONT may be - for standard input, OUT\n"
+               "for standard output. Each command's --help tells more.\n";
         break;
     case Command::Info:
         text =
@@ -97,6 +145,14 @@ std::string HelpText(Command command)
             "Writes TEXT (UTF-8) in the font as a PNG picture, black on white, a character\n"
             "an 8 x 8 cell; a line break starts a new line.\n";
         break;
+    case Command::Edit:
+        text =
+            "usage: glyphmill-font edit IN OUT [OPERATION...] [OPTION...]\n"
+            "Reads IN as convert reads it, applies the operations in the order given and\n"
+            "writes OUT as convert writes it; without operations OUT is a copy. The\n"
+            "operations on cells work on the codes of --codes (all 256 by default); one\n"
+            "warning line tells how many set pixels each code lost past its cell's edges.\n";
+        break;
     case Command::Send:
         text =
             "usage: glyphmill-font send FILE... [OPTION...]\n"
@@ -119,6 +175,11 @@ std::string HelpText(Command command)
             "Lists the calculator's current directory as its Kermit server reports it.\n";
         break;
     }
+    if (command == Command::Edit || command == Command::None) {
+        text += command == Command::Edit ? "\noperations:\n" : "\noperations (edit):\n";
+        for (const OperationHelp& operation : Operations)
+            text += Entry(std::string("  ") + operation.words, operation.help);
+    }
     text += "\noptions:\n";
     for (const OptionSpec& spec : OptionTable) {
         if (command != Command::None && (spec.commands & CommandBit(command)) == 0) continue;
@@ -134,10 +195,7 @@ std::string HelpText(Command command)
                     only += std::string(only.empty() ? "" : ", ") + CommandName(known);
             help = "(" + only + ") " + help;
         }
-        // The description starts in its column, each of its lines indented alike.
-        text += head + (head.size() < DescriptionColumn ? std::string(DescriptionColumn - head.size(), ' ')
-                                                        : "\n" + std::string(DescriptionColumn, ' '));
-        text += Wrapped(help) + "\n";
+        text += Entry(head, help);
     }
     return text;
 }

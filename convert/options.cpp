@@ -1,13 +1,14 @@
-// convert/options.cpp - the command line, word by word: options written
-// --name value or --name=value, -h and -v, "--" before operands that start
-// with a dash, and one table that the parser, the help and the warnings of
-// options without effect all read.
+// convert/options.cpp - the command line, word by word: options and edit's
+// operations written --name value or --name=value, -h and -v, "--" before
+// operands that start with a dash, and one table that the parser, the help
+// and the warnings of options without effect all read.
 #include "glyphmill/convert/options.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "glyphmill/convert/charsets.h"
+#include "glyphmill/formats/glyph_ops.h"
 #include "glyphmill/formats/sheet.h"
 #include "option_table.h"
 #include "output_formats.h"
@@ -15,10 +16,10 @@
 // Each option's help is one paragraph, which the help wraps to fit 80
 // columns.
 constexpr OptionSpec OptionTable[OptionCount] = {
-    {OptionId::To, "--to", 0, "FORMAT", InConvert | InGet,
+    {OptionId::To, "--to", 0, "FORMAT", InConvert | InEdit | InGet,
      "OUT's format: fnt, hp48-text, bdf, psf, png or hex (by default from OUT's extension: .fnt, .txt, .bdf, "
      ".psf, .png or .hex; needed when OUT is -)"},
-    {OptionId::Layout, "--layout", 0, "8|6|192", InConvert | InGet,
+    {OptionId::Layout, "--layout", 0, "8|6|192", InConvert | InEdit | InGet,
      "the GROB of fnt and hp48-text output: 8/2048 (the default), 6/2048 or 192/64 (6 and 192 keep 6 columns "
      "a glyph)"},
     {OptionId::Charset, "--charset", 0, "SET", ReadingFonts | InGet,
@@ -30,13 +31,14 @@ constexpr OptionSpec OptionTable[OptionCount] = {
      "a BDF or PCF font's own CHARSET_REGISTRY, else raw)"},
     {OptionId::Size, "--size", 0, "PX", ReadingFonts,
      "outlines are rendered at PX pixels an em, and the bitmap strike nearest PX is read (8 by default)"},
-    {OptionId::Scale, "--scale", 0, "N", InConvert | InRender | InGet,
+    {OptionId::Scale, "--scale", 0, "N", InConvert | InRender | InEdit | InGet,
      "each pixel of a PNG is N x N pixels (1 to 64)"},
     {OptionId::Offset, "--offset", 0, "X,Y", ReadingFonts,
      "cut larger glyphs to the 8 x 8 window at X,Y: X pixels right of the pen's origin, Y down from the "
      "font's top line (by default the window that keeps the most set pixels)"},
     {OptionId::Codes, "--codes", 0, "LIST", ReadingFonts | InGet,
-     "keep only these codes, as 32-126,135,141-143; the others are left empty"},
+     "keep only these codes, as 32-126,135,141-143; the others are left empty (edit: the codes that its "
+     "operations on cells change, the others kept as read)"},
     {OptionId::Fill, "--fill", 0, "FONT", ReadingFonts | InGet,
      "codes left without a set pixel take their glyph from FONT (a font of any format)"},
     {OptionId::Lcd, "--lcd", 0, nullptr, InRender,
@@ -75,6 +77,7 @@ unsigned CommandBit(Command command)
     case Command::Info: return InInfo;
     case Command::Convert: return InConvert;
     case Command::Render: return InRender;
+    case Command::Edit: return InEdit;
     case Command::Send: return InSend;
     case Command::Get: return InGet;
     case Command::Ls: return InLs;
@@ -117,28 +120,6 @@ bool ParseCharset(const std::string& value, Charset& charset)
             return true;
         }
     return false;
-}
-
-// "32-126,135,141-143": codes and ranges of codes, 0 to 255.
-bool ParseCodes(const std::string& text, bool leftOut[256])
-{
-    bool listed[256] = {};
-    size_t at = 0;
-    while (true) {
-        size_t end = text.find(',', at);
-        std::string item = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        size_t dash = item.find('-');
-        int first = 0, last = 0;
-        if (!ParseNumber(item.substr(0, dash), 0, 255, first)) return false;
-        last = first;
-        if (dash != std::string::npos && (!ParseNumber(item.substr(dash + 1), 0, 255, last) || last < first))
-            return false;
-        for (int code = first; code <= last; ++code) listed[code] = true;
-        if (end == std::string::npos) break;
-        at = end + 1;
-    }
-    for (int code = 0; code < 256; ++code) leftOut[code] = !listed[code];
-    return true;
 }
 
 // Reads the option's value into line; an empty string or what is wrong.
@@ -189,11 +170,14 @@ std::string TakeValue(OptionId id, const std::string& value, CommandLine& line)
             return "bad --offset " + value + " (X,Y: two whole numbers, -100000 to 100000)";
         return "";
     }
-    case OptionId::Codes:
-        if (!ParseCodes(value, line.leftOut))
+    case OptionId::Codes: {
+        bool listed[256];
+        if (!ParseCodeList(value, listed))
             return "bad --codes " + value +
                    " (codes 0 to 255 and ranges such as 32-126, with commas between)";
+        for (int code = 0; code < 256; ++code) line.leftOut[code] = !listed[code];
         return "";
+    }
     case OptionId::Fill: line.fill = value; return "";
     case OptionId::Port: line.port = value; return "";
     case OptionId::Speed:
@@ -238,16 +222,18 @@ std::string Hint(const std::string& word)
     // No option's name is longer than 12 letters: a longer word is no near miss.
     if (word.size() > 2 && word.size() <= 16 && word.compare(0, 2, "--") == 0) {
         std::string name = word.substr(2);
-        for (const OptionSpec& spec : OptionTable) {
-            std::string known = spec.name + 2;
+        auto consider = [&](const char* option) {
+            std::string known = option + 2;
             // A near miss of the whole name or of its start ("--frob" for "--from-").
             size_t distance =
                 std::min(Distance(name, known), Distance(name, known.substr(0, name.size())) + 1);
             if (name.size() >= 2 && distance < bestDistance) {
                 bestDistance = distance;
-                best = spec.name;
+                best = option;
             }
-        }
+        };
+        for (const OptionSpec& spec : OptionTable) consider(spec.name);
+        for (size_t i = 0; GlyphOpName(i) != nullptr; ++i) consider(GlyphOpName(i));
     }
     if (!best.empty()) return "did you mean '" + best + "'? 'glyphmill-font --help' lists the options";
     return "'glyphmill-font --help' lists the options";
@@ -266,6 +252,9 @@ bool CheckOperands(const CommandLine& line, OptionError& error)
         break;
     case Command::Render:
         if (count != 3) error.message = "render takes FONT, TEXT and OUT.png";
+        break;
+    case Command::Edit:
+        if (count != 2) error.message = "edit takes IN and OUT";
         break;
     case Command::Send:
         if (count == 0) error.message = "send takes one FILE or more";
@@ -299,6 +288,7 @@ const char* CommandName(Command command)
     case Command::Info: return "info";
     case Command::Convert: return "convert";
     case Command::Render: return "render";
+    case Command::Edit: return "edit";
     case Command::Send: return "send";
     case Command::Get: return "get";
     case Command::Ls: return "ls";
@@ -335,6 +325,7 @@ bool ParseCommandLine(const std::vector<std::string>& words, CommandLine& line, 
     line = {};
     error = {};
     std::vector<std::string> plain;  // the command word and the operands
+    std::string firstOperation;      // the name of the first operation or --wrap given
     bool optionsEnded = false;
     bool failed = false;
     // Only the first mistake is told (its hint is worked out then).
@@ -372,7 +363,18 @@ bool ParseCommandLine(const std::vector<std::string>& words, CommandLine& line, 
         for (const OptionSpec& spec : OptionTable)
             if (name == spec.name) found = &spec;
         if (found == nullptr) {
-            fail("unknown option '" + name + "'", name);
+            std::string wrong;
+            int taken = ParseGlyphOp(words, i, line.edit, wrong);
+            if (taken == 0) {
+                fail("unknown option '" + name + "'", name);
+                continue;
+            }
+            if (firstOperation.empty()) firstOperation = name;
+            if (taken < 0) {
+                fail(wrong, "");
+                continue;
+            }
+            i += static_cast<size_t>(taken) - 1;
             continue;
         }
         line.given[static_cast<int>(found->id)] = true;
@@ -399,6 +401,8 @@ bool ParseCommandLine(const std::vector<std::string>& words, CommandLine& line, 
             if (command == CommandName(known)) line.command = known;
         line.operands.assign(plain.begin() + 1, plain.end());
         if (line.command == Command::None) fail("unknown command " + command, "");
+        if (line.command != Command::None && line.command != Command::Edit && !firstOperation.empty())
+            fail(firstOperation + " is an operation of edit, not of " + command, "");
     }
     if (line.given[static_cast<int>(OptionId::Help)] || line.given[static_cast<int>(OptionId::Version)]) {
         error = {};

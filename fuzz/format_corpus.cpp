@@ -7,7 +7,8 @@
 //                                   (glyph boxes as placement_fuzz reads
 //                                   them), DIR/png_sheet, DIR/font_input and
 //                                   DIR/options (command lines, words ended by
-//                                   NUL), one file a seed
+//                                   NUL), DIR/glyph_ops (operation words, two
+//                                   NULs, a font's rows), one file a seed
 #include <zlib.h>
 
 #include <cstdio>
@@ -226,11 +227,30 @@ int main(int argc, char** argv)
     options.push_back({"help", words({"convert", "--frob", "-h"})});
     options.push_back({"dashes", words({"convert", "--", "-x", "-"})});
     options.push_back({"short", words({"info", "x", "-vh"})});
+    options.push_back(
+        {"edit", words({"edit", "in.fnt", "-", "--to", "png", "--rotate", "90", "--copy-from", "other.bdf",
+                        "65-90:97", "--shift=1,-2", "--wrap", "--codes", "65-90"})});
+    options.push_back({"edit wrong", words({"convert", "a", "b", "--swap", "1-9:5"})});
     options.push_back({"send", words({"send", "a.fnt", "b.bdf", "--port=/dev/ttyUSB0", "--speed", "4800",
                                       "--protocol=kermit", "--finish", "--codes", "32-126"})});
     options.push_back(
         {"get", words({"get", "FONT", "out.txt", "--protocol", "xmodem", "--as=X", "--layout=6"})});
     options.push_back({"ls", words({"ls", "--speed=9600", "--port", "p"})});
+
+    // The operations' words, two NULs, then the font's rows, a byte a row.
+    std::vector<Seed> ops;
+    const std::string rows = Hp48EncodePixels(font, Hp48Layout::Wide8, cut);
+    const std::string ended = std::string(2, '\0') + rows;
+    ops.push_back({"cells", words({"--flip", "h", "--rotate=90", "--invert", "--shift", "3,-2", "--bold",
+                                   "--italic", "--outline", "--underline", "8", "--codes=32-126,135"}) +
+                                ended});
+    ops.push_back(
+        {"wrap", words({"--shift", "-7,5", "--wrap", "--flip=v", "--rotate", "270", "--clear"}) + ended});
+    ops.push_back({"ranges", words({"--copy", "65-90:97", "--copy-from", "other.fnt", "0-9:250", "--swap",
+                                    "1-3:4", "--copy", "100-120:95"}) +
+                                 ended});
+    ops.push_back({"refused", words({"--swap", "65-70:67", "--rotate", "45"}) + ended});
+    ops.push_back({"short-font", words({"--bold", "--shift=1,1"}) + std::string(2, '\0') + "\x81\x42"});
 
     std::vector<Seed> png;
     for (int scale : {1, 2}) {
@@ -270,7 +290,8 @@ int main(int argc, char** argv)
     bool ok = WriteSeeds(dir / "hp48_binary", binary) && WriteSeeds(dir / "hp48_text", text) &&
               WriteSeeds(dir / "psf", psf) && WriteSeeds(dir / "bdf", bdf) && WriteSeeds(dir / "hex", hex) &&
               WriteSeeds(dir / "placement", placement) && WriteSeeds(dir / "png_sheet", png) &&
-              WriteSeeds(dir / "font_input", input) && WriteSeeds(dir / "options", options);
+              WriteSeeds(dir / "font_input", input) && WriteSeeds(dir / "options", options) &&
+              WriteSeeds(dir / "glyph_ops", ops);
     if (!ok) std::fprintf(stderr, "glyphmill_format_corpus: cannot write into %s\n", argv[1]);
     return ok ? 0 : 2;
 }

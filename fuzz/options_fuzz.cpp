@@ -1,7 +1,8 @@
 // fuzz/options_fuzz.cpp - glyphmill-font's command-line parser on words of
 // any bytes (the input split at NUL bytes). A refusal is one line with at
 // most a one-line hint; an accepted command line has the operands its
-// command takes, and written out again in one canonical form (--name=value,
+// command takes, operations only for edit, and written out again in one
+// canonical form (--name=value, edit's operations in their own words,
 // operands after "--") it parses to the very same.
 #include <cstring>
 #include <string>
@@ -55,14 +56,28 @@ std::vector<std::string> Canonical(const CommandLine& line)
     value(OptionId::Protocol, ProtocolName(line.protocol));
     value(OptionId::As, line.as);
     flag(OptionId::Finish);
+    for (const GlyphOp& op : line.edit.ops) {
+        std::vector<std::string> opWords = GlyphOpWords(op);
+        words.insert(words.end(), opWords.begin(), opWords.end());
+    }
+    if (line.edit.wrap) words.push_back("--wrap");
     words.push_back("--");
     words.insert(words.end(), line.operands.begin(), line.operands.end());
     return words;
 }
 
+bool SameEdit(const GlyphEdit& a, const GlyphEdit& b)
+{
+    if (a.wrap != b.wrap || a.sources != b.sources || a.ops.size() != b.ops.size()) return false;
+    for (size_t i = 0; i < a.ops.size(); ++i)
+        if (GlyphOpWords(a.ops[i]) != GlyphOpWords(b.ops[i]) || a.ops[i].source != b.ops[i].source)
+            return false;
+    return true;
+}
+
 bool Same(const CommandLine& a, const CommandLine& b)
 {
-    return a.command == b.command && a.operands == b.operands &&
+    return a.command == b.command && SameEdit(a.edit, b.edit) && a.operands == b.operands &&
            std::memcmp(a.given, b.given, sizeof a.given) == 0 && a.to == b.to && a.layout == b.layout &&
            a.charset == b.charset && a.fromCharset == b.fromCharset && a.sizePixels == b.sizePixels &&
            a.scale == b.scale && a.offsetX == b.offsetX && a.offsetY == b.offsetY &&
@@ -103,12 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case Command::Info: operandsRight = count == 1; break;
     case Command::Convert: operandsRight = count == 2; break;
     case Command::Render: operandsRight = count == 3; break;
+    case Command::Edit: operandsRight = count == 2; break;
     case Command::Send: operandsRight = count >= 1; break;
     case Command::Get: operandsRight = count == 2; break;
     case Command::Ls: operandsRight = count == 0; break;
     case Command::None: break;
     }
     if (!operandsRight) FormatFuzzBroken(Target, "accepted without its operands");
+    if (line.command != Command::Edit && (!line.edit.ops.empty() || line.edit.wrap))
+        FormatFuzzBroken(Target, "operations accepted for a command other than edit");
     CommandLine again;
     if (!ParseCommandLine(Canonical(line), again, error) || !Same(line, again))
         FormatFuzzBroken(Target, "its canonical form parses differently");

@@ -1,7 +1,8 @@
-// fuzz/program_model.cpp - the reference model of the whole program: drive
-// C:, the mouse driver, the pointer and the keyboard, the font, the messages,
-// and the steps from one poll to the next; each screen's rules are in a file
-// of its own, the pixels in program_model_pixels.cpp.
+// fuzz/program_model.cpp - the reference model's machine and data: drive C:,
+// the mouse driver, the pointer and the keyboard, the font and the messages,
+// which every screen's rules use. The steps from one poll to the next are in
+// program_model_run.cpp, each screen's rules in a file of its own, the pixels
+// in program_model_pixels.cpp.
 #include "program_model.h"
 
 #include <algorithm>
@@ -105,7 +106,9 @@ void Exit(Model& model, int code)
     model.exitCode = code;
 }
 
-void Apply(Model& model, const ModelInput& input)
+}  // namespace
+
+void ModelApply(Model& model, const ModelInput& input)
 {
     model.motionX = std::clamp(model.motionX + (input.x - model.hostX), -MotionLimit, MotionLimit);
     model.motionY = std::clamp(model.motionY + (input.y - model.hostY), -MotionLimit, MotionLimit);
@@ -122,8 +125,6 @@ void Apply(Model& model, const ModelInput& input)
     if (input.close) ModelShutdown(model);
     if (input.hasKey || input.breakKey || input.close) ++model.events;
 }
-
-}  // namespace
 
 // A screen's loop starts: the pointer where the driver has it.
 void ModelEntryStep(Model& model)
@@ -203,76 +204,18 @@ void ModelNewFont(Model& model)
     model.fontFileName = ModelJoin(ModelPathText(model.directory), "NOUVEAU.FNT");
 }
 
+void ModelLeaveFor(Model& model, ModelAt next)
+{
+    model.entering = true;
+    model.next = next;
+}
+
 void ModelShowMessage(Model& model, const std::string& message, bool overSave)
 {
     model.at = ModelAt::MessageKey;
     model.message = message;
     model.messageOverSave = overSave;
     model.messageSecondRead = false;
-}
-
-namespace {
-
-// The key that dismisses a message: back to the screen under it.
-bool MessageKey(Model& model)
-{
-    uint8_t key = 0;
-    if (!ModelReadKey(model, key)) return false;
-    if (key == 0 && !model.messageSecondRead) {
-        model.messageSecondRead = true;
-        return true;
-    }
-    if (model.messageOverSave)
-        ModelEnterOverview(model);
-    else
-        ModelEnterOpenDialog(model);
-    return true;
-}
-
-// The keyboard's screens, until the program waits for input again.
-void RunKeys(Model& model)
-{
-    for (;;) {
-        bool read = false;
-        switch (model.at) {
-        case ModelAt::SaveName: read = ModelSaveNameKey(model); break;
-        case ModelAt::DriveLetter: read = ModelDriveLetterKey(model); break;
-        case ModelAt::BadDrive: read = ModelBadDriveKey(model); break;
-        case ModelAt::MessageKey: read = MessageKey(model); break;
-        default: return;
-        }
-        if (!read) return;
-    }
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------
-
-void ModelReset(Model& model, ModelEntry& drive)
-{
-    model = Model{};
-    model.drive = &drive;
-    model.at = ModelAt::Overview;
-}
-
-void ModelStart(Model& model)
-{
-    ModelNewFont(model);
-    ModelEnterOverview(model);
-}
-
-void ModelStep(Model& model, const ModelInput& input)
-{
-    if (model.at == ModelAt::Exited) return;
-    Apply(model, input);
-    switch (model.at) {
-    case ModelAt::Overview: ModelOverviewPass(model); break;
-    case ModelAt::Editor: ModelEditorPass(model); break;
-    case ModelAt::OpenDialog: ModelOpenDialogPass(model); break;
-    default: break;
-    }
-    RunKeys(model);
 }
 
 bool ModelPollsMouse(const Model& model)

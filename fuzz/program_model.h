@@ -71,6 +71,11 @@ struct Model {
 
     // The screens.
     ModelAt at;
+    // A screen that the pass (or key) just handled has left for: it is drawn
+    // and entered once that pass is over, as the program's caller draws the
+    // next screen when a run returns.
+    bool entering;
+    ModelAt next;
     unsigned draws;   // whole screens drawn so far
     unsigned events;  // clicks, keys and other inputs that did more than move the pointer
     ModelGlyph working;

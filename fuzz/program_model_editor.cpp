@@ -67,7 +67,7 @@ void ModelEditorPass(Model& model)
 {
     ModelMotionStep(model);
     if (model.leaving)
-        ModelEnterOverview(model);
+        ModelLeaveFor(model, ModelAt::Overview);
     else
         EditorClick(model);
 }

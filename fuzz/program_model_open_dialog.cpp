@@ -70,7 +70,7 @@ void EnterDirectory(Model& model, const std::string& name)
         }
         model.directory.push_back(entry->name);
     }
-    ModelEnterOpenDialog(model);
+    ModelLeaveFor(model, ModelAt::OpenDialog);
 }
 
 void LoadFont(Model& model, const std::string& name)
@@ -88,7 +88,7 @@ void LoadFont(Model& model, const std::string& name)
             for (int row = 1; row <= 8; ++row)
                 model.font[c].cells[column - 1][row - 1] = CellSet(pixels, c, column, row) ? 1 : 0;
     model.fontFileName = ModelJoin(ModelPathText(model.directory), name);
-    ModelEnterOverview(model);
+    ModelLeaveFor(model, ModelAt::Overview);
 }
 
 }  // namespace
@@ -118,9 +118,9 @@ void ModelOpenDialogPass(Model& model)
     }
     if (InDialogButton(model, NewButtonLeft, NewButtonRight)) {
         ModelNewFont(model);
-        ModelEnterOverview(model);
+        ModelLeaveFor(model, ModelAt::Overview);
     } else if (InDialogButton(model, CancelButtonLeft, CancelButtonRight)) {
-        ModelEnterOverview(model);
+        ModelLeaveFor(model, ModelAt::Overview);
     } else if (InDialogButton(model, DriveButtonLeft, DriveButtonRight)) {
         model.at = ModelAt::DriveLetter;
         model.message = DrivePrompt;
@@ -134,7 +134,7 @@ bool ModelDriveLetterKey(Model& model)
     char letter = ModelUpper(static_cast<char>(key));
     if (letter < 'A' || letter > 'Z') return true;
     if (letter == 'C') {
-        ModelEnterOpenDialog(model);
+        ModelLeaveFor(model, ModelAt::OpenDialog);
     } else {
         model.at = ModelAt::BadDrive;
         model.message = BadDrive;
@@ -146,6 +146,6 @@ bool ModelBadDriveKey(Model& model)
 {
     // The key is left waiting for whoever reads next.
     if (!ModelKeyWaiting(model)) return false;
-    ModelEnterOpenDialog(model);
+    ModelLeaveFor(model, ModelAt::OpenDialog);
     return true;
 }

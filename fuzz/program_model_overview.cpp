@@ -50,12 +50,12 @@ void ModelOverviewPass(Model& model)
     switch (action) {
     case 0:
         ModelNewFont(model);
-        ModelEnterOverview(model);
+        ModelLeaveFor(model, ModelAt::Overview);
         break;
-    case 1: ModelEnterOpenDialog(model); break;
-    case 2: ModelEnterSaveDialog(model); break;
+    case 1: ModelLeaveFor(model, ModelAt::OpenDialog); break;
+    case 2: ModelLeaveFor(model, ModelAt::SaveName); break;
     case 3: ModelShutdown(model); break;
-    case 4: ModelEnterEditor(model); break;
+    case 4: ModelLeaveFor(model, ModelAt::Editor); break;
     default: break;
     }
 }

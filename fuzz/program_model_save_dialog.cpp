@@ -128,7 +128,7 @@ void Save(Model& model)
     where.push_back(target->name);
     model.lastSavePath = HostPath(model, where);
     for (uint8_t& flag : model.flags) flag = 0;
-    ModelEnterOverview(model);
+    ModelLeaveFor(model, ModelAt::Overview);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ std::string ModelPathText(const std::vector<std::string>& names);  // "C:\A\B"
 std::string ModelJoin(const std::string& directory, const std::string& name);
 
 // The mouse driver, the pointer and the keyboard.
+void ModelApply(Model& model, const ModelInput& input);  // one input state, as the backend takes it in
 int ModelButtons(Model& model);
 void ModelEntryStep(Model& model);
 bool ModelMotionStep(Model& model);
@@ -33,6 +34,10 @@ void ModelShutdown(Model& model);
 
 void ModelNewFont(Model& model);
 void ModelShowMessage(Model& model, const std::string& message, bool overSave);
+
+// Leaves the screen for another (Overview, Editor, OpenDialog or SaveName),
+// which is entered once the pass or key being handled is over.
+void ModelLeaveFor(Model& model, ModelAt next);
 
 // Each screen: drawn and entered (its loop's first pass, up to its first
 // poll), and one pass of its loop on the input state just applied. The

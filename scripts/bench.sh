@@ -5,7 +5,8 @@
 # the pointer moves: tests/web/web_bench.js), the CPU of the open dialog
 # and of a load in a directory of 30,000 entries, headless and in the window,
 # glyphmill-font converting the machine's console fonts against its bare
-# start (--version), a run a font, the sessions a second of the
+# start (--version), a run a font, and editing them (five operations on all
+# 256 codes) against converting them, the sessions a second of the
 # whole-program fuzzer with its reference model and the inputs a second of
 # each font format fuzzer; a font sent to the calculator's stand-in at
 # 9600 bps by the link and by C-Kermit;
@@ -103,26 +104,35 @@ if ! $window_only; then
 
   # glyphmill-font on console-data's fonts (8 to 16 pixels high, gzipped
   # PSF), one run a font, against as many runs of --version: the converter's
-  # work beside the cost of starting it. Median of 5 passes, in ms a font.
+  # work beside the cost of starting it; and edit of the same fonts through
+  # five operations on every code, beside convert. Median of 5 passes, in ms
+  # a font.
   echo "Timing glyphmill-font on the console fonts..." >&2
-  convert_ms="?" version_ms="?" console_count=0
+  convert_ms="?" version_ms="?" edit_ms="?" console_count=0
   consolefonts=(/usr/share/consolefonts/*.psf.gz)
   if [ -e "${consolefonts[0]}" ]; then
     console_count=${#consolefonts[@]}
     scratch=$(mktemp -d)
-    converts=() versions=()
+    converts=() versions=() edits=()
     for _ in 1 2 3 4 5; do
       t0=$(date +%s%N)
       for font in "${consolefonts[@]}"; do "$fontprogram" convert "$font" "$scratch/out.fnt" 2>/dev/null || true; done
       t1=$(date +%s%N)
       for _ in "${consolefonts[@]}"; do "$fontprogram" --version >/dev/null; done
       t2=$(date +%s%N)
+      for font in "${consolefonts[@]}"; do
+        "$fontprogram" edit "$font" "$scratch/out.fnt" --rotate 90 --flip h --bold --italic --shift 1,1 \
+          2>/dev/null || true
+      done
+      t3=$(date +%s%N)
       converts+=("$(awk -v t=$((t1 - t0)) -v n="$console_count" 'BEGIN { printf "%.3f", t / n / 1e6 }')")
       versions+=("$(awk -v t=$((t2 - t1)) -v n="$console_count" 'BEGIN { printf "%.3f", t / n / 1e6 }')")
+      edits+=("$(awk -v t=$((t3 - t2)) -v n="$console_count" 'BEGIN { printf "%.3f", t / n / 1e6 }')")
     done
     rm -rf "$scratch"
     convert_ms=$(median "${converts[@]}")
     version_ms=$(median "${versions[@]}")
+    edit_ms=$(median "${edits[@]}")
   fi
 
   echo "Measuring the web page (about a minute)..." >&2
@@ -415,6 +425,8 @@ if ! $window_only; then
   row "glyphmill-font convert, a console font ($console_count)" "$convert_ms ms"
   row "glyphmill-font --version, as many runs" "$version_ms ms"
   row "ratio convert / --version (at most 2)" "$(ratio "$convert_ms" "$version_ms")"
+  row "glyphmill-font edit, the same fonts, 5 operations" "$edit_ms ms"
+  row "ratio edit / convert" "$(ratio "$edit_ms" "$convert_ms")"
   row "whole-program fuzzer with its model, one core" "$sessions_model runs/s"
   row "  the same without the model" "$sessions_plain runs/s"
   for name in "${format_fuzzers[@]}"; do

@@ -873,7 +873,7 @@ TEST_F(CommandTest, CommandLineForms)
         EXPECT_NE(run.out.find("usage: glyphmill-font"), std::string::npos);
     }
     // Every help fits 80 columns.
-    for (const char* command : {"info", "convert", "render", "--help"}) {
+    for (const char* command : {"info", "convert", "render", "edit", "--help"}) {
         std::string text = Font({command, "--help"}).out;
         for (size_t at = 0, end; at < text.size(); at = end + 1) {
             end = text.find('\n', at);
@@ -884,6 +884,10 @@ TEST_F(CommandTest, CommandLineForms)
     EXPECT_EQ(help.out.rfind("usage: glyphmill-font convert IN OUT", 0), 0u);
     EXPECT_NE(help.out.find("--layout"), std::string::npos);
     EXPECT_EQ(help.out.find("--lcd"), std::string::npos);
+    help = Font({"edit", "--help"});
+    EXPECT_EQ(help.out.rfind("usage: glyphmill-font edit IN OUT", 0), 0u);
+    EXPECT_NE(help.out.find("--copy-from FONT FROM:TO"), std::string::npos);
+    EXPECT_EQ(help.out.find("--verbose"), std::string::npos);
 
     ASSERT_TRUE(WriteWholeFile("-dash.fnt", fnt));
     RunResult run = Font({"convert", "--", "-dash.fnt", "out.fnt"});
@@ -949,7 +953,7 @@ TEST_F(CommandTest, HelpAndManualListTheSameOptions)
         return found;
     };
     std::set<std::string> inHelp = options(help), inManual = options(manual);
-    EXPECT_GE(inHelp.size(), 13u);
+    EXPECT_GE(inHelp.size(), 26u);
     for (const std::string& option : inHelp)
         EXPECT_TRUE(inManual.count(option)) << option << " is not in the manual";
     for (const std::string& option : inManual)

@@ -41,6 +41,7 @@ Module.glyphmillStarted = () => {
   glyphmillShowPreview();
   page.importInput.disabled = false;
   page.openButton.disabled = false;
+  glyphmillEditEnabled(true);
 };
 
 Module.onExit = () => {
@@ -48,6 +49,7 @@ Module.onExit = () => {
   page.ended = true;
   page.importInput.disabled = true;
   page.openButton.disabled = true;
+  glyphmillEditEnabled(false);
   page.status.textContent = 'Glyphmill est termin\u00e9. ';
   const again = document.createElement('a');
   again.href = window.location.href;

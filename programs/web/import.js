@@ -1,8 +1,9 @@
 // programs/web/import.js - files in and out of drive C:: imports through the
 // button or a drop on the page, the program's saves kept and offered as
 // downloads (or written back to the user's own file, programs/web/
-// user_files.js), and the panel's deletions and downloads. Each runs as one
-// drive operation (host/web/store.js, host/web/mirror.js).
+// user_files.js), the panel's deletions and downloads, and the placing of a
+// new file that the panel's operations also use (programs/web/edit.js). Each
+// runs as one drive operation (host/web/store.js, host/web/mirror.js).
 
 function glyphmillBaseName(path) {
   return path.slice(path.lastIndexOf('/') + 1);
@@ -18,6 +19,12 @@ function glyphmillDownload(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
+// A name of its own in a directory: no slash, no NUL, no "." or "..".
+function glyphmillFileName(given) {
+  const name = given.replace(/[\/\0]/g, '_');
+  return name === '' || name === '.' || name === '..' ? '_' + name : name;
+}
+
 // The entry of the directory whose name equals this one but for case, or
 // undefined.
 function glyphmillSameName(directory, name) {
@@ -29,6 +36,47 @@ function glyphmillSameName(directory, name) {
     return undefined;
   }
   return entries.find(entry => entry !== '.' && entry !== '..' && entry.toLowerCase() === wanted);
+}
+
+// Whether a file may go into the host directory under this name:
+// { there } with the entry of that name but for case that it replaces
+// (undefined for none) once the user has said so, or { refused } when it may
+// not: 'directory' when a directory has the name, 'kept' when the user keeps
+// the file that is there.
+function glyphmillMayPut(directory, name) {
+  const there = glyphmillSameName(directory, name);
+  if (there === undefined) return { there };
+  if (FS.isDir(FS.stat(directory + '/' + there).mode)) return { there, refused: 'directory' };
+  if (!window.confirm('Remplacer \u00ab\u00a0' + there + '\u00a0\u00bb ?')) return { there, refused: 'kept' };
+  return { there };
+}
+
+// Puts the bytes on the drive as the host directory's name, in place of
+// there (see glyphmillMayPut), within a drive task: into the store, then
+// into the program's copy. { kept, mirrored }: kept is false when the store
+// failed (the file is then in the program's copy alone), mirrored false when
+// the program's copy could not take it. A store that fails to take out the
+// file replaced throws.
+async function glyphmillPutFile(directory, name, there, bytes, handle) {
+  const path = glyphmillDrivePath(directory + '/' + name);
+  if (there !== undefined && there !== name) {
+    const old = glyphmillDrivePath(directory + '/' + there);
+    await glyphmillStoreDelete(old);
+    glyphmillUnmirror(old);
+  }
+  let record = { stamp: null };
+  let kept = true;
+  try {
+    record = await glyphmillStoreWrite(path, bytes, handle || null);
+  } catch (error) {
+    kept = false;
+  }
+  try {
+    glyphmillMirror(path, bytes, record.stamp);
+  } catch (error) {
+    return { kept, mirrored: false };
+  }
+  return { kept, mirrored: true };
 }
 
 // Copies the files into the current directory of drive C:, under their own
@@ -49,19 +97,15 @@ function glyphmillImport(files, handle) {
     let lost = false;
     let failed = '';
     for (const file of Array.from(files)) {
-      // A name of its own in the directory: no slash, no "." or "..".
-      let name = file.name.replace(/[\/\0]/g, '_');
-      if (name === '' || name === '.' || name === '..') name = '_' + name;
-      const there = glyphmillSameName(directory, name);
-      if (there !== undefined) {
-        if (FS.isDir(FS.stat(directory + '/' + there).mode)) {
-          failed = 'Import impossible : \u00ab\u00a0' + there + '\u00a0\u00bb est un r\u00e9pertoire.';
-          break;
-        }
-        if (!window.confirm('Remplacer \u00ab\u00a0' + there + '\u00a0\u00bb ?')) {
-          refused++;
-          continue;
-        }
+      const name = glyphmillFileName(file.name);
+      const place = glyphmillMayPut(directory, name);
+      if (place.refused === 'directory') {
+        failed = 'Import impossible : \u00ab\u00a0' + place.there + '\u00a0\u00bb est un r\u00e9pertoire.';
+        break;
+      }
+      if (place.refused === 'kept') {
+        refused++;
+        continue;
       }
       let bytes;
       try {
@@ -70,21 +114,9 @@ function glyphmillImport(files, handle) {
         failed = 'Import impossible : ' + file.name;
         break;
       }
-      const path = glyphmillDrivePath(directory + '/' + name);
-      if (there !== undefined && there !== name) {
-        const old = glyphmillDrivePath(directory + '/' + there);
-        await glyphmillStoreDelete(old);
-        glyphmillUnmirror(old);
-      }
-      let record = { stamp: null };
-      try {
-        record = await glyphmillStoreWrite(path, bytes, handle || null);
-      } catch (error) {
-        lost = true;
-      }
-      try {
-        glyphmillMirror(path, bytes, record.stamp);
-      } catch (error) {
+      const put = await glyphmillPutFile(directory, name, place.there, bytes, handle);
+      if (!put.kept) lost = true;
+      if (!put.mirrored) {
         failed = 'Import impossible : ' + file.name;
         break;
       }

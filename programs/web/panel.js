@@ -1,6 +1,7 @@
 // programs/web/panel.js - the drive panel: every file of drive C:, with its
 // size, whether it is linked to the user's own file, and buttons to download
-// or delete it (programs/web/import.js). Redrawn only when what it shows
+// or delete it (programs/web/import.js); the same files are the fonts its
+// operations offer (programs/web/edit.js). Redrawn only when what it shows
 // changes; the backend tells it after each update of the drive
 // (Module.glyphmillDriveListed).
 
@@ -42,5 +43,6 @@ function glyphmillShowDrive(listed) {
     list.appendChild(item);
   }
   document.getElementById('drive-empty').hidden = listed.length > 0;
+  glyphmillEditFonts(listed);
 }
 Module.glyphmillDriveListed = glyphmillShowDrive;

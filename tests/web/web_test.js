@@ -21,6 +21,13 @@
 //                user gave, a save over a long-named file, the question
 //                before an import replaces a file (refused, then accepted),
 //                a deletion with its question
+//   fontOperations  the drive panel's operations on a font: every one of
+//                glyphmill-font edit's offered; a chain with a copy from
+//                another font of the drive on the codes named, whose new file
+//                is byte for byte glyphmill-font edit's and whose lost pixels
+//                are its warning's; an operation and codes refused; the
+//                question before a name taken is replaced; "Charger" lists
+//                the new file
 //   tabs         over http, three tabs of one origin importing and saving,
 //                interleaved (one of them hearing nothing from the others),
 //                a drive of an earlier page taken over, a fourth tab
@@ -346,6 +353,102 @@ async function drivePanel(page, files) {
   await session(page, 'panel-again').step('deleted', remaining, [rest, charger, rest]);
   pass(`"Supprimer" asks "${questions[1]}"; the file is gone from the panel and from "Charger" ("${deleted}")`);
   noErrors(page, 'drive panel');
+}
+
+// --- fontOperations ---
+
+// Adds the operation of this label through the panel's form, with a value
+// and a font to copy from when given.
+async function addOperation(page, label, value, from) {
+  await page.selectOption('#edit-operation', { label });
+  if (from !== undefined) await page.selectOption('#edit-from', from);
+  if (value !== undefined) await page.fill('#edit-value', value);
+  await page.evaluate(() => (document.getElementById('status').textContent = ''));
+  await page.click('#edit-add');
+  return waitForStatus(page, 'Op\u00e9ration');
+}
+
+async function fontOperations(browser) {
+  const font = makeFont('console.fnt', 'wide8', 51);
+  const other = makeFont('Autre fonte.fnt', 'narrow6', 52);
+  const { context, page } = await newPage(browser);
+  await page.goto('file://' + pagePath);
+  await waitForFirstFrame(page);
+  await page.setInputFiles('#import', [font, other]);
+  await waitForStatus(page, 'import');
+
+  // Every operation of glyphmill-font edit, and no other.
+  const help = childProcess.execFileSync(converter, ['edit', '--help']).toString();
+  const listed = help.slice(help.indexOf('\noperations:\n'), help.indexOf('\noptions:\n'));
+  const names = Array.from(listed.matchAll(/\n  (--[a-z-]+)/g), match => match[1]);
+  const offered = await page.evaluate(() => glyphmillOperations.map(operation => operation.words[0]));
+  check(names.length === 13 && JSON.stringify([...new Set(offered)]) === JSON.stringify(names),
+        `the panel offers ${JSON.stringify(offered)}, glyphmill-font edit ${JSON.stringify(names)}`);
+  pass(`the panel offers every operation of glyphmill-font edit (${names.length})`);
+
+  await page.selectOption('#edit-font', 'console.fnt');
+  const refused = await addOperation(page, 'Rotation horaire', '45');
+  check(refused === 'Op\u00e9ration refus\u00e9e : rotation horaire \u00ab\u00a045\u00a0\u00bb (90, 180 ou 270 degr\u00e9s).',
+        `a rotation of 45 says "${refused}"`);
+  await addOperation(page, 'Rotation horaire', '90');
+  await addOperation(page, 'Inversion');
+  await page.getByRole('button', { name: 'Retirer Inversion', exact: true }).click();
+  await addOperation(page, 'Gras');
+  await addOperation(page, 'Copie d\u2019une autre fonte', '48-57:48', 'Autre fonte.fnt');
+  await addOperation(page, 'D\u00e9calage', '2,0');
+  const shown = await page.$$eval('#edit-list code', words => words.map(word => word.textContent));
+  check(JSON.stringify(shown) === JSON.stringify(['--rotate 90', '--bold', '--copy-from Autre fonte.fnt 48-57:48',
+                                                  '--shift 2,0']),
+        'the list of operations shows ' + JSON.stringify(shown));
+  pass(`an operation refused as it is added ("${refused}"), one removed; the list shows ${shown.join(', ')}`);
+
+  await page.fill('#edit-codes', '1,,2');
+  await page.fill('#edit-name', 'result.fnt');
+  await page.click('#edit-apply');
+  const badCodes = await waitForStatus(page, 'Codes');
+  check(/^Codes refus\u00e9s/.test(badCodes), `codes 1,,2 say "${badCodes}"`);
+  check(!(await panelNames(page)).includes('result.fnt'), 'refused codes wrote the new file');
+  await page.fill('#edit-codes', '40-90');
+  await page.click('#edit-apply');
+  const written = await waitForStatus(page, '\u00e9crit sur');
+
+  // The same chain by glyphmill-font edit.
+  const expected = path.join(work, 'expected-edit.fnt');
+  const native = childProcess.spawnSync(converter, ['edit', font, expected, '--rotate', '90', '--bold', '--copy-from',
+                                                    other, '48-57:48', '--shift', '2,0', '--codes', '40-90']);
+  check(native.status === 0, 'glyphmill-font edit failed: ' + native.stderr);
+  const warning = /^glyphmill-font: warning: (\d+) set pixels pushed out of their cells are lost \(code: pixels\): (.*)\n$/
+    .exec(native.stderr.toString());
+  check(warning !== null, 'glyphmill-font edit warned ' + native.stderr);
+  const said = written.replace(/\u00a0/g, ' ').replace(/ chacun/g, ' each').replace(/ : /g, ': ');
+  check(said.includes(warning[1] + ' points allum\u00e9s') && said.includes(warning[2] + '.'),
+        `the page says "${written}", glyphmill-font edit "${native.stderr}"`);
+  const made = await downloadOf(page, () => panelButton(page, 'result.fnt', 'T\u00e9l\u00e9charger').click());
+  check(made.bytes.equals(fs.readFileSync(expected)), 'the new file differs from what glyphmill-font edit writes');
+  pass(`"\u00c9crire le nouveau fichier": result.fnt beside console.fnt, byte for byte glyphmill-font edit's, ` +
+       `and its ${warning[1]} lost pixels code by code ("${written}")`);
+
+  // A name that is taken: the question first; refused, the file stays.
+  const questions = [];
+  page.once('dialog', dialog => {
+    questions.push(dialog.message());
+    dialog.dismiss();
+  });
+  await page.getByRole('button', { name: 'Retirer Gras', exact: true }).click();
+  await page.evaluate(() => (document.getElementById('status').textContent = ''));
+  await page.click('#edit-apply');
+  const kept = await waitForStatus(page, 'Rien');
+  check(questions[0] === 'Remplacer \u00ab\u00a0result.fnt\u00a0\u00bb ?', `the panel asked "${questions[0]}"`);
+  const still = await downloadOf(page, () => panelButton(page, 'result.fnt', 'T\u00e9l\u00e9charger').click());
+  check(still.bytes.equals(made.bytes), 'the refused replacement changed result.fnt');
+  pass(`a new file over result.fnt asks "${questions[0]}"; refused, the file stays ("${kept}")`);
+
+  // The program sees the new file.
+  const files = { 'console.fnt': font, 'Autre fonte.fnt': other, 'result.fnt': expected };
+  await session(page, 'operations').step('listing', files, [rest, charger, rest],
+                                         '"Charger" lists RESULT.FNT beside the imported fonts');
+  noErrors(page, 'font operations');
+  await context.close();
 }
 
 // --- tabs ---
@@ -722,7 +825,20 @@ async function touch(browser) {
         { x: from[0] + ((to[0] - from[0]) * i) / 8, y: from[1] + ((to[1] - from[1]) * i) / 8 }] });
     }
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    // A swipe that scrolls the page goes on as a fling once the finger is
+    // up: the page is read when it has come to rest (ten frames without a
+    // move), so that no fling is still scrolling it under the taps after.
+    await page.evaluate(() => new Promise(resolve => {
+      let last = NaN;
+      let still = 0;
+      const frame = () => {
+        still = window.scrollX + ',' + window.scrollY === last ? still + 1 : 0;
+        last = window.scrollX + ',' + window.scrollY;
+        if (still >= 10) resolve();
+        else requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    }));
     return page.evaluate(() => [window.scrollX, window.scrollY, window.visualViewport.scale]);
   };
   const onScreen = await swipe(await pointAt(page, 620, 500), await pointAt(page, 620, 150));
@@ -902,7 +1018,7 @@ async function writeBack(browser) {
   let failed = false;
   try {
     const only = process.env.GLYPHMILL_WEB_ONLY;
-    const checks = { editing, tabs, noStorage, keys, pixels, touch, site, writeBack };
+    const checks = { editing, fontOperations, tabs, noStorage, keys, pixels, touch, site, writeBack };
     for (const [name, run] of Object.entries(checks)) {
       if (!only || only.split(',').includes(name)) await run(browser);
     }

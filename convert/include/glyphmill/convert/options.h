@@ -1,6 +1,6 @@
 // glyphmill/convert/options.h - glyphmill-font's command line: the command, its
-// operands and its options, parsed from the words alone (no file or device is
-// looked at), and the help that lists them.
+// operands, its options and edit's operations, parsed from the words alone
+// (no file or device is looked at), and the help that lists them.
 #pragma once
 #ifndef GLYPHMILL_LINKS_CONVERT
 #error "glyphmill/convert: only code that links the convert module sees its headers"
@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "glyphmill/formats/charset.h"
+#include "glyphmill/formats/glyph_ops.h"
 #include "glyphmill/formats/hp48.h"
 
-enum class Command { None, Info, Convert, Render, Send, Get, Ls };
+enum class Command { None, Info, Convert, Render, Edit, Send, Get, Ls };
 // Every command, in the order the usage and the help name them.
-constexpr Command Commands[] = {Command::Info, Command::Convert, Command::Render,
+constexpr Command Commands[] = {Command::Info, Command::Convert, Command::Render, Command::Edit,
                                 Command::Send, Command::Get,     Command::Ls};
 // How send and get talk to the calculator: to its Kermit server, or to its
 // XRECV and XSEND.
@@ -57,6 +58,7 @@ struct CommandLine {
     int64_t offsetY = 0;
     bool leftOut[256] = {};  // codes that --codes does not list
     std::string fill;
+    GlyphEdit edit;    // edit's operations, in the order given, and --wrap
     std::string port;  // --port's device, or empty to look under /dev/serial/by-id
     int speed = 9600;  // bits a second: 1200, 2400, 4800 or 9600, as the calculator takes
     Protocol protocol = Protocol::Kermit;
@@ -71,7 +73,8 @@ struct OptionError {
 // The words after the program's name. -h or --help anywhere before "--"
 // wins over any other mistake (given[Help], true); so does --version. False
 // for a usage error: an unknown command or option, a missing or bad value,
-// the wrong number of operands.
+// the wrong number of operands, an operation (or --wrap) given to a command
+// other than edit.
 bool ParseCommandLine(const std::vector<std::string>& words, CommandLine& line, OptionError& error);
 
 // "--to", "-v": the option's name as it is written.
