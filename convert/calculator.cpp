@@ -13,6 +13,7 @@
 #include "command_parts.h"
 #include "glyphmill/convert/calculator.h"
 #include "glyphmill/formats/charset.h"
+#include "glyphmill/formats/hp48_names.h"
 #include "glyphmill/link/kermit.h"
 #include "glyphmill/link/kermit_packet.h"
 #include "glyphmill/link/xmodem.h"
@@ -24,32 +25,6 @@ namespace {
 // The DATA of one Kermit packet of 94 with block check 3: a name goes whole
 // in one F or R packet.
 constexpr size_t KermitNameRoom = KermitMaxLength - 2 - 3;
-
-// Codes of the calculator's set that end a name or cannot be in one, and
-// why.
-struct Refused {
-    const char* codes;
-    const char* what;
-};
-constexpr Refused RefusedCodes[] = {
-    {"#[]{}()'\":\xAB\xBB", "a delimiter"},  // and « »
-    {";,.", "a separator"},
-    {"_", "the delimiter of units"},
-    {"@", "the start of a comment"},
-    {"+-*/^=<>!|\xD7\xF7\x83\x84\x88\x89\x8A\x8B", "an operator"},  // and × ÷ √ ∫ ∂ ≤ ≥ ≠
-    {"\x80", "the delimiter of polar coordinates"},                 // ∠
-};
-
-// The calculator's constants: names it reads as its own functions.
-const char* const Constants[] = {"e", "i", "\x87", "MAXR", "MINR"};  // \x87: π
-
-std::string CodeShown(int code)
-{
-    CodeSequence sequence = CharsetSequence(Charset::Hp48, code);
-    std::string text;
-    for (int i = 0; i < sequence.count; ++i) Utf8Append(text, sequence.points[i]);
-    return "\"" + text + "\"";
-}
 
 std::string Plural(long count, const char* one, const char* many)
 {
@@ -202,70 +177,6 @@ uint32_t PrologOf(const std::vector<uint8_t>& bytes)
 }
 
 }  // namespace
-
-CalculatorName CalculatorNameOf(const std::string& utf8)
-{
-    CalculatorName name;
-    auto refused = [](const std::string& problem) {
-        CalculatorName none;
-        none.problem = problem;
-        return none;
-    };
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(utf8.data());
-    size_t at = 0;
-    while (at < utf8.size()) {
-        uint32_t codePoint = 0;
-        if (!Utf8Next(data, utf8.size(), at, codePoint)) return refused("it is not UTF-8");
-        // x and a combining macron: the calculator's x with a bar.
-        size_t next = at;
-        uint32_t following = 0;
-        int code = -1;
-        if (Utf8Next(data, utf8.size(), next, following)) {
-            code = CharsetSequenceCode(Charset::Hp48, codePoint, following);
-            if (code >= 0) at = next;
-        }
-        if (code < 0) code = CharsetCode(Charset::Hp48, codePoint);
-        if (code < 0) {
-            char shown[16];
-            std::snprintf(shown, sizeof shown, "U+%04X", codePoint);
-            return refused(std::string("it holds ") + shown + ", which the calculator's characters lack");
-        }
-        name.codes += static_cast<char>(code);
-    }
-    if (name.codes.empty()) return refused("it is empty");
-    if (name.codes.size() > static_cast<size_t>(CalculatorNameLimit))
-        return refused("it is longer than the calculator's " + std::to_string(CalculatorNameLimit) +
-                       " characters");
-    for (char c : name.codes) {
-        int code = static_cast<uint8_t>(c);
-        if (code < 0x20 || code == 0x7F) return refused("it holds a control character");
-        if (code == ' ' || code == 0xA0) return refused("it holds a space, which ends a name there");
-        for (const Refused& row : RefusedCodes)
-            if (std::strchr(row.codes, c) != nullptr)
-                return refused("it holds " + CodeShown(code) + ", " + row.what + " there");
-    }
-    if (name.codes[0] >= '0' && name.codes[0] <= '9')
-        return refused("it starts with a digit, as a number does there");
-    for (const char* constant : Constants)
-        if (name.codes == constant) return refused("it is the calculator's constant " + utf8);
-    name.ok = true;
-    return name;
-}
-
-std::string VariableNameOf(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    auto dropExtension = [&base]() {
-        size_t dot = base.rfind('.');
-        std::string extension = dot == std::string::npos || dot == 0 ? "" : base.substr(dot + 1);
-        if (!extension.empty()) base.erase(dot);
-        return extension;
-    };
-    std::string extension = dropExtension();
-    if (extension == "gz" || extension == "GZ") dropExtension();
-    return base;
-}
 
 PortChoice ChoosePort(const std::string& given, const std::vector<std::string>& found,
                       const std::string& directory)

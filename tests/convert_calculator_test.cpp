@@ -10,6 +10,7 @@
 #include "convert_run.h"
 #include "glyphmill/convert/calculator.h"
 #include "glyphmill/formats/hp48.h"
+#include "glyphmill/formats/hp48_names.h"
 #include "glyphmill/harness/harness.h"
 #include "glyphmill/readers/font_file.h"
 
