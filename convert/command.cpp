@@ -122,7 +122,7 @@ struct FontRead {
     std::vector<uint8_t> bytes;  // and are these
     bool recognised = false;     // they hold a font of a format known
     int status = 0;              // the exit status when not
-    InputFont font;              // what the reader made of them (in part when not recognised)
+    InputFont font{};            // what the reader made of them (in part when not recognised)
 };
 
 // The bytes recognised as a font, named shown in messages.

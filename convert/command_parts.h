@@ -29,9 +29,9 @@ struct Loaded {
     int status = 0;              // the exit status when not
     bool bytesRead = false;      // the font's own file could be read (for info, whatever came after)
     std::vector<uint8_t> bytes;  // and are these
-    InputFont font;
+    InputFont font{};
     bool hasFill = false;
-    InputFont fill;
+    InputFont fill{};
     bool fromFill[256] = {};
 };
 
