@@ -14,26 +14,38 @@ namespace {
 // why.
 struct Refused {
     const char* codes;
+    NameRefusal refusal;
     const char* what;
 };
 constexpr Refused RefusedCodes[] = {
-    {"#[]{}()'\":\xAB\xBB", "a delimiter"},  // and « »
-    {";,.", "a separator"},
-    {"_", "the delimiter of units"},
-    {"@", "the start of a comment"},
-    {"+-*/^=<>!|\xD7\xF7\x83\x84\x88\x89\x8A\x8B", "an operator"},  // and × ÷ √ ∫ ∂ ≤ ≥ ≠
-    {"\x80", "the delimiter of polar coordinates"},                 // ∠
+    {"#[]{}()'\":\xAB\xBB", NameRefusal::Delimiter, "a delimiter"},  // and « »
+    {";,.", NameRefusal::Separator, "a separator"},
+    {"_", NameRefusal::Units, "the delimiter of units"},
+    {"@", NameRefusal::Comment, "the start of a comment"},
+    {"+-*/^=<>!|\xD7\xF7\x83\x84\x88\x89\x8A\x8B", NameRefusal::Operator,
+     "an operator"},                                                     // and × ÷ √ ∫ ∂ ≤ ≥ ≠
+    {"\x80", NameRefusal::Polar, "the delimiter of polar coordinates"},  // ∠
 };
 
 // The calculator's constants: names it reads as its own functions.
 const char* const Constants[] = {"e", "i", "\x87", "MAXR", "MINR"};  // \x87: π
 
-std::string CodeShown(int code)
+// The code's character in UTF-8.
+std::string CharacterOf(int code)
 {
     CodeSequence sequence = CharsetSequence(Charset::Hp48, code);
     std::string text;
     for (int i = 0; i < sequence.count; ++i) Utf8Append(text, sequence.points[i]);
-    return "\"" + text + "\"";
+    return text;
+}
+
+CalculatorName Refuse(NameRefusal refusal, const std::string& character, const std::string& problem)
+{
+    CalculatorName none;
+    none.refusal = refusal;
+    none.character = character;
+    none.problem = problem;
+    return none;
 }
 
 }  // namespace
@@ -41,16 +53,12 @@ std::string CodeShown(int code)
 CalculatorName CalculatorNameOf(const std::string& utf8)
 {
     CalculatorName name;
-    auto refused = [](const std::string& problem) {
-        CalculatorName none;
-        none.problem = problem;
-        return none;
-    };
     const uint8_t* data = reinterpret_cast<const uint8_t*>(utf8.data());
     size_t at = 0;
     while (at < utf8.size()) {
         uint32_t codePoint = 0;
-        if (!Utf8Next(data, utf8.size(), at, codePoint)) return refused("it is not UTF-8");
+        if (!Utf8Next(data, utf8.size(), at, codePoint))
+            return Refuse(NameRefusal::NotUtf8, "", "it is not UTF-8");
         // x and a combining macron: the calculator's x with a bar.
         size_t next = at;
         uint32_t following = 0;
@@ -63,26 +71,33 @@ CalculatorName CalculatorNameOf(const std::string& utf8)
         if (code < 0) {
             char shown[16];
             std::snprintf(shown, sizeof shown, "U+%04X", codePoint);
-            return refused(std::string("it holds ") + shown + ", which the calculator's characters lack");
+            return Refuse(NameRefusal::NotInSet, shown,
+                          std::string("it holds ") + shown + ", which the calculator's characters lack");
         }
         name.codes += static_cast<char>(code);
     }
-    if (name.codes.empty()) return refused("it is empty");
+    if (name.codes.empty()) return Refuse(NameRefusal::Empty, "", "it is empty");
     if (name.codes.size() > static_cast<size_t>(CalculatorNameLimit))
-        return refused("it is longer than the calculator's " + std::to_string(CalculatorNameLimit) +
-                       " characters");
+        return Refuse(
+            NameRefusal::TooLong, "",
+            "it is longer than the calculator's " + std::to_string(CalculatorNameLimit) + " characters");
     for (char c : name.codes) {
         int code = static_cast<uint8_t>(c);
-        if (code < 0x20 || code == 0x7F) return refused("it holds a control character");
-        if (code == ' ' || code == 0xA0) return refused("it holds a space, which ends a name there");
+        if (code < 0x20 || code == 0x7F)
+            return Refuse(NameRefusal::Control, "", "it holds a control character");
+        if (code == ' ' || code == 0xA0)
+            return Refuse(NameRefusal::Space, CharacterOf(code), "it holds a space, which ends a name there");
         for (const Refused& row : RefusedCodes)
             if (std::strchr(row.codes, c) != nullptr)
-                return refused("it holds " + CodeShown(code) + ", " + row.what + " there");
+                return Refuse(row.refusal, CharacterOf(code),
+                              "it holds \"" + CharacterOf(code) + "\", " + row.what + " there");
     }
     if (name.codes[0] >= '0' && name.codes[0] <= '9')
-        return refused("it starts with a digit, as a number does there");
+        return Refuse(NameRefusal::Digit, CharacterOf(static_cast<uint8_t>(name.codes[0])),
+                      "it starts with a digit, as a number does there");
     for (const char* constant : Constants)
-        if (name.codes == constant) return refused("it is the calculator's constant " + utf8);
+        if (name.codes == constant)
+            return Refuse(NameRefusal::Constant, utf8, "it is the calculator's constant " + utf8);
     name.ok = true;
     return name;
 }

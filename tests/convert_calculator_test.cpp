@@ -83,7 +83,17 @@ TEST(CalculatorNames, AsTheCalculatorsCommandLineReadsThem)
         EXPECT_EQ(name.ok, row.codes != nullptr);
         EXPECT_EQ(name.codes, row.codes != nullptr ? row.codes : "");
         EXPECT_EQ(name.problem, row.problem != nullptr ? row.problem : "");
+        EXPECT_EQ(name.refusal == NameRefusal::None, name.ok);
     }
+    // What is refused, for a page that says it in its own words.
+    CalculatorName plus = CalculatorNameOf("A+B");
+    EXPECT_EQ(plus.refusal, NameRefusal::Operator);
+    EXPECT_EQ(plus.character, "+");
+    CalculatorName arrow = CalculatorNameOf(
+        "\xE2\x88\xA0"
+        "A");  // ∠A
+    EXPECT_EQ(arrow.refusal, NameRefusal::Polar);
+    EXPECT_EQ(arrow.character, "\xE2\x88\xA0");
     EXPECT_TRUE(CalculatorNameOf(std::string(127, 'A')).ok);
     EXPECT_EQ(CalculatorNameOf(std::string(128, 'A')).problem,
               "it is longer than the calculator's 127 characters");

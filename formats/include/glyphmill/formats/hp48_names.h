@@ -10,11 +10,33 @@
 // The longest name the calculator takes.
 constexpr int CalculatorNameLimit = 127;
 
+// Why a name cannot be one on the calculator.
+enum class NameRefusal {
+    None,
+    NotUtf8,
+    NotInSet,  // a character the calculator's set lacks
+    Empty,
+    TooLong,    // over CalculatorNameLimit characters
+    Control,    // a control character
+    Space,      // a space or a no-break space, which end a name
+    Delimiter,  // # [ ] { } ( ) « » ' " :
+    Separator,  // ; , .
+    Units,      // _, which writes a unit
+    Comment,    // @
+    Operator,   // + - * / ^ = < > ! | × ÷ √ ∫ ∂ ≤ ≥ ≠
+    Polar,      // ∠
+    Digit,      // a digit first: a number
+    Constant,   // e, i, π, MAXR, MINR
+};
+
 // A variable's name: given in UTF-8, held in the calculator's own codes.
 struct CalculatorName {
     bool ok = false;
-    std::string codes;    // the name's characters in the calculator's set, when ok
-    std::string problem;  // why it cannot be a name there, when not ("it holds a space")
+    std::string codes;  // the name's characters in the calculator's set, when ok
+    NameRefusal refusal = NameRefusal::None;
+    std::string character;  // the character refused, in UTF-8 ("U+4E2D" for one the set lacks; the
+                            // name for a constant), when there is one
+    std::string problem;    // why it cannot be a name there, in words ("it holds a space, ...")
 };
 
 // The name as the calculator's command line reads a global name, so that the
