@@ -134,6 +134,7 @@ LinkResult Failure(LinkFailure failure, const std::string& message)
     LinkResult result;
     result.failure = failure;
     result.message = message;
+    result.answered = state.heard;
     return result;
 }
 

@@ -302,6 +302,8 @@ TEST(KermitSend, FailuresNameTheirCause)
         EXPECT_EQ(result.message.rfind(row.message, 0), 0u) << result.message;
         EXPECT_LE(LineNowMs(), row.withinMs);
         EXPECT_EQ(LineCalculator().stored.count("FONT"), 0u) << "a font stored half";
+        // Only a calculator that never made a packet never answered.
+        EXPECT_EQ(result.answered, row.failure != LinkFailure::WrongSpeed && row.faults.silentFrom != 0);
         if (*row.told != '\0') {
             ASSERT_FALSE(LineCalculator().errors.empty());
             EXPECT_EQ(LineCalculator().errors.back(), row.told);

@@ -69,6 +69,9 @@ struct LinkResult {
     std::string message;
     // What the other side said, when it ended the transfer with a message.
     std::string peerMessage;
+    // Whether anything understandable came from the other side at all (a
+    // calculator that never answered is not in its server mode, say).
+    bool answered = false;
 };
 
 inline bool LinkSucceeded(const LinkResult& result)
