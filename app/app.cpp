@@ -15,6 +15,7 @@
 #include "glyphmill/platform/platform.h"
 #include "glyphmill/ui/mouse.h"
 #include "glyphmill/ui/pointer.h"
+#include "window.h"
 
 bool DoneFlag = false;
 
@@ -31,6 +32,15 @@ const std::string CreditProgram = "HP48 Glyphmill : les d\x82veloppeurs de Glyph
     PlatformWriteLine(CreditMouse);
     PlatformWriteLine(CreditProgram);
     PlatformExit(0);
+}
+
+// The window closed from outside: a closed window asks first when work would
+// be lost, and stays when the user goes back; a request to terminate ends at
+// once. Either way the end is "Quitter"'s: nothing is saved.
+void CloseFromOutside(HostCloseKind kind)
+{
+    if (kind == HostCloseKind::Window && GlyphmillWorkWouldBeLost() && !AskToLeaveWithWorkLost()) return;
+    Shutdown();
 }
 
 // Performs the overview's chosen action: "Nouveau" empties the font,
@@ -82,6 +92,7 @@ void GlyphmillReset()
     OverviewReset();
     EditorReset();
     DialogsReset();
+    WindowReset();
     DoneFlag = false;
 }
 
@@ -92,8 +103,9 @@ void GlyphmillStartUp()
     MouseSetup(0, 0, 799, 599, 8, 8);
     DoneFlag = false;
     NewFont();
-    // Closing the window ends the program as "Quitter" does; nothing is saved.
-    HostSetCloseHandler(Shutdown);
+    // Closing the window ends the program as "Quitter" does, once the user
+    // has agreed to lose what is not saved.
+    HostSetCloseHandler(CloseFromOutside);
 }
 
 void GlyphmillMain()
@@ -105,6 +117,7 @@ void GlyphmillMain()
 void GlyphmillRunOverviewUntilQuit()
 {
     do {
+        ShowWindowTitle();
         DrawOverview();
         RunOverviewOnce();
     } while (!DoneFlag);

@@ -1,5 +1,5 @@
 // app/command_line.cpp - the program's arguments: an optional font file to
-// open at start, --help and --version.
+// open at start, -h or --help, and --version.
 #include <cstdio>
 #include <string>
 
@@ -19,15 +19,21 @@ constexpr const char* Version = GLYPHMILL_VERSION;
 const char* const PathTooLongLine =
     "le chemin DOS de son r\xC3\xA9pertoire d\xC3\xA9passerait 255 caract\xC3\xA8res, "
     "aucun chemin plus court n'y m\xC3\xA8ne";
-const char* const UsageLine = "Usage : glyphmill [--help | --version | [--] FICHIER]\n";
+const char* const UsageLine = "Usage : glyphmill [-h | --help | --version | [--] FICHIER]\n";
 const std::string HelpLines[] = {
     "Usage : glyphmill [FICHIER]",
     "\x90"
     "diteur des fontes bitmap de la calculatrice HP48 (fichiers .fnt).",
     "Avec FICHIER, cette fonte est charg\x82"
     "e au d\x82marrage, comme par \"Charger\".",
-    "  --help     affiche cette aide",
-    "  --version  affiche la version",
+    "  -h, --help  affiche cette aide",
+    "  --version   affiche la version et la licence",
+};
+// After the version, in code page 437 as the help.
+const std::string LicenceLines[] = {
+    "Logiciel libre : GNU GPL, version 2 ou ult\x82rieure (GPL-2.0-or-later).",
+    "Aucune garantie. Le texte de la licence : COPYING, ou sous Debian",
+    "/usr/share/common-licenses/GPL-2.",
 };
 
 enum class Request { Run, RunWithFile, Help, Version, Usage };
@@ -44,7 +50,7 @@ Request ReadArguments(int argc, const char* const* argv, std::string& file)
             optionsEnded = true;
         } else if (!optionsEnded && argument.starts_with('-')) {
             ++count;
-            if (argument == "--help") {
+            if (argument == "--help" || argument == "-h") {
                 request = Request::Help;
             } else if (argument == "--version") {
                 request = Request::Version;
@@ -95,7 +101,10 @@ void GlyphmillCommandLine(int argc, const char* const* argv)
     case Request::Help:
         for (const std::string& line : HelpLines) PlatformWriteLine(line);
         PlatformExit(0);
-    case Request::Version: PlatformWriteLine(std::string("HP48 Glyphmill ") + Version); PlatformExit(0);
+    case Request::Version:
+        PlatformWriteLine(std::string("HP48 Glyphmill ") + Version);
+        for (const std::string& line : LicenceLines) PlatformWriteLine(line);
+        PlatformExit(0);
     case Request::Usage: std::fputs(UsageLine, stderr); PlatformExit(2);
     }
     PlatformExit(2);

@@ -13,6 +13,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/glyphmill-mime.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME glyphmill.xml)
 # The editor's manual page, and what software centres show of it (AppStream).
 install(FILES ${CMAKE_SOURCE_DIR}/app/glyphmill.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Its bash completion, where bash-completion loads it from on first use.
+install(FILES ${CMAKE_SOURCE_DIR}/data/completion/glyphmill
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${CMAKE_SOURCE_DIR}/data/io.github.glyphmill.Glyphmill.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # The program's icon also stands for its files' type.

@@ -23,6 +23,10 @@
 namespace {
 
 constexpr const char* Version = GLYPHMILL_VERSION;  // the project's, from the build
+constexpr const char* LicenceText =
+    "Free software under the GNU GPL, version 2 or any later version (GPL-2.0-or-later).\n"
+    "There is NO WARRANTY. The licence's text: COPYING in the source, or\n"
+    "/usr/share/common-licenses/GPL-2 on Debian.\n";
 
 constexpr long long MaxPicturePixels = 64LL << 20;
 constexpr size_t MaxNamed = 8;  // characters named in one warning
@@ -695,7 +699,7 @@ int GlyphmillFontMain(int argc, char** argv)
         return 0;
     }
     if (Given(line, OptionId::Version)) {
-        std::printf("glyphmill-font %s\n", Version);
+        std::printf("glyphmill-font %s\n%s", Version, LicenceText);
         return 0;
     }
     switch (line.command) {

@@ -25,6 +25,16 @@ constexpr int ButtonCancel = 3;
 constexpr int ButtonOk = 4;
 constexpr int ButtonNone = 5;
 
+// The visit under way: the glyph's code and the working copy that every
+// change lands in until "O.K." stores it.
+struct EditorVisit {
+    bool open;
+    uint8_t code;
+    Glyph working;
+};
+
+EditorVisit visit;
+
 // Fills the 40x40 interior of cell (column, row), both counted from 1, in the
 // current fill colour.
 void FillCell(int column, int row)
@@ -155,11 +165,12 @@ void DrawEditor(Glyph glyph)
 void EditorReset()
 {
     Clipboard = Glyph{};
+    visit = EditorVisit{};
 }
 
 void RunEditor(uint8_t code)
 {
-    Glyph working = FontTable[code];
+    visit = {.open = true, .code = code, .working = FontTable[code]};
 
     // The click that opened the editor is usually still down: it must not set
     // the cell that now lies under the pointer.
@@ -167,5 +178,19 @@ void RunEditor(uint8_t code)
     PointerEntryStep();
 
     bool leave = false;
-    while (!leave) leave = EditorPass(code, working);
+    while (!leave) leave = EditorPass(code, visit.working);
+    visit.open = false;
+}
+
+bool EditorHoldsUnconfirmedCells(uint8_t& code)
+{
+    if (!visit.open) return false;
+    code = visit.code;
+    const Glyph& stored = FontTable[visit.code];
+    for (int c = 0; c < 8; ++c) {
+        for (int r = 0; r < 8; ++r) {
+            if ((visit.working.cells[c][r] != 0) != (stored.cells[c][r] != 0)) return true;
+        }
+    }
+    return false;
 }

@@ -14,6 +14,9 @@ std::string FontFileName;
 
 namespace {
 
+// The font in memory was read from a file, not made empty by NewFont.
+bool loadedFromFile = false;
+
 constexpr size_t MaxNameLength = 255;
 // The text form of a font GROB is a few kilobytes; a file is read up to this
 // much, which also covers the binary layouts' 2066 bytes many times over.
@@ -54,6 +57,12 @@ void NewFont()
         FontTable[c] = Glyph{};
     }
     FontFileName = PlatformJoinPath(PlatformCurrentDirectory(), "NOUVEAU.FNT");
+    loadedFromFile = false;
+}
+
+bool FontLoadedFromFile()
+{
+    return loadedFromFile;
 }
 
 void ClearModifiedFlags()
@@ -66,6 +75,7 @@ void FontReset()
     for (Glyph& glyph : FontTable) glyph = Glyph{};
     ClearModifiedFlags();
     FontFileName.clear();
+    loadedFromFile = false;
 }
 
 LoadResult LoadFontFile(const std::string& name, FontFileAccess access)
@@ -92,6 +102,7 @@ LoadResult LoadFontFile(const std::string& name, FontFileAccess access)
     }
     NewFont();
     for (int c = 0; c < 256; ++c) FontTable[c] = scratch.glyphs[c];
+    loadedFromFile = true;
     return LoadResult::Loaded;
 }
 

@@ -60,7 +60,6 @@ git -C "$repo" worktree add --detach "$work/src" HEAD >/dev/null
 src=$work/src
 build=$work/build
 
-targets=(program load_font dos_path hp48_binary hp48_text psf bdf png_sheet font_input)
 echo "Building the fuzzers (clang, sanitizers) in $build..." >&2
 coverage="-fsanitize=fuzzer-no-link -fsanitize-coverage-ignorelist=$src/fuzz/coverage_ignorelist.txt"
 CC=clang CXX=clang++ cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLYPHMILL_SANITIZE=ON \
@@ -71,9 +70,19 @@ build_fuzzers "$work/build.log" || {
   exit 1
 }
 
+# Every fuzzer the test command runs, with its own libFuzzer options (one
+# line each in the build's fuzzers.txt: name, seconds, options); the drill
+# gives each its own time limit instead of the seconds.
+targets=()
+declare -A options=()
+while read -r target _ rest; do
+  targets+=("$target")
+  options[$target]=$rest
+done <"$build/fuzz/fuzzers.txt"
+
 # The seeds, as the test command writes them, from the unpatched build.
 seeds=$work/seeds
-mkdir -p "$seeds"/{load_font,dos_path,program}
+for target in "${targets[@]}"; do mkdir -p "$seeds/$target"; done
 "$build/tools/glyphmill_fonttool" corpus "$seeds/load_font" >/dev/null
 "$build/tools/glyphmill_fonttool" path-corpus "$seeds/dos_path" >/dev/null
 "$build/fuzz/program_fuzz" --write-seeds "$seeds/program" >/dev/null 2>&1
@@ -100,10 +109,9 @@ for patch in "${patches[@]}"; do
   started=$(now)
   for target in "${targets[@]}"; do
     cp -r "$seeds/$target" "$run/corpus-$target"
-    length=8192
-    [ "$target" = program ] && length=512
+    read -r -a target_options <<<"${options[$target]}"
     TMPDIR="$run/tmp" "$build/fuzz/${target}_fuzz" -max_total_time="$limit" -timeout=10 -rss_limit_mb=2048 \
-      -max_len="$length" -artifact_prefix="$run/$target-" "$run/corpus-$target" >"$run/$target.log" 2>&1 &
+      "${target_options[@]}" -artifact_prefix="$run/$target-" "$run/corpus-$target" >"$run/$target.log" 2>&1 &
     pids+=($!)
   done
   # The first target to stop with a finding names the fault's finder; the

@@ -15,8 +15,9 @@ constexpr uint32_t Clear = 0x00000000;
 // The icon as ARGB values, one a pixel, row after row.
 std::vector<uint32_t> DrawArgb(const IconGlyph& glyph, int size)
 {
+    IconLayout layout = IconLayoutAt(size);
     std::vector<uint32_t> pixels(static_cast<size_t>(size) * size, Clear);
-    int radius = size / 8;
+    int radius = layout.radius;
     for (int y = 0; y < size; y++) {
         for (int x = 0; x < size; x++) {
             int dx = x < radius ? radius - x : x >= size - radius ? x - (size - radius - 1) : 0;
@@ -24,17 +25,12 @@ std::vector<uint32_t> DrawArgb(const IconGlyph& glyph, int size)
             if (dx * dx + dy * dy <= radius * radius) pixels[y * size + x] = Black;
         }
     }
-    // Eight cells across the square less its margins; each dot two thirds of
-    // its cell, as on the overview, or a little more when the icon is large.
-    int pitch = (size - 2 * (size / 8)) / 8;
-    int dot = std::max(1, pitch - (pitch + 2) / 3);
-    int origin = (size - 8 * pitch + (pitch - dot)) / 2;
     for (int row = 0; row < 8; row++) {
         for (int column = 0; column < 8; column++) {
             if (!glyph.cells[row][column]) continue;
-            for (int y = 0; y < dot; y++) {
-                for (int x = 0; x < dot; x++)
-                    pixels[(origin + row * pitch + y) * size + origin + column * pitch + x] = Yellow;
+            int left = layout.origin + column * layout.pitch, top = layout.origin + row * layout.pitch;
+            for (int y = 0; y < layout.dot; y++) {
+                for (int x = 0; x < layout.dot; x++) pixels[(top + y) * size + left + x] = Yellow;
             }
         }
     }
@@ -42,6 +38,18 @@ std::vector<uint32_t> DrawArgb(const IconGlyph& glyph, int size)
 }
 
 }  // namespace
+
+IconLayout IconLayoutAt(int size)
+{
+    IconLayout layout;
+    layout.radius = size / 8;
+    // Eight cells across the square less its margins; each dot two thirds of
+    // its cell, as on the overview, or a little more when the icon is large.
+    layout.pitch = (size - 2 * (size / 8)) / 8;
+    layout.dot = std::max(1, layout.pitch - (layout.pitch + 2) / 3);
+    layout.origin = (size - 8 * layout.pitch + (layout.pitch - layout.dot)) / 2;
+    return layout;
+}
 
 bool ReadIconGlyph(const std::string& text, IconGlyph& glyph, std::string& error)
 {
@@ -80,20 +88,27 @@ std::vector<uint8_t> DrawIcon(const IconGlyph& glyph, int size)
 
 std::string IconSvg(const IconGlyph& glyph)
 {
-    std::string svg =
-        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\" width=\"256\" height=\"256\" "
-        "shape-rendering=\"crispEdges\">\n"
-        "  <rect width=\"10\" height=\"10\" fill=\"#ffffff\"/>\n"
-        "<g fill=\"#000000\">\n";
-    // A margin of one cell all round.
+    // The picture of DrawIcon at 256 pixels, one unit a pixel: a desktop
+    // scales it to the sizes that have no PNG of their own.
+    constexpr int Size = 256;
+    IconLayout layout = IconLayoutAt(Size);
+    std::string size = std::to_string(Size), dot = std::to_string(layout.dot);
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + size + " " + size +
+                      "\" width=\"" + size + "\" height=\"" + size +
+                      "\" shape-rendering=\"crispEdges\">\n"
+                      "  <rect width=\"" +
+                      size + "\" height=\"" + size + "\" rx=\"" + std::to_string(layout.radius) +
+                      "\" fill=\"#000000\"/>\n"
+                      "  <g fill=\"#ffff55\">\n";
     for (int row = 0; row < 8; row++) {
         for (int column = 0; column < 8; column++) {
             if (!glyph.cells[row][column]) continue;
-            svg += "  <rect x=\"" + std::to_string(column + 1) + "\" y=\"" + std::to_string(row + 1) +
-                   "\" width=\"1\" height=\"1\"/>\n";
+            svg += "    <rect x=\"" + std::to_string(layout.origin + column * layout.pitch) + "\" y=\"" +
+                   std::to_string(layout.origin + row * layout.pitch) + "\" width=\"" + dot + "\" height=\"" +
+                   dot + "\"/>\n";
         }
     }
-    svg += "</g>\n</svg>\n";
+    svg += "  </g>\n</svg>\n";
     return svg;
 }
 

@@ -36,6 +36,14 @@ void EndProcess(int code)
     std::exit(code);
 }
 
+void NoTitle(const std::string&) {}
+
+// No one to ask: the program goes on as it always did.
+bool Leave(const BackendQuestion&)
+{
+    return true;
+}
+
 constexpr Backend NoBackend = {
     .displayAvailable = NoDisplay,
     .openWindow = NoWindow,
@@ -44,10 +52,12 @@ constexpr Backend NoBackend = {
     .fileSaved = NoFileSaved,
     .consoleLine = StandardOutputLine,
     .exit = EndProcess,
+    .setTitle = NoTitle,
+    .askToLeave = Leave,
 };
 
 const Backend* installed = &NoBackend;
-void (*closeHandler)() = nullptr;
+void (*closeHandler)(HostCloseKind) = nullptr;
 
 }  // namespace
 
@@ -93,13 +103,24 @@ void BackendExit(int code)
     std::abort();
 }
 
-void HostSetCloseHandler(void (*handler)())
+void BackendSetTitle(const std::string& title)
+{
+    installed->setTitle(title);
+}
+
+bool BackendAskToLeave(const BackendQuestion& question)
+{
+    return installed->askToLeave(question);
+}
+
+void HostSetCloseHandler(void (*handler)(HostCloseKind))
 {
     closeHandler = handler;
 }
 
-void HostClose()
+void HostClose(HostCloseKind kind)
 {
-    if (closeHandler != nullptr) closeHandler();
-    BackendExit(0);
+    if (closeHandler == nullptr) BackendExit(0);
+    closeHandler(kind);
+    if (kind == HostCloseKind::Terminate) BackendExit(0);
 }

@@ -53,6 +53,9 @@ struct InputState {
     int buttonsShown;      // pressed buttons that a driver call has been able to see
     bool releasesMayWait;  // false while a key wait polls
     bool passPoll;         // the poll under way is the poll of a pass
+    // A press, or a position while a button is held, was taken in since the
+    // last poll of a pass: the next held position waits for the next one.
+    bool strokeStepTaken;
 };
 
 InputState input;
@@ -60,6 +63,13 @@ InputState input;
 // Motion in screen pixels as mickeys: one a pixel at the 8/8 ratio.
 // Fractions are kept for the next motion, so slow motion on a large window
 // still counts.
+//
+// A motion that moves the pointer always moves the counters too, since a
+// loop reads the position only when they have moved: the first motion after
+// the pointer comes into the window carries no distance (the host knew no
+// position for it before), and fractions of a mickey can add up to a pixel
+// of position before they make a whole mickey. Such a motion counts the
+// pixels the pointer moved.
 void TakeMotion(const InputEvent& event)
 {
     input.pendingMickeysX += event.dx;
@@ -68,6 +78,12 @@ void TakeMotion(const InputEvent& event)
     int mickeysY = static_cast<int>(std::trunc(input.pendingMickeysY));
     input.pendingMickeysX -= mickeysX;
     input.pendingMickeysY -= mickeysY;
+    if (mickeysX == 0 && mickeysY == 0 && (event.x != input.pointerX || event.y != input.pointerY)) {
+        mickeysX = event.x - input.pointerX;
+        mickeysY = event.y - input.pointerY;
+        input.pendingMickeysX = 0;
+        input.pendingMickeysY = 0;
+    }
     input.pointerX = event.x;
     input.pointerY = event.y;
     MouseDriverHostMotion(event.x, event.y, mickeysX, mickeysY);
@@ -115,6 +131,9 @@ void TakeKey(const InputEvent& event)
 void Take(const InputEvent& event)
 {
     input.seen = true;
+    if ((event.kind == InputEventKind::Button && event.pressed) ||
+        (event.kind == InputEventKind::Motion && input.buttons != 0))
+        input.strokeStepTaken = true;
     switch (event.kind) {
     case InputEventKind::Motion: TakeMotion(event); break;
     case InputEventKind::Button: TakeButton(event); break;
@@ -122,18 +141,44 @@ void Take(const InputEvent& event)
     case InputEventKind::Text:
         if (uint8_t code = Cp437Byte(event.character)) KeyboardHostKey(code, 0);
         break;
-    case InputEventKind::Close: HostClose();
+    case InputEventKind::Close: HostClose(HostCloseKind::Window); break;
+    case InputEventKind::Terminate: HostClose(HostCloseKind::Terminate); break;
     }
 }
 
 // A release waits until a driver call has seen its press and a pass is over:
 // the call that saw it may be one that reads only the position (a motion
-// step's), and the loop reads the buttons only in its next pass.
+// step's), and the loop reads the buttons only in its next pass. It waits
+// too behind the last position of its stroke, taken at this poll, so that
+// the loop's next pass acts there with the button still down.
 bool ReleaseMustWait(const InputEvent& event)
 {
     return input.releasesMayWait && event.kind == InputEventKind::Button && !event.pressed &&
            (input.buttons & event.button) != 0 &&
-           ((input.buttonsShown & event.button) == 0 || !input.passPoll);
+           ((input.buttonsShown & event.button) == 0 || !input.passPoll || input.strokeStepTaken);
+}
+
+// A press waits for the poll of a pass (the loop's counter read), so that the
+// loop reads its position before it reads the buttons: a loop hit-tests a
+// click against the position its last motion step read, and a press taken by
+// another driver call within a pass would be hit-tested where the pointer was
+// before it.
+bool PressMustWait(const InputEvent& event)
+{
+    return input.releasesMayWait && event.kind == InputEventKind::Button && event.pressed && !input.passPoll;
+}
+
+// While a button is held, the positions of the pointer reach the driver one
+// a pass, each at the poll of a pass (the loop's counter read): a loop reads
+// the position once a pass, and a held button acts on every position it
+// sees, so each cell a quick stroke crosses is painted. A press counts as
+// the first position of its stroke. With every button up only the latest
+// position counts, and all motion is taken in at once. During a key wait
+// nothing waits: the keys behind the motion must reach the reader.
+bool HeldMotionMustWait(const InputEvent& event)
+{
+    return input.releasesMayWait && event.kind == InputEventKind::Motion && input.buttons != 0 &&
+           (input.strokeStepTaken || !input.passPoll);
 }
 
 }  // namespace
@@ -167,7 +212,10 @@ bool InputPassPoll(BackendPollKind kind)
 {
     input.releasesMayWait = kind != BackendPollKind::KeyWait;
     bool pass = kind != BackendPollKind::MouseCall || ++input.mouseCallsInARow >= MouseCallsBeforeWait;
-    if (pass) input.mouseCallsInARow = 0;
+    if (pass) {
+        input.mouseCallsInARow = 0;
+        input.strokeStepTaken = false;
+    }
     input.passPoll = pass;
     return pass;
 }
@@ -175,7 +223,8 @@ bool InputPassPoll(BackendPollKind kind)
 void InputTakeQueued()
 {
     while (!input.queue.empty()) {
-        if (ReleaseMustWait(input.queue.front())) return;
+        const InputEvent& next = input.queue.front();
+        if (PressMustWait(next) || ReleaseMustWait(next) || HeldMotionMustWait(next)) return;
         InputEvent event = input.queue.front();
         input.queue.pop_front();
         Take(event);

@@ -205,6 +205,8 @@ trap cleanup EXIT
 start_xvfb "$work"
 
 title="HP48 Glyphmill"
+# The title once A.FNT is loaded.
+loaded_title="A.FNT – HP48 Glyphmill"
 # A pixel of the overview's title, in the yellow of the title face: it is
 # drawn only when the whole first screen is.
 title_x=20 title_y=25 title_rgb=FFFF55
@@ -271,7 +273,7 @@ click 480 565  # "Sauver": Enter saves A.FNT under its own name
 xdotool windowfocus "$wid" 2>/dev/null || true
 xdotool key Return
 sleep 0.3
-gm_moving=$(moving_cpu "$app_pid" "$title")
+gm_moving=$(moving_cpu "$app_pid" "$loaded_title")
 sleep 1
 idle_figures "$app_pid"
 gm_idle=$idle_cpu gm_wakeups=$idle_wakeups

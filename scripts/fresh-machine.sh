@@ -6,7 +6,10 @@
 #   1. scripts/run.sh on an X display (Xvfb, outside the root): the window
 #      titled Glyphmill appears, SIGTERM ends the editor with status 0;
 #   2. scripts/test.sh, the whole test command;
-#   3. scripts/package.sh, the Debian package;
+#   3. scripts/package.sh --twice: the Debian source and binary packages
+#      built with dpkg-buildpackage in bare roots of their own, lintian with
+#      no error and no warning on both, the autopkgtest, and a second build
+#      whose .debs must be identical to the first's (sha256);
 # then `apt-get install ./glyphmill_*.deb` in a second bare root, where the
 # installed programs run and the manual pages and desktop files are in place.
 #
@@ -28,6 +31,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$PWD
 me=fresh-machine
+# shellcheck source=scripts/debian-root.sh
+. scripts/debian-root.sh
 
 fail_now() {
   echo "$me: $*" >&2
@@ -205,38 +210,13 @@ mount_system() {
 
 disk_of_root() { du -sxm "$root" | cut -f1; }
 
-# The host's Debian sources for bookworm, one line each, as apt itself knows
-# them (from the Release files it fetched: origin Debian, a bookworm suite),
-# so that another repository (NodeSource, Google, Docker, ...) never enters
-# the root, whatever its file is called.
-debian_sources() {
-  apt-get indextargets --format '$(ORIGIN)|$(CODENAME)|$(REPO_URI)|$(RELEASE)|$(COMPONENT)' 'Created-By: Packages' |
-    awk -F'|' '$1 == "Debian" && $2 ~ /^bookworm(-|$)/ { key = $3 " " $4
-        if (!(key in seen)) { order[++n] = key; seen[key] = "" }
-        if (index(" " seen[key] " ", " " $5 " ") == 0) seen[key] = seen[key] " " $5 }
-      END { for (i = 1; i <= n; i++)
-              print "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] " order[i] seen[order[i]] }'
-}
-
-# The host's apt settings that reaching its mirror needs: a snapshot mirror's
-# expired Release files, a proxy.
-mirror_settings() {
-  apt-config dump | grep -E '^Acquire::(Check-Valid-Until|Check-Date|Max-ValidTime|Retries|https?::Proxy)' || true
-}
-
 host_tools() {
   scripts/install-deps.sh --fresh-machine
 }
 
 make_root() {
-  local sources=$work/debian.list options=() line count
-  debian_sources >"$sources"
-  if [ ! -s "$sources" ]; then
-    # No Release file fetched yet: fetch them and look again.
-    apt-get update -qq
-    debian_sources >"$sources"
-  fi
-  if [ -s "$sources" ]; then
+  local sources=$work/debian.list options=() count
+  if [ "$(write_debian_sources "$sources")" = host ]; then
     echo "The host's Debian sources:"
     cat "$sources"
     note "$(wc -l <"$sources") Debian sources of the host"
@@ -244,16 +224,9 @@ make_root() {
     # A host on another release or system: Debian's own mirror, as
     # mmdebstrap takes it by default.
     echo "The host has no Debian bookworm source: using deb.debian.org"
-    {
-      echo "deb http://deb.debian.org/debian bookworm main"
-      echo "deb http://deb.debian.org/debian bookworm-updates main"
-      echo "deb http://deb.debian.org/debian-security bookworm-security main"
-    } >"$sources"
     note "no Debian bookworm source on the host: deb.debian.org"
   fi
-  while IFS= read -r line; do
-    options+=("--aptopt=$line")
-  done < <(mirror_settings)
+  mirror_options options
   echo "apt settings carried over: ${options[*]:-none}"
   mmdebstrap --mode=root --variant=apt --include=git,ca-certificates "${options[@]}" \
     bookworm "$root" "$sources"
@@ -360,8 +333,11 @@ run_tests() {
 }
 
 build_package() {
-  in_root "$root" "cd /usr/src/glyphmill && scripts/package.sh"
-  note "$(sed -n 's/^package: //p' "$log_of_step")"
+  in_root "$root" "cd /usr/src/glyphmill && scripts/package.sh --twice"
+  note "$(sed -n 's/^package: .*\/\(glyphmill_[^ ]*\.deb\) (\(.*\))$/\1, \2/p' "$log_of_step");" \
+    "lintian $(grep -c '^  (0 errors, 0 warnings)' "$log_of_step") x 0 errors 0 warnings;" \
+    "autopkgtest $(grep -c '^  [a-z-]* *PASS' "$log_of_step") tests passed;" \
+    "$(grep -c '^package.sh: reproducible: ' "$log_of_step") .debs identical twice"
 }
 
 install_package() {
@@ -381,7 +357,8 @@ check_installed() {
 set -euo pipefail
 cd /var/tmp
 glyphmill --version
-[ "$(glyphmill --version)" = "HP48 Glyphmill $VERSION" ]
+[ "$(glyphmill --version | sed -n 1p)" = "HP48 Glyphmill $VERSION" ]
+glyphmill --version | grep -q 'GPL-2.0-or-later'
 glyphmill-font convert iso01.f08.psf.gz iso01.fnt
 size=$(stat -c %s iso01.fnt)
 echo "iso01.fnt: $size bytes, beginning $(head -c 8 iso01.fnt)"
@@ -389,6 +366,9 @@ echo "iso01.fnt: $size bytes, beginning $(head -c 8 iso01.fnt)"
 for file in /usr/share/man/man1/glyphmill.1.gz /usr/share/man/man1/glyphmill-font.1.gz \
   /usr/share/applications/glyphmill.desktop /usr/share/metainfo/io.github.glyphmill.Glyphmill.metainfo.xml \
   /usr/share/mime/packages/glyphmill.xml /usr/share/icons/hicolor/48x48/apps/glyphmill.png \
+  /usr/share/icons/hicolor/scalable/apps/glyphmill.svg \
+  /usr/share/icons/hicolor/scalable/mimetypes/application-x-hp48-font.svg \
+  /usr/share/bash-completion/completions/glyphmill /usr/share/bash-completion/completions/glyphmill-font \
   /usr/share/doc/glyphmill/copyright /usr/share/doc/glyphmill/changelog.gz; do
   [ -s "$file" ] || { echo "not installed: $file"; exit 1; }
   echo "installed: $file"
@@ -397,6 +377,9 @@ zcat /usr/share/man/man1/glyphmill.1.gz | head -n 1 | grep '^\.TH GLYPHMILL 1'
 zcat /usr/share/man/man1/glyphmill-font.1.gz | head -n 1 | grep '^\.TH GLYPHMILL-FONT 1'
 grep -x 'Exec=glyphmill %f' /usr/share/applications/glyphmill.desktop
 grep -x 'MimeType=application/x-hp48-font;' /usr/share/applications/glyphmill.desktop
+grep -x 'License: GPL-2+' /usr/share/doc/glyphmill/copyright
+grep -x '  <project_license>GPL-2.0-or-later</project_license>' \
+  /usr/share/metainfo/io.github.glyphmill.Glyphmill.metainfo.xml
 # The screen faces are compiled in: their packages were not needed.
 for package in console-data hershey-fonts-data; do
   if dpkg-query -W -f '${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
@@ -407,7 +390,7 @@ done
 echo "neither console-data nor hershey-fonts-data is installed"
 CHECK
   in_root "$install_root" "bash /var/tmp/check-installed.sh" VERSION="$version"
-  note "glyphmill --version, a console font converted to 2066 bytes, manual pages and desktop files in place"
+  note "glyphmill --version, a console font converted to 2066 bytes, manual pages, desktop files, completion and licence in place"
 }
 
 mount_roots() {
@@ -431,7 +414,7 @@ run_step 5 "/proc, /sys, /dev, /dev/pts, /dev/shm in both roots" mount_roots
 run_step 5 "a clone of this checkout's HEAD in the root" clone_head
 run_step 25 "scripts/run.sh: the window, SIGTERM, status 0" run_editor
 run_step 50 "scripts/test.sh as root" run_tests
-run_step 20 "scripts/package.sh" build_package
+run_step 30 "scripts/package.sh --twice: dpkg-buildpackage, lintian, autopkgtest" build_package
 run_step 15 "apt-get install ./glyphmill_*.deb in the second root" install_package
 run_step 5 "the installed programs and files" check_installed
 echo "$me: all done in $(minutes $((SECONDS - started)))"

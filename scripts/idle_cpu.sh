@@ -72,7 +72,7 @@ fi
 sleep 1  # let start-up finish before counting
 measure_idle "$app_pid"
 
-# SIGTERM ends the editor as closing its window does, at once even from its
+# SIGTERM ends the editor as "Quitter" does, at once even from its
 # longest wait.
 # One that has not ended after 5 s is killed.
 started=$(date +%s%N)

@@ -4,6 +4,7 @@
 #   scripts/install-deps.sh                 what building, running and testing need
 #   scripts/install-deps.sh --run           only what building and running the editor need
 #   scripts/install-deps.sh --bench         the test packages and what the benchmarks compare against
+#   scripts/install-deps.sh --package       only what scripts/package.sh needs on the host
 #   scripts/install-deps.sh --fresh-machine only what scripts/fresh-machine.sh needs on the host
 # It prints one line per phase; apt's own output goes to a log file
 # (build-logs/install-deps.log in the checkout, or $GLYPHMILL_DEPS_LOG), whose
@@ -19,23 +20,27 @@ run_packages=(
 # Testing: the libraries of the tests, tools and converter, the fuzzers'
 # compiler, the X server of the window tests and the X client that measures
 # the window, the linters, the desktop's own tools for the install test (entry,
-# type and AppStream checks, type database, gio), the fonts and font tools
-# the converter is checked with (otf2bdf for its outlines), the web build,
-# the package checker of scripts/package.sh, and the other programs' Kermit
-# and XModem that the calculator link is tested against, with socat's
-# pseudo-terminals.
+# type and AppStream checks, type database, gio, xdg-mime with the mimetype
+# it asks outside GNOME and KDE), the fonts and font tools the converter is
+# checked with (otf2bdf for its outlines), the manual pages' two formatters,
+# bash's completion, the web build, the package checker, and the other
+# programs' Kermit and XModem that the calculator link is tested against,
+# with socat's pseudo-terminals.
 test_packages=(
   libpng-dev libgtest-dev libbenchmark-dev libfreetype-dev zlib1g-dev
   clang libclang-rt-dev clang-format shellcheck
   xvfb xdotool imagemagick x11-utils libx11-dev openbox x11-xkb-utils weston
-  desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin xfonts-utils xfonts-base fonts-dejavu-core
-  otf2bdf
-  appstream
+  desktop-file-utils libxml2-utils shared-mime-info libglib2.0-bin xdg-utils libfile-mimeinfo-perl
+  xfonts-utils xfonts-base fonts-dejavu-core otf2bdf
+  appstream groff-base mandoc bash-completion
   emscripten chromium
   lintian
   ckermit gkermit lrzsz socat
 )
 bench_packages=(dosbox)
+# The Debian package (scripts/package.sh): the roots' maker and the package
+# checker; the build itself happens in a root of its own.
+package_packages=(mmdebstrap lintian dpkg-dev)
 # The proof on a bare Debian root: the root's maker, and the X server and the
 # X client that see the editor's window from outside the root.
 fresh_machine_packages=(mmdebstrap xvfb xdotool git ca-certificates)
@@ -45,14 +50,16 @@ groups=(run)
 case "${1:-}" in
   --run) ;;
   --bench) groups+=(test bench) ;;
+  --package) groups=(package) ;;
   --fresh-machine) groups=(fresh_machine) ;;
   "") groups+=(test) ;;
-  *) echo "usage: $0 [--run | --bench | --fresh-machine]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--run | --bench | --package | --fresh-machine]" >&2; exit 2 ;;
 esac
 declare -A purpose=(
   [run]="for building and running the editor"
   [test]="for the tests"
   [bench]="for the benchmarks"
+  [package]="for the Debian package"
   [fresh_machine]="for the proof on a bare root"
 )
 
@@ -68,6 +75,7 @@ for group in "${groups[@]}"; do
     run) list=("${run_packages[@]}") ;;
     test) list=("${test_packages[@]}") ;;
     bench) list=("${bench_packages[@]}") ;;
+    package) list=("${package_packages[@]}") ;;
     fresh_machine) list=("${fresh_machine_packages[@]}") ;;
   esac
   wanted=()

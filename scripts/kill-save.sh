@@ -60,7 +60,7 @@ as_user=()
 wait_window() {
   wid=""
   for _ in $(seq 1200); do
-    wid=$(xdotool search --onlyvisible --name '^HP48 Glyphmill$' 2>/dev/null | head -n1 || true)
+    wid=$(xdotool search --onlyvisible --class '^glyphmill$' 2>/dev/null | head -n1 || true)
     [ -n "$wid" ] && return 0
     kill -0 "$1" 2>/dev/null || return 1
     sleep 0.025
@@ -110,22 +110,12 @@ run_once() {
   chmod 666 "$dir/A.FNT"
   if [ "$mode" = in-place ]; then chmod 555 "$dir"; else chmod 777 "$dir"; fi
   local delays="delay_enter=$(($(random_below 150) * 1000)):delay_exit=$(($(random_below 150) * 1000))"
-  # The save runs in the program's main thread, the one strace starts. Under
-  # strace, SDL's start on Xvfb now and then finds no usable display (about
-  # one start in a hundred; never seen without strace): such a start, which
-  # ends at once with exit code 1, is made again, and counted.
-  local attempt
-  for attempt in 1 2 3 4 5; do
-    strace -qq -o "$work/strace.log" -e trace=write,ftruncate,fsync,rename \
-      -e inject=write,ftruncate,fsync,rename:"$delays" "${as_user[@]}" \
-      "$glyphmill" "$dir/A.FNT" >/dev/null 2>"$work/stderr" </dev/null &
-    strace_pid=$!
-    wait_window "$strace_pid" && break
-    wait "$strace_pid" 2>/dev/null || true
-    strace_pid=""
-    echo "start $attempt" >>"$work/restarts"
-  done
-  [ -n "$strace_pid" ] || { echo "kill-save: no window in five starts: $(cat "$work/stderr")" >&2; exit 1; }
+  # The save runs in the program's main thread, the one strace starts.
+  strace -qq -o "$work/strace.log" -e trace=write,ftruncate,fsync,rename \
+    -e inject=write,ftruncate,fsync,rename:"$delays" "${as_user[@]}" \
+    "$glyphmill" "$dir/A.FNT" >/dev/null 2>"$work/stderr" </dev/null &
+  strace_pid=$!
+  wait_window "$strace_pid" || { echo "kill-save: the program ended at start: $(cat "$work/stderr")" >&2; exit 1; }
   app_pid=$(xdotool getwindowpid "$wid")
   save_now
   sleep "0.$(printf '%03d' "$(random_below 600)")"
@@ -176,7 +166,6 @@ for mode in beside in-place; do
 done
 echo
 for key in "${!count[@]}"; do echo "$key: ${count[$key]}"; done | sort
-echo "starts under strace made again: $(cat "$work/restarts" 2>/dev/null | wc -l)"
 bad=$((${count[beside torn]:-0} + ${count[in-place torn]:-0} + ${count[beside next left]:-0} +
   ${count[in-place next left]:-0}))
 [ "$bad" -eq 0 ] && echo "every kill left the whole old or the whole new font; every next save left no temporary file"

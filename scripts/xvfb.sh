@@ -18,9 +18,16 @@ stop_process() {
 # to a file in directory $1), with a screen of $2 (WIDTHxHEIGHT, 1024x768 when
 # not given), exports DISPLAY for it and sets xvfb_pid.
 # Returns 1, with Xvfb's log on stderr, when it does not start.
+#
+# An X server resets itself whenever its last client leaves, and a reset ends
+# every connection that is still being set up: a program that connects just
+# as the client before it (xdotool looking for its window, the program that
+# ran before it) leaves finds no display and ends at start, and the busier
+# the machine the likelier that is. A desktop always has a client (its
+# window manager); here nothing holds the server up, so it must not reset.
 start_xvfb() {
   local dir=$1 size=${2:-1024x768}
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 200); do
     [ -s "$dir/display" ] && break

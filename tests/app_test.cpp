@@ -45,6 +45,46 @@ TEST(App, ClosingTheWindowEndsAsQuitterDoes)
     EXPECT_EQ(HeadlessConsole(), Credits);
 }
 
+// A glyph stored by "O.K." and not saved: closing the window asks first;
+// going back keeps the program running, leaving ends it as "Quitter" does.
+// "Quitter" itself and a request to terminate ask nothing.
+TEST(App, ClosingTheWindowWithUnsavedEditsAsksFirst)
+{
+    struct CloseCase {
+        const char* what;
+        bool terminate;
+        bool leave;
+        int questions;
+        int exitCode;  // -2: the overview polls on
+    };
+    const CloseCase cases[] = {
+        {"closed, going back", false, false, 1, -2},
+        {"closed, leaving", false, true, 1, 0},
+        {"asked to terminate", true, false, 0, 0},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshSystem();
+        ModifiedFlags[3] = 1;
+        HeadlessAnswerLeave(c.leave);
+        HeadlessStep(30, 110, 0);
+        if (c.terminate)
+            HeadlessTerminate();
+        else
+            HeadlessCloseWindow();
+        HeadlessIdle(2);
+        EXPECT_EQ(RunExpectingExit(GlyphmillMainLoop), c.exitCode);
+        EXPECT_EQ(HeadlessQuestions().size(), static_cast<size_t>(c.questions));
+        EXPECT_EQ(HeadlessConsole(), c.exitCode == 0 ? Credits : "");
+    }
+    FreshSystem();
+    ModifiedFlags[3] = 1;
+    HeadlessStep(30, 110, 0);
+    HeadlessStep(650, 560, 1);
+    EXPECT_EQ(RunExpectingExit(GlyphmillMainLoop), 0);
+    EXPECT_TRUE(HeadlessQuestions().empty()) << "\"Quitter\" asks nothing";
+}
+
 TEST(App, NouveauComesBackToAFreshOverview)
 {
     FreshSystem();
@@ -142,6 +182,62 @@ bool OverviewAround()
 {
     return Pixel(0, 100) == Red && Pixel(799, 300) == Red && Pixel(130, 549) == Yellow &&
            Pixel(660, 579) == Yellow;
+}
+
+// The window's title names the font's file once one is loaded, with a mark
+// while glyphs stored by "O.K." are not saved; "Nouveau" and a start without
+// a readable file give the bare name, a load that fails changes nothing.
+std::vector<std::string> titlesSeen;
+void NoteTitle()
+{
+    if (titlesSeen.empty() || titlesSeen.back() != HeadlessTitle()) titlesSeen.push_back(HeadlessTitle());
+}
+
+void ScriptClick(int x, int y)
+{
+    HeadlessStep(x, y, 0);
+    HeadlessStep(x, y, 1);
+    HeadlessStep(x, y, 0);
+}
+
+TEST(CommandLine, TheTitleNamesTheFontsFileAndMarksUnsavedEdits)
+{
+    HeadlessReset();
+    MakeTempDirectory();
+    WriteFileBytes("MYFONT.FNT", FontFileBytes());
+    WriteFileBytes("BAD.FNT", FontFileBytes(5));
+    titlesSeen.clear();
+    HeadlessSetStepObserver(NoteTitle);
+    const int ok = 750, sauver = 480, charger = 320, nouveau = 130, quitter = 660, row = 565;
+    // Glyph 65, a cell, "O.K."; "Sauver" and Enter; "Charger", BAD.FNT (the
+    // listing: ".", "..", BAD.FNT, MYFONT.FNT), its message and a key,
+    // "Annuler"; "Nouveau"; glyph 65, a cell, "O.K."; "Quitter".
+    ScriptClick(37, 162);
+    ScriptClick(256, 121);
+    ScriptClick(ok, row);
+    ScriptClick(sauver, row);
+    HeadlessKey(13);
+    ScriptClick(charger, row);
+    ScriptClick(70, 178);
+    HeadlessKey(13);
+    ScriptClick(250, row);
+    ScriptClick(nouveau, row);
+    ScriptClick(37, 162);
+    ScriptClick(256, 121);
+    ScriptClick(ok, row);
+    ScriptClick(quitter, row);
+    EXPECT_EQ(RunCommandLine({"MYFONT.FNT"}), 0);
+    const std::string dash = " \u2013 ";
+    EXPECT_EQ(titlesSeen, (std::vector<std::string>{
+                              "MYFONT.FNT" + dash + "HP48 Glyphmill", "*MYFONT.FNT" + dash + "HP48 Glyphmill",
+                              "MYFONT.FNT" + dash + "HP48 Glyphmill", "HP48 Glyphmill", "*HP48 Glyphmill"}));
+
+    // A file that cannot be read at start: the bare name.
+    HeadlessReset();
+    HeadlessStep(790, 450, 0);
+    HeadlessKey(13);
+    EXPECT_EQ(RunCommandLine({"BAD.FNT"}), -2);
+    EXPECT_EQ(HeadlessTitle(), "HP48 Glyphmill");
 }
 
 struct GoodFontCase {
@@ -380,9 +476,12 @@ struct NoWindowCase {
 
 TEST(CommandLine, HelpVersionAndBadArgumentsEndWithoutAWindow)
 {
-    const std::string usage = "Usage : glyphmill [--help | --version | [--] FICHIER]\n";
+    const std::string usage = "Usage : glyphmill [-h | --help | --version | [--] FICHIER]\n";
     const NoWindowCase cases[] = {
         {{"--help"}, 0, true, false, false},
+        {{"-h"}, 0, true, false, false},
+        {{"-h", "a.fnt"}, 2, false, false, true},
+        {{"-help"}, 2, false, false, true},
         {{"--version"}, 0, false, true, false},
         {{"a.fnt", "b.fnt"}, 2, false, false, true},
         {{"--help", "a.fnt"}, 2, false, false, true},
@@ -404,7 +503,8 @@ TEST(CommandLine, HelpVersionAndBadArgumentsEndWithoutAWindow)
             EXPECT_EQ(console.substr(0, 28), "Usage : glyphmill [FICHIER]\n");
             EXPECT_NE(console.find("--version"), std::string::npos);
         } else if (c.version) {
-            EXPECT_EQ(console, "HP48 Glyphmill 1.02\n");
+            EXPECT_EQ(console.substr(0, console.find('\n') + 1), "HP48 Glyphmill " GLYPHMILL_VERSION "\n");
+            EXPECT_NE(console.find("GPL-2.0-or-later"), std::string::npos) << console;
         } else {
             EXPECT_EQ(console, "");
         }

@@ -504,6 +504,7 @@ TEST_F(CommandTest, UsageErrors)
     RunResult version = Font({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("glyphmill-font ", 0), 0u);
+    EXPECT_NE(version.out.find("GPL-2.0-or-later"), std::string::npos) << version.out;
 }
 
 // info on a .fnt: its header text, what the editor makes of it, and what the

@@ -1,6 +1,7 @@
 // tests/icon_drawing_test.cpp - the build's icon tool (generate/): its PNG
 // files and zlib streams as libpng and zlib read them, the glyph's picture
-// read or refused, and the icon's dots where the glyph sets its cells.
+// read or refused, the icon's dots where the glyph sets its cells, and the
+// window's and the scalable icon the same picture as the PNG.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
@@ -180,7 +181,7 @@ TEST(IconDrawing, TheIconShowsTheGlyphsCellsAtEverySize)
     }
 }
 
-TEST(IconDrawing, TheWindowsIconAndTheScalableOneHoldTheSamePicture)
+TEST(IconDrawing, TheWindowsIconIsThePngsPicture)
 {
     IconGlyph glyph;
     std::string error;
@@ -198,15 +199,69 @@ TEST(IconDrawing, TheWindowsIconAndTheScalableOneHoldTheSamePicture)
                         (uint32_t{rgba[4 * i + 1]} << 8) | rgba[4 * i + 2];
         ASSERT_EQ(values[i], argb) << "pixel " << i;
     }
+}
 
+// The number in attribute `name` of the SVG element that starts at `at`, or
+// -1 when the element has none.
+int SvgNumber(const std::string& svg, size_t at, const std::string& name)
+{
+    size_t end = svg.find('>', at);
+    size_t found = svg.find(" " + name + "=\"", at);
+    if (found == std::string::npos || found > end) return -1;
+    return std::stoi(svg.substr(found + name.size() + 3));
+}
+
+std::string SvgText(const std::string& svg, size_t at, const std::string& name)
+{
+    size_t end = svg.find('>', at);
+    size_t found = svg.find(" " + name + "=\"", at);
+    if (found == std::string::npos || found > end) return "";
+    size_t start = found + name.size() + 3;
+    return svg.substr(start, svg.find('"', start) - start);
+}
+
+// The scalable icon is the 256-pixel PNG: the same black square with the
+// same corners, and its yellow squares, laid on a grid of 256 units, cover
+// exactly the PNG's yellow pixels.
+TEST(IconDrawing, TheScalableIconIsThePngsPicture)
+{
+    IconGlyph glyph;
+    std::string error;
+    ASSERT_TRUE(ReadIconGlyph(IconGlyphText(), glyph, error)) << error;
+    constexpr int Size = 256;
+    std::vector<uint8_t> rgba = DrawIcon(glyph, Size);
     std::string svg = IconSvg(glyph);
-    int squares = 0, set = 0;
-    for (size_t at = svg.find("<rect x="); at != std::string::npos; at = svg.find("<rect x=", at + 1))
-        squares++;
-    for (const auto& row : glyph.cells)
-        for (bool cell : row) set += cell;
-    EXPECT_EQ(squares, set);
-    EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"", 0), 0u);
+    ASSERT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 256 256\"", 0), 0u) << svg;
+
+    size_t ground = svg.find("<rect");
+    ASSERT_NE(ground, std::string::npos);
+    EXPECT_EQ(SvgNumber(svg, ground, "width"), Size);
+    EXPECT_EQ(SvgNumber(svg, ground, "height"), Size);
+    EXPECT_EQ(SvgText(svg, ground, "fill"), "#000000");
+    int clearCorner = 0;
+    while (clearCorner < Size && rgba[4 * clearCorner + 3] == 0) clearCorner++;
+    EXPECT_EQ(SvgNumber(svg, ground, "rx"), clearCorner);
+    EXPECT_GT(clearCorner, 0);
+
+    size_t group = svg.find("<g ");
+    ASSERT_NE(group, std::string::npos);
+    EXPECT_EQ(SvgText(svg, group, "fill"), "#ffff55");
+    std::vector<bool> yellow(Size * Size, false);
+    for (size_t at = svg.find("<rect", group); at != std::string::npos; at = svg.find("<rect", at + 1)) {
+        int x = SvgNumber(svg, at, "x"), y = SvgNumber(svg, at, "y");
+        int width = SvgNumber(svg, at, "width"), height = SvgNumber(svg, at, "height");
+        ASSERT_TRUE(x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= Size && y + height <= Size)
+            << svg.substr(at, svg.find('>', at) - at);
+        for (int row = y; row < y + height; row++)
+            for (int column = x; column < x + width; column++) yellow[row * Size + column] = true;
+    }
+    int wrong = 0;
+    for (int i = 0; i < Size * Size; i++) {
+        const uint8_t* p = &rgba[4 * static_cast<size_t>(i)];
+        bool pngYellow = p[0] == 0xFF && p[1] == 0xFF && p[2] == 0x55 && p[3] == 0xFF;
+        wrong += pngYellow != yellow[i];
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

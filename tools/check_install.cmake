@@ -14,7 +14,8 @@ set(expected bin/glyphmill share/applications/glyphmill.desktop share/mime/packa
     share/icons/hicolor/scalable/apps/glyphmill.svg
     share/icons/hicolor/scalable/mimetypes/application-x-hp48-font.svg
     bin/glyphmill-font share/man/man1/glyphmill-font.1
-    share/man/man1/glyphmill.1 share/metainfo/io.github.glyphmill.Glyphmill.metainfo.xml)
+    share/man/man1/glyphmill.1 share/metainfo/io.github.glyphmill.Glyphmill.metainfo.xml
+    share/bash-completion/completions/glyphmill share/bash-completion/completions/glyphmill-font)
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/glyphmill.png
        share/icons/hicolor/${size}x${size}/mimetypes/application-x-hp48-font.png)
@@ -64,9 +65,9 @@ foreach(check "desktop-file-validate;${desktop_file}" "xmllint;--noout;${mime_fi
   unset(tool_path CACHE)
 endforeach()
 
-# The AppStream metadata as software centres read it (no network: the
-# screenshot's address is not fetched), and as one with the desktop entry:
-# its launchable is the installed entry and it opens the entry's type.
+# The AppStream metadata as software centres read it (no network), and as
+# one with the desktop entry: its launchable is the installed entry and it
+# opens the entry's type; it says the program's licence and its own.
 set(metainfo_id io.github.glyphmill.Glyphmill)
 set(metainfo_file ${PREFIX}/share/metainfo/${metainfo_id}.metainfo.xml)
 find_program(appstreamcli_path appstreamcli)
@@ -81,7 +82,8 @@ endif()
 file(READ ${metainfo_file} metainfo)
 get_filename_component(desktop_id ${desktop_file} NAME)
 foreach(element "<id>${metainfo_id}</id>" "<launchable type=\"desktop-id\">${desktop_id}</launchable>"
-        "<mediatype>application/x-hp48-font</mediatype>" "<content_rating type=\"oars-1.1\"")
+        "<mediatype>application/x-hp48-font</mediatype>" "<content_rating type=\"oars-1.1\""
+        "<project_license>GPL-2.0-or-later</project_license>" "<metadata_license>FSFAP</metadata_license>")
   string(FIND "${metainfo}" "${element}" at)
   if(at LESS 0)
     message(FATAL_ERROR "the AppStream metadata lacks ${element}")

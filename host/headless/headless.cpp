@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "glyphmill/host/backend.h"
+#include "glyphmill/host/input.h"
 #include "glyphmill/host/keyboard.h"
 #include "glyphmill/host/mouse_driver.h"
 
@@ -16,6 +17,7 @@ struct HeadlessState {
     bool hasKey;
     uint8_t character, scan;
     bool close;
+    bool terminate;
     bool breakKey;
 };
 
@@ -29,6 +31,10 @@ struct HeadlessBackendState {
     int polls[3];
     std::vector<HeadlessSavedFile> saved;
     void (*observer)();
+    bool inputRules;  // the pointer and buttons come from the shared input rules' queue
+    std::string title;
+    bool leaveWhenAsked;
+    std::vector<BackendQuestion> questions;
 };
 
 HeadlessBackendState backend;
@@ -38,6 +44,7 @@ HeadlessState NextState()
     HeadlessState state = backend.last;
     state.hasKey = false;
     state.close = false;
+    state.terminate = false;
     state.breakKey = false;
     return state;
 }
@@ -55,13 +62,16 @@ void ApplyNextState()
     HeadlessState state = backend.script.front();
     backend.script.pop_front();
 
-    MouseDriverHostMotion(state.x, state.y, state.x - backend.appliedX, state.y - backend.appliedY);
-    backend.appliedX = state.x;
-    backend.appliedY = state.y;
-    MouseDriverHostButtons(state.buttons);
+    if (!backend.inputRules) {
+        MouseDriverHostMotion(state.x, state.y, state.x - backend.appliedX, state.y - backend.appliedY);
+        backend.appliedX = state.x;
+        backend.appliedY = state.y;
+        MouseDriverHostButtons(state.buttons);
+    }
     if (state.hasKey) KeyboardHostKey(state.character, state.scan);
     if (state.breakKey) KeyboardHostBreak();
-    if (state.close) HostClose();  // does not return
+    if (state.terminate) HostClose(HostCloseKind::Terminate);  // does not return
+    if (state.close) HostClose(HostCloseKind::Window);
 }
 
 bool DisplayAvailable()
@@ -79,6 +89,12 @@ void CloseWindow() {}
 void Poll(BackendPollKind kind)
 {
     backend.polls[static_cast<int>(kind)]++;
+    if (backend.inputRules) {
+        // As the window's polls do: the rules take in what is queued.
+        InputPassPoll(kind);
+        InputTakeQueued();
+        InputPollDone(kind);
+    }
     // Other driver calls within the same pass see the state the pass began with.
     if (kind == BackendPollKind::MouseCall) return;
     ApplyNextState();
@@ -100,6 +116,17 @@ void Exit(int code)
     throw HeadlessExit{code};
 }
 
+void SetTitle(const std::string& title)
+{
+    backend.title = title;
+}
+
+bool AskToLeave(const BackendQuestion& question)
+{
+    backend.questions.push_back(question);
+    return backend.leaveWhenAsked;
+}
+
 constexpr Backend HeadlessBackend = {
     .displayAvailable = DisplayAvailable,
     .openWindow = OpenWindow,
@@ -108,6 +135,8 @@ constexpr Backend HeadlessBackend = {
     .fileSaved = FileSaved,
     .consoleLine = ConsoleLine,
     .exit = Exit,
+    .setTitle = SetTitle,
+    .askToLeave = AskToLeave,
 };
 
 }  // namespace
@@ -117,6 +146,7 @@ void HeadlessReset()
     backend = HeadlessBackendState{};
     backend.displayAvailable = true;
     backend.windowAvailable = true;
+    backend.leaveWhenAsked = true;
     HostInstallBackend(HeadlessBackend);
 }
 
@@ -152,6 +182,13 @@ void HeadlessCloseWindow()
 {
     HeadlessState state = NextState();
     state.close = true;
+    Append(state);
+}
+
+void HeadlessTerminate()
+{
+    HeadlessState state = NextState();
+    state.terminate = true;
     Append(state);
 }
 
@@ -195,4 +232,25 @@ const std::vector<HeadlessSavedFile>& HeadlessSavedFiles()
 int HeadlessPolls(BackendPollKind kind)
 {
     return backend.polls[static_cast<int>(kind)];
+}
+
+void HeadlessUseInputRules()
+{
+    backend.inputRules = true;
+    InputReset();
+}
+
+void HeadlessAnswerLeave(bool leave)
+{
+    backend.leaveWhenAsked = leave;
+}
+
+const std::vector<BackendQuestion>& HeadlessQuestions()
+{
+    return backend.questions;
+}
+
+const std::string& HeadlessTitle()
+{
+    return backend.title;
 }

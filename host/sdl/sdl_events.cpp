@@ -127,6 +127,11 @@ void QueueKey(const SDL_KeyboardEvent& key)
 void HandleWindowEvent(const SDL_WindowEvent& event)
 {
     switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        // The close button, Alt+F4, the window manager's close: the program
+        // may ask first.
+        InputQueue({.kind = InputEventKind::Close});
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         // A new size has a new surface, drawn whole.
         sdl.surface = nullptr;
@@ -143,14 +148,16 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
 
 // Takes SDL's queued events, without looking for new ones: the window's own
 // at once, the user's into the input rules' queue in their order.
-void TakeSdlEvents()
+void QueueSdlEvents()
 {
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         sdl.quietWaits = 0;
         switch (event.type) {
         case SDL_QUIT: {
-            InputQueue({.kind = InputEventKind::Close});
+            // Only the quit signals' thread sends it (SDL sends none for the
+            // window, whose close comes as a window event): ends at once.
+            InputQueue({.kind = InputEventKind::Terminate});
             break;
         }
         case SDL_MOUSEMOTION: QueueMotion(event.motion); break;
@@ -162,6 +169,12 @@ void TakeSdlEvents()
         default: break;
         }
     }
+}
+
+// Takes them in, as far as the rules let them.
+void TakeSdlEvents()
+{
+    QueueSdlEvents();
     InputTakeQueued();
 }
 
@@ -232,7 +245,7 @@ void TakeInput(BackendPollKind kind)
     }
     SdlPresentIfDue();
     WaitForEvent();
-    if (sdl.window) SdlPresentIfDue();
+    if (sdl.windowOpen) SdlPresentIfDue();
 }
 
 }  // namespace
@@ -242,9 +255,14 @@ void SdlTakeQueuedEvents()
     TakeSdlEvents();
 }
 
+void SdlQueueEvents()
+{
+    QueueSdlEvents();
+}
+
 void SdlPoll(BackendPollKind kind)
 {
-    if (!sdl.window) return;
+    if (!sdl.windowOpen) return;
     TakeInput(kind);
     InputPollDone(kind);
 }

@@ -4,6 +4,7 @@
 // mouse for the editor in any case.
 #include <wayland-client.h>
 
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -43,14 +44,21 @@ void AnnounceRemoval(void*, wl_registry*, uint32_t) {}
 
 constexpr wl_registry_listener RegistryListener = {AnnounceGlobal, AnnounceRemoval};
 
+void DropMessage(const char*, va_list) {}
+
 }  // namespace
+
+void SdlSilenceWayland()
+{
+    wl_log_set_handler_client(DropMessage);
+}
 
 SdlWaylandStart SdlPlanWaylandStart()
 {
     if (!WaylandWouldStart()) return SdlWaylandStart::NotTried;
     // No compositor to reach: SDL's own start fails cleanly.
     wl_display* display = wl_display_connect(nullptr);
-    if (display == nullptr) return SdlWaylandStart::NotTried;
+    if (display == nullptr) return SdlWaylandStart::NoCompositor;
     bool seat = false;
     wl_registry* registry = wl_display_get_registry(display);
     if (registry != nullptr) {

@@ -271,42 +271,66 @@ void SdlAddChanged()
     GraphRectAdd(sdl.pending, GraphTakeChangedRect());
 }
 
+// A title of ASCII alone goes as it is, in the "C" locale, where Xlib gives
+// the window's WM_NAME its plain STRING type, which every tool reads (a
+// UTF-8 locale would give it the locale's own type, which some do not).
+void SdlShowTitle()
+{
+    if (!sdl.window) return;
+    bool ascii = std::all_of(sdl.title.begin(), sdl.title.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) {
+        SDL_SetWindowTitle(sdl.window, sdl.title.c_str());
+        return;
+    }
+    SdlUtf8Text utf8 = SdlBeginUtf8Text();
+    SDL_SetWindowTitle(sdl.window, sdl.title.c_str());
+    SdlEndUtf8Text(utf8);
+}
+
+// The window is hidden, not destroyed (the backend's exit says why); it goes
+// with the process, and opening it again shows it again.
 void SdlCloseWindow()
 {
-    if (sdl.window) SDL_DestroyWindow(sdl.window);
-    sdl.window = nullptr;
+    if (sdl.window && sdl.shown) SDL_HideWindow(sdl.window);
     sdl.surface = nullptr;
     sdl.shown = false;
+    sdl.windowOpen = false;
 }
 
 bool SdlOpenWindow()
 {
-    if (sdl.window) return true;
+    if (sdl.windowOpen) return true;
     if (!SdlBackend.displayAvailable()) return false;
-    int scale = StartUpScale();
-    // Hidden until its first frame is drawn, so no empty window shows first.
-    sdl.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  GraphWidth * scale, GraphHeight * scale,
-                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!sdl.window) return false;
-    // Smaller than the screen, the picture would have to drop rows and
-    // columns of pixels: a window manager keeps it from getting smaller.
-    SDL_SetWindowMinimumSize(sdl.window, GraphWidth, GraphHeight);
-    // For the window managers that do not match the window to its desktop
-    // entry's icon.
-    if (SDL_Surface* icon = IconSurface()) {
-        SDL_SetWindowIcon(sdl.window, icon);
-        SDL_FreeSurface(icon);
+    if (!sdl.window) {
+        int scale = StartUpScale();
+        // Hidden until its first frame is drawn, so no empty window shows first.
+        sdl.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      GraphWidth * scale, GraphHeight * scale,
+                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!sdl.window) return false;
+        if (!sdl.title.empty()) SdlShowTitle();
+        // Smaller than the screen, the picture would have to drop rows and
+        // columns of pixels: a window manager keeps it from getting smaller.
+        SDL_SetWindowMinimumSize(sdl.window, GraphWidth, GraphHeight);
+        // For the window managers that do not match the window to its desktop
+        // entry's icon.
+        if (SDL_Surface* icon = IconSurface()) {
+            SDL_SetWindowIcon(sdl.window, icon);
+            SDL_FreeSurface(icon);
+        }
     }
     sdl.surface = nullptr;
     sdl.shown = false;
     sdl.pending = GraphNoRect;
     sdl.resend = false;
     if (!WindowSurface()) {
-        SdlCloseWindow();
+        SDL_DestroyWindow(sdl.window);
+        sdl.window = nullptr;
         return false;
     }
     sdl.frameMilliseconds = SdlFrameMilliseconds();
     sdl.lastPresentTicks = 0;
+    sdl.windowOpen = true;
     return true;
 }

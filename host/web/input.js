@@ -44,6 +44,16 @@ function glyphmillOnScreen(point) {
   return point.x >= 0 && point.y >= 0 && point.x < 800 && point.y < 600;
 }
 
+// The positions that the browser gathered into one move event since the
+// last (getCoalescedEvents), in their order, the event's own the last; the
+// event alone where the browser gathers none. A quick stroke comes as one
+// event a frame; the program sees each of its positions while a button is
+// held, so that every cell the stroke crosses is painted.
+function glyphmillSamples(event) {
+  const samples = typeof event.getCoalescedEvents === 'function' ? event.getCoalescedEvents() : [];
+  return samples.length > 0 ? samples : [event];
+}
+
 // Motion over the screen, and anywhere while a button or a finger is down
 // (the canvas holds the pointer then). The motion is measured between the
 // positions of the events: browsers report no movement for motion that a
@@ -144,17 +154,18 @@ function glyphmillTouchMove(event) {
     return;
   }
   if (event.pointerId !== touch.id) return;
-  if (touch.mode === 'pending') {
-    if (!glyphmillMovedFar(touch.startX, touch.startY, event.pageX, event.pageY)) return;
-    // A drag: the left button goes down where the finger came down. The
-    // finger's next position goes in its own event, so that a pass of the
-    // program sees the button down there first.
-    clearTimeout(touch.timer);
-    touch.mode = 'left';
-    glyphmillButton(touch.startX, touch.startY, 1, true);
-    return;
+  if (touch.mode !== 'pending' && touch.mode !== 'left' && touch.mode !== 'right') return;
+  for (const sample of glyphmillSamples(event)) {
+    if (touch.mode === 'pending') {
+      if (!glyphmillMovedFar(touch.startX, touch.startY, sample.pageX, sample.pageY)) continue;
+      // A drag: the left button goes down where the finger came down; the
+      // program sees it there before the finger's next position.
+      clearTimeout(touch.timer);
+      touch.mode = 'left';
+      glyphmillButton(touch.startX, touch.startY, 1, true);
+    }
+    glyphmillMotion(sample.pageX, sample.pageY, true);
   }
-  if (touch.mode === 'left' || touch.mode === 'right') glyphmillMotion(event.pageX, event.pageY, true);
 }
 
 function glyphmillTouchEnd(event, cancelled) {
@@ -217,7 +228,12 @@ function glyphmillPointerMove(event) {
     return;
   }
   const held = glyphmillInput.buttons !== 0;
-  glyphmillMotion(event.pageX, event.pageY, held);
+  // With the buttons up only the latest position counts.
+  if (held) {
+    for (const sample of glyphmillSamples(event)) glyphmillMotion(sample.pageX, sample.pageY, true);
+  } else {
+    glyphmillMotion(event.pageX, event.pageY, false);
+  }
   // A second button pressed or released while one pressed on the screen is
   // down comes as a move; a button pressed elsewhere counts for nothing.
   if (held) glyphmillMouseButtons(event, true);

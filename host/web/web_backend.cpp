@@ -82,6 +82,8 @@ EM_JS(void, WebWake, (), { Module.glyphmillWake(); });
 // The program starts or stops waiting for a key: on a touch screen the page
 // then raises or lowers the soft keyboard.
 EM_JS(void, WebWaitingForKey, (int waiting), { Module.glyphmillWaitingForKey(waiting); });
+// The tab's title names the font as the window's title does.
+EM_JS(void, WebSetTitle, (const char* title), { document.title = UTF8ToString(title); });
 // The program has settled after input: the page brings its own lines up to
 // date with what the program now holds.
 EM_JS(void, WebSettled, (), { Module.glyphmillSettled(); });
@@ -392,6 +394,18 @@ void ConsoleLine(const std::string& text)
     std::fflush(stdout);
 }
 
+void SetTitle(const std::string& title)
+{
+    WebSetTitle(title.c_str());
+}
+
+// The canvas is never closed by the user: the browser itself asks before a
+// tab with work that would be lost closes (the page's beforeunload).
+bool AskToLeave(const BackendQuestion&)
+{
+    return true;
+}
+
 void Exit(int code)
 {
     CloseWindow();
@@ -410,4 +424,6 @@ const Backend WebBackend = {
     .fileSaved = FileSaved,
     .consoleLine = ConsoleLine,
     .exit = Exit,
+    .setTitle = SetTitle,
+    .askToLeave = AskToLeave,
 };

@@ -65,8 +65,9 @@ window.addEventListener('unhandledrejection', event => {
   if (event.reason instanceof ExitStatus) event.preventDefault();
 });
 
-// Closing or leaving the tab while a glyph is changed and not saved asks
-// first; the program says whether one is.
+// Closing or leaving the tab while work would be lost (a glyph changed and
+// not saved, or cells changed in the editor and not yet stored by "O.K.")
+// asks first; the program says whether it would.
 window.addEventListener('beforeunload', event => {
   const page = glyphmillPage;
   if (!page.started || page.ended || !_WebUnsavedEdits()) return;

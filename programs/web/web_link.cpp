@@ -25,16 +25,15 @@
 // Waits for what comes from the line, at most timeoutMs, and copies it to
 // data: the count, 0 when nothing came in time or the user asked to stop,
 // -1 when the port failed.
-EM_ASYNC_JS(int, WebSerialRead, (uint8_t* data, int size, int timeoutMs), {
+EM_ASYNC_JS(int, WebSerialRead, (uint8_t * data, int size, int timeoutMs), {
     const bytes = await Module.glyphmillSerialRead(size, timeoutMs);
-    if (bytes === null) return -1;
+    if (!bytes) return -1;
     HEAPU8.set(bytes, data);
     return bytes.length;
 });
 // Writes the bytes; 0 when the port failed.
-EM_ASYNC_JS(int, WebSerialWrite, (const uint8_t* data, int size), {
-    return (await Module.glyphmillSerialWrite(HEAPU8.slice(data, data + size))) ? 1 : 0;
-});
+EM_ASYNC_JS(int, WebSerialWrite, (const uint8_t* data, int size),
+            { return (await Module.glyphmillSerialWrite(HEAPU8.slice(data, data + size))) ? 1 : 0; });
 EM_ASYNC_JS(void, WebSerialDrain, (), { await Module.glyphmillSerialDrain(); });
 EM_JS(void, WebSerialDiscard, (), { Module.glyphmillSerialDiscard(); });
 // The page's clock, which only goes forward.
@@ -43,7 +42,8 @@ EM_JS(int, WebSerialStopAsked, (), { return Module.glyphmillSerialStopAsked() ? 
 EM_JS(void, WebSerialProgress, (double bytes, double total, int packets, int retries),
       { Module.glyphmillSerialProgress(bytes, total, packets, retries); });
 // The port's last failure in words, into text.
-EM_JS(void, WebSerialError, (char* text, int size), { stringToUTF8(Module.glyphmillSerialError(), text, size); });
+EM_JS(void, WebSerialError, (char* text, int size),
+      { stringToUTF8(Module.glyphmillSerialError(), text, size); });
 
 namespace {
 
@@ -106,8 +106,8 @@ bool PortStopRequested()
 
 void PortProgress(const LinkProgress& progress)
 {
-    WebSerialProgress(static_cast<double>(progress.bytes), static_cast<double>(progress.total), progress.packets,
-                      progress.retries);
+    WebSerialProgress(static_cast<double>(progress.bytes), static_cast<double>(progress.total),
+                      progress.packets, progress.retries);
 }
 
 std::string PortLastError()

@@ -82,14 +82,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t* WebPreview()
     return preview.rgba;
 }
 
-// 1 while a glyph has been changed in the editor since the font was made,
-// loaded or saved: closing the page would lose it.
+// 1 while closing the page would lose work: a glyph stored by "O.K." since
+// the font was made, loaded or saved, or cells changed in the editor and not
+// yet stored.
 extern "C" EMSCRIPTEN_KEEPALIVE int WebUnsavedEdits()
 {
-    for (uint8_t flag : ModifiedFlags) {
-        if (flag != 0) return 1;
-    }
-    return 0;
+    return GlyphmillWorkWouldBeLost() ? 1 : 0;
 }
 
 // The current font's file name as the program shows it ("C:\CONSOLE.FNT"),

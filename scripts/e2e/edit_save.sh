@@ -20,6 +20,8 @@ click_on ok
 rest
 wait_for "the edited glyph in green" 10 "$fonttool" check-overview "$shot" "$work/expected.fnt" "$code"
 pass "edited glyph $code: set cells ${cells[*]}, shown in green, the rest unchanged"
+wait_for "the title marking the edit" 10 title_is "*S192.FNT – HP48 Glyphmill"
+pass "the title names the font loaded and marks its unsaved edit: $(xdotool getwindowname "$wid")"
 
 # --- Save under a new name -------------------------------------------------------
 click_on sauver
@@ -37,6 +39,8 @@ size=$(stat -c %s "$saved")
 [ "$size" -eq 2066 ] || fail "$(basename "$saved") is $size bytes, not 2066"
 cmp "$saved" "$work/expected.fnt" || fail "$(basename "$saved") differs from the expected bytes"
 pass "saved $(basename "$saved"): 2066 bytes, byte for byte as expected; no glyph marked modified"
+wait_for "the title without the mark" 10 title_is "S192.FNT – HP48 Glyphmill"
+pass "after the save the title loses its mark"
 
 # --- Quit ------------------------------------------------------------------------
 quit_app

@@ -17,9 +17,8 @@ declare -A slot=([N6.FNT]=4 [S192.FNT]=5 [W8.FNT]=6)
 # factor that fits 90% of the screen) and still fits at scale 2 with bars.
 start_xvfb "$work" 1700x1300 || fail "no X server"
 
-# Starts glyphmill in directory $1 with the other arguments and waits for its
-
 launch "$fonts"
+title_is "HP48 Glyphmill" || fail "the first window's title is \"$(xdotool getwindowname "$wid")\""
 pass "window \"HP48 Glyphmill\" mapped, 800x600"
 rest
 wait_for "the first overview" 30 screen_is overview

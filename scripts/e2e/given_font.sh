@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2034,SC2154
 # scripts/e2e/given_font.sh - the program started on a font file named on its
 # command line (a long name, so under its alias): the first overview shows
-# it, and "Sauver" and Enter rewrite that same file.
+# it, the title names it, and "Sauver" and Enter rewrite that same file.
 
 # --- A font file named on the command line ---------------------------------------
 # A 6/2048 font under a long name, given by a path relative to where the
@@ -15,6 +15,8 @@ launch "$work" "given/$long"
 rest
 wait_for "the overview of the font given" 30 "$fonttool" check-overview "$shot" "$work/given/$long"
 pass "started with \"given/$long\": the first overview shows every dot of that font"
+wait_for "the title naming the font" 10 title_is "MYCOOL~1.FNT – HP48 Glyphmill"
+pass "the title names the font given, as the program names it: $(xdotool getwindowname "$wid")"
 click_on sauver
 wait_for "the save dialog" 10 screen_is savedialog
 xdotool windowfocus "$wid" 2>/dev/null || true

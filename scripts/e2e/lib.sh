@@ -52,7 +52,8 @@ slot_point() {
 }
 
 # Starts glyphmill in directory $1 with the other arguments and waits for its
-# window: sets app_pid, wid and started.
+# window, found by its class (its title may name a font, in UTF-8, which
+# xdotool's search by name does not read): sets app_pid, wid and started.
 launch() {
   local dir=$1
   shift
@@ -62,16 +63,19 @@ launch() {
   wid=""
   for _ in $(seq 200); do
     kill -0 "$app_pid" 2>/dev/null || fail "glyphmill ended at start: $(cat "$work/stderr")"
-    wid=$(xdotool search --onlyvisible --name '^HP48 Glyphmill$' 2>/dev/null | head -n1 || true)
+    wid=$(xdotool search --onlyvisible --class '^glyphmill$' 2>/dev/null | head -n1 || true)
     [ -n "$wid" ] && break
     sleep 0.05
   done
-  [ -n "$wid" ] || fail "no window titled \"HP48 Glyphmill\" appeared"
+  [ -n "$wid" ] || fail "no window of glyphmill appeared"
   geometry=$(window_geometry)
   [ "$geometry" = "800x600" ] || fail "the window is $geometry, not 800x600 at scale 1"
 }
 
 shoot() { import -window "$wid" "$shot" 2>/dev/null; }
+
+# The window's title is the one given: title_is TITLE.
+title_is() { [ "$(xdotool getwindowname "$wid")" = "$1" ]; }
 
 # Takes screenshots until the check holds: wait_for WHAT SECONDS CHECK...
 # The check's arguments may name $shot.
@@ -118,29 +122,35 @@ rest() {
 
 window_geometry() { xwininfo -id "$wid" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 
-# Clicks "Quitter" and checks the exit code and the two credit lines.
-quit_app() {
-  click_on quitter
+# Waits for the program to end as "Quitter" ends it, after WHAT, and checks
+# the exit code and the two credit lines: ended_as_quitter WHAT.
+ended_as_quitter() {
   for _ in $(seq 200); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.05
   done
-  kill -0 "$app_pid" 2>/dev/null && fail "glyphmill still runs after \"Quitter\""
+  kill -0 "$app_pid" 2>/dev/null && fail "glyphmill still runs after $1"
   set +e
   wait "$app_pid"
   rc=$?
   set -e
   app_pid=""
-  [ "$rc" -eq 0 ] || fail "exit code $rc after \"Quitter\", not 0: $(cat "$work/stderr")"
+  [ "$rc" -eq 0 ] || fail "exit code $rc after $1, not 0: $(cat "$work/stderr")"
   printf '%s\n' "Module souris : les développeurs de Glyphmill" \
     "HP48 Glyphmill : les développeurs de Glyphmill" >"$work/credits.expected"
   cmp -s "$work/stdout" "$work/credits.expected" || {
     echo "--- stdout:" >&2
     cat "$work/stdout" >&2
-    fail "the console does not show exactly the two credit lines"
+    fail "after $1 the console does not show exactly the two credit lines"
   }
   if [ -s "$work/stderr" ]; then
     log "stderr of glyphmill (not checked):"
     sed 's/^/    /' "$work/stderr"
   fi
+}
+
+# Clicks "Quitter" and checks the exit code and the two credit lines.
+quit_app() {
+  click_on quitter
+  ended_as_quitter '"Quitter"'
 }

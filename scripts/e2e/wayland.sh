@@ -1,7 +1,8 @@
 # shellcheck shell=bash disable=SC2034,SC2154
 # scripts/e2e/wayland.sh - beside a Wayland compositor that offers no input
 # (weston, headless), the program asked to start on Wayland opens its window
-# on the X display instead, and without one ends with exit code 1, silently.
+# on the X display instead, and without one ends with exit code 1 and one
+# line saying that the compositor has no input.
 
 # --- A Wayland compositor without input, beside the X display -------------------
 # SDL 2.26 would crash starting on it; the program opens its window on the X
@@ -29,8 +30,9 @@ set +e
 rc=$?
 set -e
 [ "$rc" -eq 1 ] || fail "Wayland without input and no X display: exit code $rc, not 1"
-[ ! -s "$work/wayland.out" ] && [ ! -s "$work/wayland.err" ] ||
+[ ! -s "$work/wayland.out" ] && [ "$(wc -l <"$work/wayland.err")" -eq 1 ] &&
+  grep -q 'WAYLAND_DISPLAY=gm-wayland' "$work/wayland.err" ||
   fail "Wayland without input and no X display: it wrote $(cat "$work/wayland.out" "$work/wayland.err" | head -c 300)"
-pass "Wayland without input and no X display: exit code 1, no output"
+pass "Wayland without input and no X display: exit code 1, one line: $(cat "$work/wayland.err")"
 stop_process "$weston_pid"
 weston_pid=""

@@ -118,6 +118,11 @@ run_case "the benchmarks add dosbox" 0 "dosbox" "--bench" \
 apt-get install -y --no-install-recommends dosbox [DEBIAN_FRONTEND=noninteractive]" \
   "Updating the package lists…
 Installing 1 package for the benchmarks…"
+run_case "the Debian package asks only for its own tools" 0 "mmdebstrap cmake lintian" "--package" \
+  "apt-get update [DEBIAN_FRONTEND=noninteractive]
+apt-get install -y --no-install-recommends mmdebstrap lintian [DEBIAN_FRONTEND=noninteractive]" \
+  "Updating the package lists…
+Installing 2 packages for the Debian package…"
 run_case "the proof on a bare root asks only for its own tools" 0 "mmdebstrap cmake shellcheck" "--fresh-machine" \
   "apt-get update [DEBIAN_FRONTEND=noninteractive]
 apt-get install -y --no-install-recommends mmdebstrap [DEBIAN_FRONTEND=noninteractive]" \

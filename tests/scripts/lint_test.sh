@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The style that tools can check: every shell script passes shellcheck
-# at warning level, and every C++ source is formatted as .clang-format says.
+# The style that tools can check: every shell script (the bash completions
+# too) passes shellcheck at warning level, and every C++ source is formatted
+# as .clang-format says.
 #
 #   tests/scripts/lint_test.sh shell|format SOURCE_DIR
 set -euo pipefail
@@ -15,7 +16,7 @@ case "$1" in
   shell)
     command -v shellcheck >/dev/null || { echo "shellcheck is missing (scripts/install-deps.sh)" >&2; exit 1; }
     mapfile -t scripts < <(own_files -name '*.sh')
-    scripts+=(.ci/run)
+    scripts+=(.ci/run data/completion/* debian/tests/installed-programs debian/tests/screens debian/tests/file-types)
     shellcheck -S warning -x "${scripts[@]}"
     echo "shellcheck: ${#scripts[@]} scripts clean"
     ;;

@@ -208,8 +208,10 @@ async function editing(browser) {
   check(face.role === 'application' && face.name.length > 0, `the screen's role is ${face.role}, its name "${face.name}"`);
   check(/clic gauche/.test(face.help) && /Tab/.test(face.help), 'the help line says ' + face.help);
   check(!/SDL/.test(face.footer) && /WebAssembly/.test(face.footer), 'the footer says ' + face.footer);
+  check(/GPL-2\.0-or-later/.test(face.footer) && /logiciel libre/.test(face.footer),
+        'the footer names no licence: ' + face.footer);
   pass(`a 32x32 favicon inside the file; the screen has role "${face.role}" and the name "${face.name}"; ` +
-       'a line of help; the footer names the page');
+       'a line of help; the footer names the page and its licence');
   const s = session(page, 'edit');
 
   // At the first visit C:\ is empty.
@@ -260,7 +262,8 @@ async function editing(browser) {
         `the browser's menu was asked for ${menus.length} times, kept away ${menus.filter(p => p).length}`);
   pass('the browser\'s menu is kept off the screen on a right click');
   await s.step('set-again', imported, [['click', ...cell(3)], rest], 'cell 3,4 set again');
-  check(!(await asksBeforeLeaving(page)), 'the tab asks before closing while the edit is not stored yet');
+  check(await asksBeforeLeaving(page), 'the tab does not ask before closing while the edit is not stored yet');
+  pass('with cell 3,4 changed in the editor and not stored by "O.K.", leaving the tab asks first (beforeunload)');
   await s.step('edited', imported, [okButton, rest], '"O.K.": glyph 65 marked as modified');
   check(await asksBeforeLeaving(page), 'the tab does not ask before closing with an unsaved glyph');
   pass('with glyph 65 modified and not saved, leaving the tab asks first (beforeunload)');
@@ -807,7 +810,7 @@ async function touch(browser) {
   const c = [399, 161];
   await finger('touchStart', [a]);
   await finger('touchMove', [[a[0] + 30, a[1]]]);
-  await expect('drag-start', [a, ['hold', ...a]]);
+  await expect('drag-start', [a, ['hold', ...a], ['hold', a[0] + 30, a[1]]]);
   await finger('touchMove', [c]);
   await expect('drag-on', [['hold', ...c]]);
   await finger('touchEnd', []);
@@ -822,6 +825,29 @@ async function touch(browser) {
   await finger('touchEnd', []);
   await expect('two-fingers', [c, ['rclick', ...c]]);
   pass('a tap of two fingers acts as the right button: cell 5,2 cleared');
+
+  // A quick stroke across row 7, quicker than the program's passes: the
+  // finger down in cell 1, then a position in each of the other seven, sent
+  // at once, so that the browser gathers them into few events. Every cell
+  // of the row is set.
+  const row = 7;
+  const strokeAt = [];
+  for (let column = 1; column <= 8; column++) strokeAt.push(await pointAt(page, ...cellPoint(column, row)));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: strokeAt[0][0], y: strokeAt[0][1] }] });
+  await Promise.all(strokeAt.slice(1).map(([x, y]) => cdp.send('Input.dispatchTouchEvent', {
+    type: 'touchMove', touchPoints: [{ x, y }] })));
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const strokeSteps = [cellPoint(1, row)];
+  for (let column = 1; column <= 8; column++) strokeSteps.push(['hold', ...cellPoint(column, row)]);
+  strokeSteps.push(cellPoint(8, row));
+  await expect('stroke', strokeSteps);
+  const shown = await canvasIndices(page);
+  const painted = [1, 2, 3, 4, 5, 6, 7, 8].map(column => {
+    const [x, y] = cellPoint(column, row);
+    return shown[(y + 10) * 800 + x + 10] === 14 ? '#' : '.';
+  }).join('');
+  check(painted === '########', `a quick stroke across row ${row} painted ${painted}`);
+  pass('a quick finger stroke across a row, its samples gathered by the browser, sets all 8 of its cells');
 
   // Swipes over the screen never move the page; elsewhere they scroll it.
   await page.evaluate(() => (document.body.style.minHeight = '3000px'));
@@ -856,10 +882,20 @@ async function touch(browser) {
   const elsewhere = await swipe([help.x + 20, help.y + 200], [help.x + 20, help.y]);
   check(elsewhere[1] > 0, 'a swipe off the screen does not scroll the page: the check would prove nothing');
   pass('swipes up and across the screen neither scroll nor zoom the page (touch-action: none); off it they scroll');
-  await page.evaluate(() => {
+  // The swipe off the screen leaves the page flinging on; a page taller than
+  // the phone would go on scrolling after being put back. So it is put back
+  // once it has come to rest: the same place three frames running.
+  for (let still = 0, last = null; still < 3;) {
+    const now = await page.evaluate(() => new Promise(resolve => requestAnimationFrame(() => resolve(window.scrollY))));
+    still = now === last ? still + 1 : 0;
+    last = now;
+  }
+  const back = await page.evaluate(() => {
     document.body.style.minHeight = '';
     window.scrollTo(0, 0);
+    return new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(() => resolve(window.scrollY))));
   });
+  check(back === 0, `the page scrolled on to ${back} after it was put back at the top`);
   await expect('after-swipes', [[620, 500], ['hold', 620, 500], ['hold', 620, 150], [620, 150],
                                 [790, 480], ['hold', 790, 480], ['hold', 10, 480], [10, 480]]);
 

@@ -21,13 +21,20 @@ void RunOverviewOnce();
 void GlyphmillReset();
 // The start-up steps up to the main loop: graphics entered, the mouse driver
 // checked (exit code 1 without one) and set up, DoneFlag clear, an empty
-// font; closing the window from here on shuts down as "Quitter" does.
+// font. From here on, closing the window shuts down as "Quitter" does, but
+// asks first when work would be lost (GlyphmillWorkWouldBeLost), and stays
+// when the user goes back; a request to terminate shuts down at once.
 void GlyphmillStartUp();
+// True when leaving now would lose work: glyphs stored by "O.K." since the
+// font was made, loaded or saved, or cells changed in the editor and not yet
+// stored.
+bool GlyphmillWorkWouldBeLost();
 // The whole program: start-up, main loop, shut-down. Does not return.
 [[noreturn]] void GlyphmillMain();
 // The main loop: the overview drawn and run, action after action, until
-// "Quitter". Returns then (the tools that draw the program's screens run it
-// too).
+// "Quitter". Before each drawing the window's title names the font's file
+// (when it was read from one) and marks unsaved edits. Returns after
+// "Quitter" (the tools that draw the program's screens run it too).
 void GlyphmillRunOverviewUntilQuit();
 // The main loop, then shut-down.
 [[noreturn]] void GlyphmillMainLoop();

@@ -18,6 +18,10 @@ extern std::string FontFileName;    // full path of the current font file, at mo
 // the current directory.
 void NewFont();
 
+// True when the font in memory is one that LoadFontFile read; false after
+// NewFont (at start, "Nouveau") until the next load.
+bool FontLoadedFromFile();
+
 // No glyph counts as modified any more (after a save).
 void ClearModifiedFlags();
 // Every glyph and flag clear and no file name, as when the process starts.

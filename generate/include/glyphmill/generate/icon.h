@@ -11,6 +11,14 @@ struct IconGlyph {
     bool cells[8][8];  // [row][column]
 };
 
+// Where the icon's parts lie at size x size pixels: the black square's
+// corner radius, and the dots' cell pitch, side and the first dot's left
+// and top edge.
+struct IconLayout {
+    int radius, pitch, dot, origin;
+};
+IconLayout IconLayoutAt(int size);
+
 // Reads the glyph's picture: rows of eight cells, '#' set and '.' clear,
 // top first; lines that start with neither are notes. False, with a reason
 // in `error`, unless there are exactly 8 such rows of exactly 8 cells.
@@ -21,7 +29,8 @@ bool ReadIconGlyph(const std::string& text, IconGlyph& glyph, std::string& error
 // rounded corners, on a transparent ground.
 std::vector<uint8_t> DrawIcon(const IconGlyph& glyph, int size);
 
-// The icon as a scalable picture: each set cell a square, black on white.
+// The icon as a scalable picture: DrawIcon's at 256 pixels, the same
+// yellow dots on the same black square with rounded corners.
 std::string IconSvg(const IconGlyph& glyph);
 
 // A C++ source that defines the window's icon, the picture of DrawIcon, for

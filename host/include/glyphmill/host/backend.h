@@ -11,6 +11,12 @@
 #endif
 #include <string>
 
+// A question put to the user when the window is closed while work would be
+// lost: the box's title, its text and its two buttons, in UTF-8.
+struct BackendQuestion {
+    std::string title, text, leave, stay;
+};
+
 // Why a host service hands control to the backend.
 enum class BackendPollKind {
     MouseCall,   // any mouse driver call: pump pending events without blocking
@@ -39,6 +45,11 @@ struct Backend {
     void (*consoleLine)(const std::string& text);
     // Ends the process with the exit code; must not return.
     void (*exit)(int code);
+    // Names the window (UTF-8).
+    void (*setTitle)(const std::string& title);
+    // Asks the question in a message box of the desktop's own, over the
+    // window, and waits for the answer: true to leave, false to go back.
+    bool (*askToLeave)(const BackendQuestion& question);
 };
 
 // Installs the backend that every service uses from now on. The table must
@@ -54,10 +65,19 @@ void BackendPoll(BackendPollKind kind);
 void BackendFileSaved(const std::string& hostPath, const std::string& dosName);
 void BackendConsoleLine(const std::string& text);
 [[noreturn]] void BackendExit(int code);
+void BackendSetTitle(const std::string& title);
+bool BackendAskToLeave(const BackendQuestion& question);
 
-// What closing the window does: the program installs its own shut-down
-// (which must not return). Without one, the process ends with exit code 0.
-void HostSetCloseHandler(void (*handler)());
-// Called by a backend when the user closes the window or the process is asked
-// to end: runs the installed handler.
-[[noreturn]] void HostClose();
+// How the program is asked to end from outside it.
+enum class HostCloseKind {
+    Window,     // the user closed the window (its close button, Alt+F4, the window manager)
+    Terminate,  // the process was asked to end (SIGTERM, SIGINT)
+};
+// What such a request does: the program installs its own handler, which
+// ends the process, or returns when the user chose to go on (after closing
+// the window only). Without one, the process ends with exit code 0.
+void HostSetCloseHandler(void (*handler)(HostCloseKind kind));
+// Called by a backend when the user closes the window or the process is
+// asked to end: runs the installed handler. Returns only when the handler
+// does for a closed window; a request to terminate always ends the process.
+void HostClose(HostCloseKind kind);

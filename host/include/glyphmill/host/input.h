@@ -3,7 +3,8 @@
 // them; the rules take them in order into the mouse driver and the keyboard
 // buffer: where the pointer is and what it moved in mickeys, which buttons
 // are down, which keys give which DOS character and scan code, code page 437
-// for typed text, Ctrl+Break, and the close of the window.
+// for typed text, Ctrl+Break, the close of the window and the end of the
+// process.
 #pragma once
 #ifndef GLYPHMILL_LINKS_HOST
 #error "glyphmill/host: only code that links the host module sees its headers"
@@ -48,11 +49,12 @@ enum class InputKey : uint8_t {
 };
 
 enum class InputEventKind : uint8_t {
-    Motion,  // the pointer moved
-    Button,  // a button went down or up
-    Key,     // a key went down
-    Text,    // one character was typed
-    Close,   // the user closed the window or asked the program to end
+    Motion,     // the pointer moved
+    Button,     // a button went down or up
+    Key,        // a key went down
+    Text,       // one character was typed
+    Close,      // the user closed the window
+    Terminate,  // the process was asked to end (a signal)
 };
 
 struct InputEvent {
@@ -80,13 +82,26 @@ bool InputQueued();
 // loop that has nothing to do may wait (a counter read, a key wait, or the
 // 64th other driver call in a row).
 bool InputPassPoll(BackendPollKind kind);
-// Takes the queued events in, in order, up to a release that must wait: a
-// release whose press no driver call has been able to see yet (a quick
-// click, or one that falls within one pass of a loop) waits, with everything
-// behind it, until one has and the pass is over (the next poll of a pass),
-// since the loops only poll the buttons, once a pass. During a key wait
-// every release goes through: a reader of the keyboard may never look at the
-// buttons, and the keys behind the release must reach it.
+// Takes the queued events in, in order, up to one that must wait, which
+// waits with everything behind it:
+// - a press waits for the poll of a pass (a loop's counter read), where the
+//   loop reads the position before it looks at the buttons;
+// - a release whose press no driver call has been able to see yet (a quick
+//   click, or one that falls within one pass of a loop) waits until one has
+//   and the pass is over (the next poll of a pass), since the loops only
+//   poll the buttons, once a pass;
+// - while a button is held, the pointer's positions are taken one at each
+//   poll of a pass, a press counting as the first, so that the loop sees
+//   every position of a stroke; with the buttons up every motion is taken
+//   at once and the latest position counts.
+// During a key wait nothing waits: a reader of the keyboard may never look
+// at the buttons, and the keys behind must reach it.
+//
+// A motion or a press moves the driver's pointer to its own position, with
+// its motion counters moved too, before anything else sees the event: a
+// loop that then reads the counters reads that position, even for the first
+// motion that carries no distance (the pointer jumped in, or the window
+// opened under it).
 void InputTakeQueued();
 // Ends a backend's poll: a mouse driver call now reads the buttons, and so
 // sees every button that is down.

@@ -39,6 +39,8 @@ void HeadlessKey(uint8_t character, uint8_t scan = 0);
 void HeadlessType(const std::string& text);
 // Appends one pass in which the user closes the window.
 void HeadlessCloseWindow();
+// Appends one pass in which the process is asked to end (as by SIGTERM).
+void HeadlessTerminate();
 // Appends one pass in which Ctrl+Break is pressed.
 void HeadlessBreak();
 // Passes still queued.
@@ -57,6 +59,21 @@ void HeadlessSetWindowAvailable(bool available);
 // look at the system between two of its inputs; nullptr for none. Cleared by
 // HeadlessReset.
 void HeadlessSetStepObserver(void (*observer)());
+
+// From now on (until the next reset) the pointer and the buttons are not
+// the script's: the polls take them from the shared input rules
+// (glyphmill/host/input.h), as the window's polls do, so that a test queues
+// a window's events and the program sees them as it would in the window. The
+// script still gives the passes, keys and closes. The rules start afresh.
+void HeadlessUseInputRules();
+
+// What the user answers when asked whether to leave with work that would be
+// lost: true (the default) to leave, false to go back.
+void HeadlessAnswerLeave(bool leave);
+// The questions asked since the last reset, in order.
+const std::vector<BackendQuestion>& HeadlessQuestions();
+// The window's title as last set; empty when it never was.
+const std::string& HeadlessTitle();
 
 // Lines written to the console since the last reset.
 const std::string& HeadlessConsole();

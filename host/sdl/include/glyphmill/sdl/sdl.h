@@ -14,3 +14,7 @@ extern const Backend SdlBackend;
 // For tests, which queue SDL events of their own with only SDL's event
 // subsystem started.
 void SdlTakeQueuedEvents();
+// Turns them into the input rules' events, in order, without taking them in:
+// the polls take them in, as in the window, where a test drives the system
+// through the rules (HeadlessUseInputRules).
+void SdlQueueEvents();
