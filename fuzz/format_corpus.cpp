@@ -231,6 +231,11 @@ int main(int argc, char** argv)
         {"edit", words({"edit", "in.fnt", "-", "--to", "png", "--rotate", "90", "--copy-from", "other.bdf",
                         "65-90:97", "--shift=1,-2", "--wrap", "--codes", "65-90"})});
     options.push_back({"edit wrong", words({"convert", "a", "b", "--swap", "1-9:5"})});
+    options.push_back({"send", words({"send", "a.fnt", "b.bdf", "--port=/dev/ttyUSB0", "--speed", "4800",
+                                      "--protocol=kermit", "--finish", "--codes", "32-126"})});
+    options.push_back(
+        {"get", words({"get", "FONT", "out.txt", "--protocol", "xmodem", "--as=X", "--layout=6"})});
+    options.push_back({"ls", words({"ls", "--speed=9600", "--port", "p"})});
 
     // The operations' words, two NULs, then the font's rows, a byte a row.
     std::vector<Seed> ops;

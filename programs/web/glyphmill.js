@@ -42,6 +42,7 @@ Module.glyphmillStarted = () => {
   page.importInput.disabled = false;
   page.openButton.disabled = false;
   glyphmillEditEnabled(true);
+  glyphmillCalculatorEnabled(true);
 };
 
 Module.onExit = () => {
@@ -50,6 +51,7 @@ Module.onExit = () => {
   page.importInput.disabled = true;
   page.openButton.disabled = true;
   glyphmillEditEnabled(false);
+  glyphmillCalculatorEnabled(false);
   page.status.textContent = 'Glyphmill est termin\u00e9. ';
   const again = document.createElement('a');
   again.href = window.location.href;

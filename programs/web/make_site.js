@@ -1,9 +1,11 @@
 // host/web/make_site.js - build steps of the web page (host/web/CMakeLists.txt),
 // run by the Node.js that emscripten runs on:
 //
-//   node make_site.js shell SHELL.html OUT.html FAVICON.png VERSION
-//       the page's shell with the favicon inside it and the version in its
-//       footer, for emcc --shell-file
+//   node make_site.js shell SHELL.html OUT.html FAVICON.png VERSION LINK.js
+//       the page's shell with the favicon inside it, the version in its
+//       footer and the calculator link's module (programs/web/web_link.cpp)
+//       in a script of its own, for emcc --shell-file: the module's script
+//       stays as emcc made it, out of reach of the page's own optimiser
 //   node make_site.js site PAGE.html OUTDIR ICON192.png ICON512.png
 //       the installable site: OUTDIR/index.html (the page, linked to its
 //       manifest), manifest.webmanifest, the two icons and sw.js, the service
@@ -29,12 +31,16 @@ function replaceOnce(text, marker, replacement, file) {
   return text.replace(marker, () => replacement);
 }
 
-function shell([source, out, favicon, version]) {
-  if (!version) fail('usage: shell SHELL.html OUT.html FAVICON.png VERSION');
+function shell([source, out, favicon, version, link]) {
+  if (!link) fail('usage: shell SHELL.html OUT.html FAVICON.png VERSION LINK.js');
   let text = fs.readFileSync(source, 'utf8');
   const icon = 'data:image/png;base64,' + fs.readFileSync(favicon).toString('base64');
   text = replaceOnce(text, '@FAVICON@', icon, source);
   text = replaceOnce(text, '@VERSION@', version, source);
+  const script = fs.readFileSync(link, 'utf8');
+  // Inside a script element, and in the shell that emcc fills in.
+  if (/<\/script|<!--|\{\{\{/i.test(script)) fail(`${link} holds what would end its script element or be filled in`);
+  text = replaceOnce(text, '@LINK@', script, source);
   fs.writeFileSync(out, text);
 }
 

@@ -1,7 +1,8 @@
 // programs/web/panel.js - the drive panel: every file of drive C:, with its
 // size, whether it is linked to the user's own file, and buttons to download
 // or delete it (programs/web/import.js); the same files are the fonts its
-// operations offer (programs/web/edit.js). Redrawn only when what it shows
+// operations offer (programs/web/edit.js) and those it sends to the
+// calculator (programs/web/calculator.js). Redrawn only when what it shows
 // changes; the backend tells it after each update of the drive
 // (Module.glyphmillDriveListed).
 
@@ -44,5 +45,6 @@ function glyphmillShowDrive(listed) {
   }
   document.getElementById('drive-empty').hidden = listed.length > 0;
   glyphmillEditFonts(listed);
+  glyphmillCalculatorFonts(listed);
 }
 Module.glyphmillDriveListed = glyphmillShowDrive;
