@@ -131,11 +131,7 @@ Got ReadPacket(KermitPacket& packet, int64_t deadline)
 
 LinkResult Failure(LinkFailure failure, const std::string& message)
 {
-    LinkResult result;
-    result.failure = failure;
-    result.message = message;
-    result.answered = state.heard;
-    return result;
+    return LinkFailed(failure, message, state.heard);
 }
 
 LinkResult Succeeded()

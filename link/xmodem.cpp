@@ -88,11 +88,7 @@ bool WriteByte(uint8_t b)
 
 LinkResult Failure(LinkFailure failure, const std::string& message)
 {
-    LinkResult result;
-    result.failure = failure;
-    result.message = message;
-    result.answered = state.heard;
-    return result;
+    return LinkFailed(failure, message, state.heard);
 }
 
 // Ends the transfer on our side: CANs tell the other side.

@@ -213,3 +213,15 @@ void WriteWhole(const std::string& path, const std::string& data)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
 }
+
+std::vector<std::string> CKermit(const std::string& line, const std::string& commands)
+{
+    return {"kermit", "-Y", "-B", "-C",
+            "set line " + line +
+                ", set carrier-watch off, set speed 9600, set flow none, set parity none,"
+                " set receive packet-length 94, set window 1, set attributes off, set repeat counts off,"
+                " set control-character prefixed all, set block-check 1, set transfer mode manual,"
+                " set file type binary, set file names literal, set file incomplete discard,"
+                " set streaming off, set reliable off, set clear-channel off, " +
+                commands};
+}

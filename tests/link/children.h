@@ -70,3 +70,9 @@ private:
 bool Installed(const std::string& program);
 std::string ReadWhole(const std::string& path);
 void WriteWhole(const std::string& path, const std::string& data);
+
+// The argument vector of C-Kermit set as the calculator is (packets of 94,
+// window 1, no attributes, no repeat counts, every control character
+// prefixed, block check 1 for its own sends, binary files kept as they are)
+// on the line, then running the commands.
+std::vector<std::string> CKermit(const std::string& line, const std::string& commands);

@@ -21,18 +21,6 @@ namespace {
 
 const std::string Program = GLYPHMILL_FONT_PROGRAM;
 
-std::vector<std::string> CKermit(const std::string& line, const std::string& commands)
-{
-    return {"kermit", "-Y", "-B", "-C",
-            "set line " + line +
-                ", set carrier-watch off, set speed 9600, set flow none, set parity none,"
-                " set receive packet-length 94, set window 1, set attributes off, set repeat counts off,"
-                " set control-character prefixed all, set block-check 1, set transfer mode manual,"
-                " set file type binary, set file names literal, set file incomplete discard,"
-                " set streaming off, set reliable off, set clear-channel off, " +
-                commands};
-}
-
 // The calculator's own text form of a font, as it answers a get with flag
 // -35 clear.
 std::string TextForm(const std::string& object)

@@ -36,19 +36,6 @@ std::string TextForm()
     return text;
 }
 
-// C-Kermit set as the calculator is, on the line, running the commands.
-std::vector<std::string> CKermit(const std::string& line, const std::string& commands)
-{
-    return {"kermit", "-Y", "-B", "-C",
-            "set line " + line +
-                ", set carrier-watch off, set speed 9600, set flow none, set parity none,"
-                " set receive packet-length 94, set window 1, set attributes off, set repeat counts off,"
-                " set control-character prefixed all, set block-check 1, set transfer mode manual,"
-                " set file type binary, set file names literal, set file incomplete discard,"
-                " set streaming off, set reliable off, set clear-channel off, " +
-                commands};
-}
-
 // The link's settings for a line where nothing is slow: a lost packet is
 // sent again after 2 s rather than the calculator's 10.
 KermitSettings Quick(int checkType = 3)

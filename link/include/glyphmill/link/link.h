@@ -74,6 +74,17 @@ struct LinkResult {
     bool answered = false;
 };
 
+// A transfer's end with a failure, its line for the user, and whether the
+// other side had answered at all.
+inline LinkResult LinkFailed(LinkFailure failure, const std::string& message, bool answered)
+{
+    LinkResult result;
+    result.failure = failure;
+    result.message = message;
+    result.answered = answered;
+    return result;
+}
+
 inline bool LinkSucceeded(const LinkResult& result)
 {
     return result.failure == LinkFailure::None;
