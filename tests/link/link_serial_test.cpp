@@ -28,16 +28,24 @@ struct Pty {
 
 // A pseudo-terminal set as a terminal is when a user leaves it: cooked, echo
 // on, 4800 bps, so that raw settings and their return both show.
+// Where no pseudo-terminal can be had (a build root whose /dev/pts is not
+// this user's to open), both descriptors are -1 and the test is skipped.
 Pty MakePty()
 {
     Pty pty;
     pty.master = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(pty.master, 0);
-    EXPECT_EQ(grantpt(pty.master), 0);
-    EXPECT_EQ(unlockpt(pty.master), 0);
+    if (pty.master < 0 || grantpt(pty.master) != 0 || unlockpt(pty.master) != 0) {
+        if (pty.master >= 0) close(pty.master);
+        pty.master = -1;
+        return pty;
+    }
     pty.path = ptsname(pty.master);
     pty.other = open(pty.path.c_str(), O_RDWR | O_NOCTTY);
-    EXPECT_GE(pty.other, 0);
+    if (pty.other < 0) {
+        close(pty.master);
+        pty.master = -1;
+        return pty;
+    }
     termios cooked{};
     tcgetattr(pty.other, &cooked);
     cooked.c_lflag |= ICANON | ECHO | ISIG;
@@ -66,6 +74,7 @@ bool SameSettings(const termios& a, const termios& b)
 TEST(SerialPort, RawAtTheSpeedAndTheSettingsBackAfterwards)
 {
     Pty pty = MakePty();
+    if (pty.other < 0) GTEST_SKIP() << "no pseudo-terminal this user may open here";
     termios before{};
     tcgetattr(pty.other, &before);
     std::string error;
@@ -116,6 +125,7 @@ TEST(SerialPort, RawAtTheSpeedAndTheSettingsBackAfterwards)
 TEST(SerialPort, OneUserAtATime)
 {
     Pty pty = MakePty();
+    if (pty.other < 0) GTEST_SKIP() << "no pseudo-terminal this user may open here";
     // The other program starts before the port is opened here, so that it
     // holds none of this one's state, and tries once told.
     int go[2];
@@ -147,6 +157,7 @@ TEST(SerialPort, OneUserAtATime)
 TEST(SerialPort, AFailedOpenNamesItsCause)
 {
     Pty pty = MakePty();
+    if (pty.other < 0) GTEST_SKIP() << "no pseudo-terminal this user may open here";
     std::string plain =
         std::filesystem::temp_directory_path() / ("glyphmill-serial-" + std::to_string(getpid()));
     close(open(plain.c_str(), O_CREAT | O_WRONLY, 0600));
@@ -201,6 +212,8 @@ TEST(SerialPort, CtrlCStopsTheTransferNotTheProgram)
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         Pty pty = MakePty();
+        if (pty.other < 0) GTEST_SKIP() << "no pseudo-terminal this user may open here";
+        if (pty.other < 0) GTEST_SKIP() << "no pseudo-terminal this user may open here";
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         struct sigaction earlier {};
