@@ -213,7 +213,6 @@ TEST(SerialPort, CtrlCStopsTheTransferNotTheProgram)
         SCOPED_TRACE(strsignal(signal));
         Pty pty = MakePty();
         if (pty.other < 0) GTEST_SKIP() << "no pseudo-terminal this user may open here";
-        if (pty.other < 0) GTEST_SKIP() << "no pseudo-terminal this user may open here";
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         struct sigaction earlier {};
