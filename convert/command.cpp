@@ -567,7 +567,9 @@ int Render(const CommandLine& line)
 // "65" or "65-90".
 std::string CodesText(int first, int last)
 {
-    return std::to_string(first) + (last > first ? "-" + std::to_string(last) : "");
+    std::string text = std::to_string(first);
+    if (last > first) text += '-' + std::to_string(last);
+    return text;
 }
 
 // The font of one --copy-from, read as --fill's is (--codes and --offset are

@@ -937,7 +937,7 @@ TEST_F(CommandTest, HelpAndManualListTheSameOptions)
     std::string manual;
     ASSERT_TRUE(ReadWholeFile(GLYPHMILL_FONT_MANUAL, manual));
     // The manual writes a dash as \-.
-    for (size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.replace(at, 2, "-");
+    for (size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
     auto options = [](const std::string& text) {
         std::set<std::string> found;
         for (size_t at = 0; (at = text.find('-', at)) != std::string::npos; ++at) {
