@@ -1,5 +1,6 @@
 // convert/command.cpp - glyphmill-font's commands: info, convert, render and
-// edit, their messages and warnings.
+// edit, their messages and warnings, and the font reading and OUT writing
+// that the calculator's commands share with them.
 #include "glyphmill/convert/command.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "command_parts.h"
 #include "files.h"
 #include "glyphmill/convert/input.h"
 #include "glyphmill/convert/options.h"
@@ -26,17 +28,16 @@ constexpr const char* LicenceText =
     "There is NO WARRANTY. The licence's text: COPYING in the source, or\n"
     "/usr/share/common-licenses/GPL-2 on Debian.\n";
 
-constexpr int Failure = 2;
 constexpr long long MaxPicturePixels = 64LL << 20;
 constexpr size_t MaxNamed = 8;  // characters named in one warning
 
-// How a file is named in messages.
+}  // namespace
+
 std::string Shown(const std::string& path, bool output)
 {
     return path != "-" ? path : output ? "standard output" : "standard input";
 }
 
-// Each message is one line, whatever the names in it hold.
 int Fail(const std::string& file, const std::string& what)
 {
     std::fprintf(stderr, "glyphmill-font: %s: %s\n", PrintableLine(file).c_str(),
@@ -53,7 +54,7 @@ void Warn(const std::string& file, const std::string& what)
                      PrintableLine(what).c_str());
 }
 
-int UsageError(const std::string& what, const std::string& hint = "")
+int UsageError(const std::string& what, const std::string& hint)
 {
     std::fprintf(stderr, "glyphmill-font: %s\n", PrintableLine(what).c_str());
     if (!hint.empty()) std::fprintf(stderr, "glyphmill-font: %s\n", PrintableLine(hint).c_str());
@@ -65,6 +66,8 @@ bool Given(const CommandLine& line, OptionId option)
 {
     return line.given[static_cast<int>(option)];
 }
+
+namespace {
 
 std::string CodePointName(uint32_t codePoint)
 {
@@ -123,46 +126,43 @@ struct FontRead {
     std::vector<uint8_t> bytes;  // and are these
     bool recognised = false;     // they hold a font of a format known
     int status = 0;              // the exit status when not
-    InputFont font;              // what the reader made of them (in part when not recognised)
+    InputFont font{};            // what the reader made of them (in part when not recognised)
 };
 
-FontRead ReadOne(const std::string& path, const ReadOptions& options)
+// The bytes recognised as a font, named shown in messages.
+FontRead Recognise(const std::string& shown, std::vector<uint8_t> bytes, const ReadOptions& options)
 {
     FontRead result;
-    std::string what;
-    result.read = ReadInput(path, result.bytes, what);
-    if (!result.read) {
-        result.status = Fail(Shown(path, false), what);
-        return result;
-    }
+    result.read = true;
+    result.bytes = std::move(bytes);
     FormatError error;
     if (!ReadFontBytes(result.bytes, options, result.font, error)) {
         std::string message = (result.font.format.empty() ? "" : result.font.format + ": ") + error.message;
         if (result.font.windowNotFound) message += " with --offset X,Y";
-        result.status = Fail(Shown(path, false), message);
+        result.status = Fail(shown, message);
         return result;
     }
     result.recognised = true;
     return result;
 }
 
-// A font as a command uses it: IN (or FONT), its codes cut to --codes, the
-// codes left empty filled from --fill; or the message written of why not.
-struct Loaded {
-    bool ok = false;             // the font, and its fill when one is named, are read
-    int status = 0;              // the exit status when not
-    bool bytesRead = false;      // the font's own file could be read (for info, whatever came after)
-    std::vector<uint8_t> bytes;  // and are these
-    InputFont font;
-    bool hasFill = false;
-    InputFont fill;
-    bool fromFill[256] = {};
-};
+FontRead ReadOne(const std::string& path, const ReadOptions& options)
+{
+    std::vector<uint8_t> bytes;
+    std::string what;
+    if (!ReadInput(path, bytes, what)) {
+        FontRead result;
+        result.status = Fail(Shown(path, false), what);
+        return result;
+    }
+    return Recognise(Shown(path, false), std::move(bytes), options);
+}
 
-Loaded LoadFont(const CommandLine& line, const std::string& path)
+// The font read, its codes cut to --codes and those left empty filled from
+// --fill.
+Loaded Complete(const CommandLine& line, const std::string& path, FontRead main)
 {
     Loaded loaded;
-    FontRead main = ReadOne(path, ReadOptionsOf(line, false));
     loaded.bytesRead = main.read;
     loaded.bytes = std::move(main.bytes);
     loaded.font = std::move(main.font);
@@ -196,6 +196,20 @@ Loaded LoadFont(const CommandLine& line, const std::string& path)
     loaded.ok = true;
     return loaded;
 }
+
+}  // namespace
+
+Loaded LoadFont(const CommandLine& line, const std::string& path)
+{
+    return Complete(line, path, ReadOne(path, ReadOptionsOf(line, false)));
+}
+
+Loaded LoadFontBytes(const CommandLine& line, const std::string& shown, std::vector<uint8_t> bytes)
+{
+    return Complete(line, shown, Recognise(shown, std::move(bytes), ReadOptionsOf(line, false)));
+}
+
+namespace {
 
 int CountInkedGlyphs(const FontGlyphs& font)
 {
@@ -231,8 +245,8 @@ std::string WindowText(const Placement& window)
     return std::to_string(window.left) + "," + std::to_string(window.top);
 }
 
-// One line for each option given that does nothing here.
-// copied: the fonts of edit's --copy-from, read besides.
+}  // namespace
+
 void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to,
                   const std::vector<InputFont>& copied)
 {
@@ -276,7 +290,9 @@ void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to
             bool byCharacters = sourceLike([](const InputFont& f) { return f.isSource; });
             bool tables = written != nullptr && written->codesAsCharacters;
             bool used = byCharacters || line.command == Command::Render ||
-                        ((line.command == Command::Convert || line.command == Command::Edit) && tables) ||
+                        ((line.command == Command::Convert || line.command == Command::Edit ||
+                          line.command == Command::Get) &&
+                         tables) ||
                         (line.command == Command::Info && Given(line, OptionId::Verbose));
             if (!used)
                 why = font.format + " and " + (line.command == Command::Info ? "info" : FormatName(to));
@@ -287,6 +303,8 @@ void WarnNoEffect(const CommandLine& line, const Loaded& loaded, OutputFormat to
         if (!why.empty()) Warn("", name + " has no effect on " + why);
     }
 }
+
+namespace {
 
 std::string Printable(const std::string& text)
 {
@@ -394,6 +412,9 @@ int Info(const CommandLine& line)
             std::printf(" (%lld set pixels of %d glyphs outside it)\n", window.outside, window.glyphsCut);
     }
     std::printf("glyphs set: %d of 256\n", CountInkedGlyphs(font.glyphs));
+    // What the calculator's BYTES gives of the object that send stores of
+    // the font: a transfer is checked against it.
+    std::printf("BYTES on the calculator: %s\n", BytesOfObject(ObjectToSend(line, loaded).bytes).c_str());
     if (Given(line, OptionId::Verbose)) PrintCodes(line, loaded, path);
     return 0;
 }
@@ -431,7 +452,8 @@ std::string BaseName(const std::string& path)
     return dot == std::string::npos ? base : base.substr(0, dot);
 }
 
-// OUT's format: --to's, else OUT's ending's; None when neither names one.
+}  // namespace
+
 OutputFormat OutputFormatOf(const CommandLine& line, const std::string& out)
 {
     return line.to != OutputFormat::None ? line.to : out == "-" ? OutputFormat::None : FormatOfName(out);
@@ -444,10 +466,6 @@ int NoOutputFormat(const std::string& out)
                           : out + ": no output format: name it with --to, or end OUT in " + UsualEndings());
 }
 
-// What convert and edit say of the font they have read: it is refused when
-// none of its glyphs reached a code (0 otherwise), then come the warnings of
-// options without effect, of a window that cut glyphs and of codes left
-// without a glyph. copied: the fonts of edit's --copy-from.
 int CheckRead(const CommandLine& line, const Loaded& loaded, const std::string& in, OutputFormat to,
               const std::vector<InputFont>& copied)
 {
@@ -467,9 +485,6 @@ int CheckRead(const CommandLine& line, const Loaded& loaded, const std::string& 
     return 0;
 }
 
-// The glyphs written to OUT in its format: each code's character by
-// --charset, a BDF font named for OUT (or IN), and the file written as
-// WriteOutput writes it.
 int WriteFont(const CommandLine& line, const FontGlyphs& glyphs, const std::string& in,
               const std::string& out, OutputFormat to)
 {
@@ -490,6 +505,8 @@ int WriteFont(const CommandLine& line, const FontGlyphs& glyphs, const std::stri
     if (!WriteOutput(out, data, what)) return Fail(Shown(out, true), what);
     return 0;
 }
+
+namespace {
 
 int Convert(const CommandLine& line)
 {
@@ -550,7 +567,9 @@ int Render(const CommandLine& line)
 // "65" or "65-90".
 std::string CodesText(int first, int last)
 {
-    return std::to_string(first) + (last > first ? "-" + std::to_string(last) : "");
+    std::string text = std::to_string(first);
+    if (last > first) text += '-' + std::to_string(last);
+    return text;
 }
 
 // The font of one --copy-from, read as --fill's is (--codes and --offset are
@@ -690,6 +709,9 @@ int GlyphmillFontMain(int argc, char** argv)
     case Command::Convert: return Convert(line);
     case Command::Render: return Render(line);
     case Command::Edit: return Edit(line);
+    case Command::Send: return SendToCalculator(line);
+    case Command::Get: return GetFromCalculator(line);
+    case Command::Ls: return ListCalculator(line);
     case Command::None: break;
     }
     return UsageError("no command");

@@ -8,7 +8,12 @@
 #include "glyphmill/convert/options.h"
 
 // The commands an option does something for, one bit each.
-constexpr unsigned InInfo = 1, InConvert = 2, InRender = 4, InEdit = 8, Everywhere = 15;
+constexpr unsigned InInfo = 1, InConvert = 2, InRender = 4, InEdit = 8, InSend = 16, InGet = 32, InLs = 64;
+constexpr unsigned Everywhere = InInfo | InConvert | InRender | InEdit | InSend | InGet | InLs;
+// The commands that read a font file of any format, and those that talk to
+// the calculator.
+constexpr unsigned ReadingFonts = InInfo | InConvert | InRender | InEdit | InSend;
+constexpr unsigned Calculator = InSend | InGet | InLs;
 
 struct OptionSpec {
     OptionId id;

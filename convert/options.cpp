@@ -13,57 +13,49 @@
 #include "option_table.h"
 #include "output_formats.h"
 
-// The help's lines of each option are at most 57 characters, so that the
-// help fits 80 columns; the first is shorter by the commands that the whole
-// program's help names before an option of some commands only ("(convert,
-// edit) ").
+// Each option's help is one paragraph, which the help wraps to fit 80
+// columns.
 constexpr OptionSpec OptionTable[OptionCount] = {
-    {OptionId::To, "--to", 0, "FORMAT", InConvert | InEdit,
-     "OUT's format: fnt, hp48-text,\n"
-     "bdf, psf, png or hex (by default from OUT's extension:\n"
-     ".fnt, .txt, .bdf, .psf, .png or .hex; needed when OUT\n"
-     "is -)"},
-    {OptionId::Layout, "--layout", 0, "8|6|192", InConvert | InEdit,
-     "the GROB of fnt and hp48-text\n"
-     "output: 8/2048 (the default), 6/2048 or 192/64 (6\n"
-     "and 192 keep 6 columns a glyph)"},
-    {OptionId::Charset, "--charset", 0, "SET", Everywhere,
-     "the codes' characters: hp48 (the default), latin1,\n"
-     "cp437, cp850, or raw (code c is the input's glyph\n"
+    {OptionId::To, "--to", 0, "FORMAT", InConvert | InEdit | InGet,
+     "OUT's format: fnt, hp48-text, bdf, psf, png or hex (by default from OUT's extension: .fnt, .txt, .bdf, "
+     ".psf, .png or .hex; needed when OUT is -)"},
+    {OptionId::Layout, "--layout", 0, "8|6|192", InConvert | InEdit | InGet,
+     "the GROB of fnt and hp48-text output: 8/2048 (the default), 6/2048 or 192/64 (6 and 192 keep 6 columns "
+     "a glyph)"},
+    {OptionId::Charset, "--charset", 0, "SET", ReadingFonts | InGet,
+     "the codes' characters: hp48 (the default), latin1, cp437, cp850, or raw (code c is the input's glyph "
      "number c)"},
-    {OptionId::FromCharset, "--from-charset", 0, "SET", Everywhere,
-     "what the glyph numbers of an input without Unicode\n"
-     "information stand for: cp437, cp850, latin1, hp48, any\n"
-     "8-bit set of iconv's (koi8-r, iso8859-2, cp1251...),\n"
-     "or raw: codes take them by number (by default a BDF\n"
-     "or PCF font's own CHARSET_REGISTRY, else raw)"},
-    {OptionId::Size, "--size", 0, "PX", Everywhere,
-     "outlines are rendered at PX pixels an em, and the\n"
-     "bitmap strike nearest PX is read (8 by default)"},
-    {OptionId::Scale, "--scale", 0, "N", InConvert | InRender | InEdit,
-     "each pixel of a PNG is N x N\n"
-     "pixels (1 to 64)"},
-    {OptionId::Offset, "--offset", 0, "X,Y", Everywhere,
-     "cut larger glyphs to the 8 x 8 window at X,Y: X pixels\n"
-     "right of the pen's origin, Y down from the font's top\n"
-     "line (by default the window that keeps the most set\n"
-     "pixels)"},
-    {OptionId::Codes, "--codes", 0, "LIST", Everywhere,
-     "keep only these codes, as 32-126,135,141-143; the\n"
-     "others are left empty (edit: the codes that its\n"
+    {OptionId::FromCharset, "--from-charset", 0, "SET", ReadingFonts,
+     "what the glyph numbers of an input without Unicode information stand for: cp437, cp850, latin1, hp48, "
+     "any 8-bit set of iconv's (koi8-r, iso8859-2, cp1251...), or raw: codes take them by number (by default "
+     "a BDF or PCF font's own CHARSET_REGISTRY, else raw)"},
+    {OptionId::Size, "--size", 0, "PX", ReadingFonts,
+     "outlines are rendered at PX pixels an em, and the bitmap strike nearest PX is read (8 by default)"},
+    {OptionId::Scale, "--scale", 0, "N", InConvert | InRender | InEdit | InGet,
+     "each pixel of a PNG is N x N pixels (1 to 64)"},
+    {OptionId::Offset, "--offset", 0, "X,Y", ReadingFonts,
+     "cut larger glyphs to the 8 x 8 window at X,Y: X pixels right of the pen's origin, Y down from the "
+     "font's top line (by default the window that keeps the most set pixels)"},
+    {OptionId::Codes, "--codes", 0, "LIST", ReadingFonts | InGet,
+     "keep only these codes, as 32-126,135,141-143; the others are left empty (edit: the codes that its "
      "operations on cells change, the others kept as read)"},
-    {OptionId::Fill, "--fill", 0, "FONT", Everywhere,
-     "codes left without a set pixel take their glyph from\n"
-     "FONT (a font of any format)"},
+    {OptionId::Fill, "--fill", 0, "FONT", ReadingFonts | InGet,
+     "codes left without a set pixel take their glyph from FONT (a font of any format)"},
     {OptionId::Lcd, "--lcd", 0, nullptr, InRender,
-     "draw on the calculator's 131 x 64 screen\n"
-     "from its top-left cell, wrapping at its edge"},
+     "draw on the calculator's 131 x 64 screen from its top-left cell, wrapping at its edge"},
     {OptionId::Verbose, "--verbose", 'v', nullptr, InInfo,
-     "list each code: its character, where its\n"
-     "glyph came from, its set pixels"},
-    {OptionId::Help, "--help", 'h', nullptr, Everywhere,
-     "print this help (after a command, that\n"
-     "command's)"},
+     "list each code: its character, where its glyph came from, its set pixels"},
+    {OptionId::Port, "--port", 0, "DEV", Calculator,
+     "the serial device of the calculator's cable (by default the one device under /dev/serial/by-id)"},
+    {OptionId::Speed, "--speed", 0, "BPS", Calculator,
+     "the line's speed, as the calculator's I/O setup has it: 9600 (the default), 4800, 2400 or 1200"},
+    {OptionId::Protocol, "--protocol", 0, "kermit|xmodem", InSend | InGet,
+     "kermit (the default) talks to the calculator's server; xmodem to its XRECV and XSEND"},
+    {OptionId::As, "--as", 0, "NAME", InSend,
+     "the calculator's name for the one FILE (by default FILE's name without its extension)"},
+    {OptionId::Finish, "--finish", 0, nullptr, InSend,
+     "end the calculator's server mode once the files are sent"},
+    {OptionId::Help, "--help", 'h', nullptr, Everywhere, "print this help (after a command, that command's)"},
     {OptionId::Version, "--version", 0, nullptr, Everywhere, "print the version"},
 };
 
@@ -86,6 +78,9 @@ unsigned CommandBit(Command command)
     case Command::Convert: return InConvert;
     case Command::Render: return InRender;
     case Command::Edit: return InEdit;
+    case Command::Send: return InSend;
+    case Command::Get: return InGet;
+    case Command::Ls: return InLs;
     case Command::None: break;
     }
     return 0;
@@ -184,6 +179,21 @@ std::string TakeValue(OptionId id, const std::string& value, CommandLine& line)
         return "";
     }
     case OptionId::Fill: line.fill = value; return "";
+    case OptionId::Port: line.port = value; return "";
+    case OptionId::Speed:
+        if (value != "9600" && value != "4800" && value != "2400" && value != "1200")
+            return "bad --speed " + value + " (the calculator's speeds: 9600, 4800, 2400 or 1200)";
+        line.speed = std::atoi(value.c_str());
+        return "";
+    case OptionId::Protocol:
+        if (value == ProtocolName(Protocol::Kermit))
+            line.protocol = Protocol::Kermit;
+        else if (value == ProtocolName(Protocol::Xmodem))
+            line.protocol = Protocol::Xmodem;
+        else
+            return "unknown protocol " + value + " (kermit or xmodem)";
+        return "";
+    case OptionId::As: line.as = value; return "";
     default: return name + " takes no value";
     }
 }
@@ -232,13 +242,32 @@ std::string Hint(const std::string& word)
 // The operands each command takes, for the message when they are not there.
 bool CheckOperands(const CommandLine& line, OptionError& error)
 {
-    size_t wanted = line.command == Command::Info ? 1 : line.command == Command::Render ? 3 : 2;
-    if (line.operands.size() == wanted) return true;
-    error.message = line.command == Command::Info      ? "info takes one FILE"
-                    : line.command == Command::Convert ? "convert takes IN and OUT"
-                    : line.command == Command::Edit    ? "edit takes IN and OUT"
-                                                       : "render takes FONT, TEXT and OUT.png";
-    return false;
+    size_t count = line.operands.size();
+    switch (line.command) {
+    case Command::Info:
+        if (count != 1) error.message = "info takes one FILE";
+        break;
+    case Command::Convert:
+        if (count != 2) error.message = "convert takes IN and OUT";
+        break;
+    case Command::Render:
+        if (count != 3) error.message = "render takes FONT, TEXT and OUT.png";
+        break;
+    case Command::Edit:
+        if (count != 2) error.message = "edit takes IN and OUT";
+        break;
+    case Command::Send:
+        if (count == 0) error.message = "send takes one FILE or more";
+        break;
+    case Command::Get:
+        if (count != 2) error.message = "get takes NAME and OUT";
+        break;
+    case Command::Ls:
+        if (count != 0) error.message = "ls takes no operand";
+        break;
+    case Command::None: break;
+    }
+    return error.message.empty();
 }
 
 }  // namespace
@@ -260,9 +289,17 @@ const char* CommandName(Command command)
     case Command::Convert: return "convert";
     case Command::Render: return "render";
     case Command::Edit: return "edit";
+    case Command::Send: return "send";
+    case Command::Get: return "get";
+    case Command::Ls: return "ls";
     case Command::None: break;
     }
     return "";
+}
+
+const char* ProtocolName(Protocol protocol)
+{
+    return protocol == Protocol::Xmodem ? "xmodem" : "kermit";
 }
 
 const char* FormatName(OutputFormat format)
@@ -360,7 +397,7 @@ bool ParseCommandLine(const std::vector<std::string>& words, CommandLine& line, 
     }
     if (!plain.empty()) {
         const std::string& command = plain[0];
-        for (Command known : {Command::Info, Command::Convert, Command::Render, Command::Edit})
+        for (Command known : Commands)
             if (command == CommandName(known)) line.command = known;
         line.operands.assign(plain.begin() + 1, plain.end());
         if (line.command == Command::None) fail("unknown command " + command, "");

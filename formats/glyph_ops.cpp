@@ -154,7 +154,7 @@ GlyphOp KindOnly(GlyphOpKind kind)
 std::string RangeText(const GlyphOp& op)
 {
     std::string text = std::to_string(op.first);
-    if (op.last != op.first) text += "-" + std::to_string(op.last);
+    if (op.last != op.first) text.append("-").append(std::to_string(op.last));
     return text + ":" + std::to_string(op.to);
 }
 

@@ -170,6 +170,38 @@ Hp48Status DecodeHp48Binary(const uint8_t* data, size_t size, FontGlyphs& font, 
     return Hp48Status::Decoded;
 }
 
+size_t Hp48FontObjectFileSize(const uint8_t* data, size_t size)
+{
+    if (size < PixelDataOffset || std::memcmp(data, "HPHP48-", 7) != 0) return 0;
+    uint32_t width = Field(data, 15);
+    Hp48Layout layout = Hp48Layout::Wide8;
+    if (width == 6)
+        layout = Hp48Layout::Narrow6;
+    else if (width == 192)
+        layout = Hp48Layout::Sheet192;
+    else if (width != 8)
+        return 0;
+    uint32_t pixelBytes = static_cast<uint32_t>(Hp48LayoutPixelBytes(layout));
+    if (Field(data, 0) != 0x02B1E || Field(data, 5) != 15 + 2 * pixelBytes ||
+        Field(data, 10) != static_cast<uint32_t>(Hp48LayoutHeight(layout)))
+        return 0;
+    size_t fileSize = PixelDataOffset + pixelBytes;
+    return size >= fileSize ? fileSize : 0;
+}
+
+uint16_t Hp48Checksum(const uint8_t* packed, size_t nibbles)
+{
+    uint32_t crc = 0;
+    for (size_t i = 0; i < nibbles; ++i) {
+        uint32_t nibble = i % 2 == 0 ? packed[i / 2] & 0xF : packed[i / 2] >> 4;
+        // Each of the 16 values of the low nibble of crc ^ nibble shifts in
+        // as a multiple of 1081h: the polynomial's terms land on bits that
+        // never overlap.
+        crc = (crc >> 4) ^ (((crc ^ nibble) & 0xF) * 0x1081);
+    }
+    return static_cast<uint16_t>(crc);
+}
+
 std::string EncodeHp48Binary(const FontGlyphs& font, Hp48Layout layout, int& cut)
 {
     std::string pixels = Hp48EncodePixels(font, layout, cut);

@@ -1,7 +1,7 @@
 // formats/hp48_text.cpp - the calculator's text transfer form of a font GROB:
-// an optional "%%HP: T(3)A(R)F(.);" line, then "GROB 8 2048" and the GROB's
-// data as hex digits, one a nibble in the binary object's order (the low half
-// of each byte first).
+// an optional "%%HP: ...;" line, then "GROB 8 2048" and the GROB's data as hex
+// digits, one a nibble in the binary object's order (the low half of each
+// byte first).
 #include <cstring>
 
 #include "glyphmill/formats/hp48.h"
@@ -113,20 +113,17 @@ std::string EncodeHp48Text(const FontGlyphs& font, Hp48Layout layout, int& cut)
 {
     static constexpr char Digits[] = "0123456789ABCDEF";
     std::string pixels = Hp48EncodePixels(font, layout, cut);
-    std::string text = "%%HP: T(3)A(R)F(.);\nGROB " + std::to_string(Hp48LayoutWidth(layout)) + " " +
-                       std::to_string(Hp48LayoutHeight(layout)) + "\n";
-    size_t onLine = 0;
+    // As the calculator writes a GROB itself in its ASCII transfer: the
+    // header line ended by CR LF, then the whole GROB on one line with no end
+    // of line after it. Its parser refuses the hex digits broken over lines.
+    std::string text = "%%HP: T(1)A(D)F(.);\r\nGROB " + std::to_string(Hp48LayoutWidth(layout)) + " " +
+                       std::to_string(Hp48LayoutHeight(layout)) + " ";
+    text.reserve(text.size() + 2 * pixels.size());
     for (char c : pixels) {
         uint8_t b = static_cast<uint8_t>(c);
         text += Digits[b & 0xF];
         text += Digits[b >> 4];
-        onLine += 2;
-        if (onLine == 64) {
-            text += '\n';
-            onLine = 0;
-        }
     }
-    if (onLine != 0) text += '\n';
     return text;
 }
 

@@ -9,8 +9,6 @@
 //                                   DIR/options (command lines, words ended by
 //                                   NUL), DIR/glyph_ops (operation words, two
 //                                   NULs, a font's rows), one file a seed
-#include <zlib.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,6 +21,7 @@
 #include "glyphmill/formats/psf.h"
 #include "glyphmill/formats/sheet.h"
 #include "glyphmill/readers/font_file.h"
+#include "glyphmill/tools/gzip.h"
 
 namespace {
 
@@ -47,21 +46,6 @@ FontGlyphs Pattern(uint32_t seed)
         if (!inked) font.glyphs[code].cells[code % 8][code / 32] = 1;
     }
     return font;
-}
-
-std::string Gzipped(const std::string& bytes)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, bytes.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 // The whole input and cuts of it at these lengths.
@@ -231,6 +215,11 @@ int main(int argc, char** argv)
         {"edit", words({"edit", "in.fnt", "-", "--to", "png", "--rotate", "90", "--copy-from", "other.bdf",
                         "65-90:97", "--shift=1,-2", "--wrap", "--codes", "65-90"})});
     options.push_back({"edit wrong", words({"convert", "a", "b", "--swap", "1-9:5"})});
+    options.push_back({"send", words({"send", "a.fnt", "b.bdf", "--port=/dev/ttyUSB0", "--speed", "4800",
+                                      "--protocol=kermit", "--finish", "--codes", "32-126"})});
+    options.push_back(
+        {"get", words({"get", "FONT", "out.txt", "--protocol", "xmodem", "--as=X", "--layout=6"})});
+    options.push_back({"ls", words({"ls", "--speed=9600", "--port", "p"})});
 
     // The operations' words, two NULs, then the font's rows, a byte a row.
     std::vector<Seed> ops;
@@ -260,15 +249,15 @@ int main(int argc, char** argv)
 
     std::vector<Seed> input;
     input.push_back({"fnt", wide});
-    input.push_back({"fnt-gz", Gzipped(wide)});
-    input.push_back({"text-gz", Gzipped(form)});
-    input.push_back({"psf-gz", Gzipped(psf2)});
-    input.push_back({"bdf-gz", Gzipped(bdfText)});
-    input.push_back({"gz-cut", Gzipped(psf2).substr(0, 40)});
+    input.push_back({"fnt-gz", Gzip(wide)});
+    input.push_back({"text-gz", Gzip(form)});
+    input.push_back({"psf-gz", Gzip(psf2)});
+    input.push_back({"bdf-gz", Gzip(bdfText)});
+    input.push_back({"gz-cut", Gzip(psf2).substr(0, 40)});
     input.push_back({"png", png.front().bytes});
     input.push_back({"words", "hello, world\n"});
     input.push_back({"hp49", "HPHP49-X" + wide.substr(8)});
-    input.push_back({"hex-gz", Gzipped(hexText)});
+    input.push_back({"hex-gz", Gzip(hexText)});
     input.push_back({"bdf-tall", tall});
     input.push_back({"bdf-cp850", cp850Text});
     // Fonts in an 8-bit set that iconv gives the characters of, and in one it lacks.
@@ -278,8 +267,7 @@ int main(int argc, char** argv)
         std::string declared = rawText;
         declared.replace(declared.find(rawSet), rawSet.size(),
                          std::string("CHARSET_REGISTRY \"") + set + "\"");
-        input.push_back(
-            {std::string("bdf-") + (set[0] == 'K' ? "koi8-r" : "fontspecific"), Gzipped(declared)});
+        input.push_back({std::string("bdf-") + (set[0] == 'K' ? "koi8-r" : "fontspecific"), Gzip(declared)});
     }
 
     bool ok = WriteSeeds(dir / "hp48_binary", binary) && WriteSeeds(dir / "hp48_text", text) &&

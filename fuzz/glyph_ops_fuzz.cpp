@@ -6,6 +6,8 @@
 // for cell and lost pixel for lost pixel, what a second model of every rule
 // gives: each glyph set in the middle of a 24 x 24 canvas and moved there
 // as points, with what ends outside the middle 8 x 8 counted as lost.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,9 +20,12 @@ namespace {
 constexpr const char* Target = "glyph_ops_fuzz";
 constexpr int Canvas = 24, Middle = 8;
 
+// One bit a place: bit x of row y; the glyph's pixel (x, y) at (x + 8, y + 8).
 struct Board {
-    bool on[Canvas][Canvas];  // [x][y]; the glyph's pixel (x, y) at (x + 8, y + 8)
+    uint32_t rows[Canvas];
 };
+static_assert(Canvas <= 32);
+constexpr uint32_t MiddleColumns = 0xFFu << Middle;
 
 bool At(const Glyph& glyph, int x, int y)
 {
@@ -34,7 +39,7 @@ Board Model(const GlyphOp& op, bool wrap, const Glyph& glyph)
     Board board{};
     auto put = [&](int x, int y) {
         if (x >= -Middle && x < 8 + Middle && y >= -Middle && y < 8 + Middle)
-            board.on[x + Middle][y + Middle] = true;
+            board.rows[y + Middle] |= 1u << (x + Middle);
     };
     for (int x = 0; x < 8; ++x)
         for (int y = 0; y < 8; ++y) {
@@ -89,7 +94,7 @@ Board Model(const GlyphOp& op, bool wrap, const Glyph& glyph)
     if (op.kind == GlyphOpKind::Outline)
         for (int x = 0; x < 8; ++x)
             for (int y = 0; y < 8; ++y)
-                if (At(glyph, x, y)) board.on[x + Middle][y + Middle] = false;
+                if (At(glyph, x, y)) board.rows[y + Middle] &= ~(1u << (x + Middle));
     return board;
 }
 
@@ -113,14 +118,14 @@ void ModelEdit(const GlyphEdit& edit, const bool listed[256], const std::vector<
             for (int code = 0; code < 256; ++code) {
                 if (!listed[code]) continue;
                 Board board = Model(op, edit.wrap, font.glyphs[code]);
-                for (int x = 0; x < Canvas; ++x)
-                    for (int y = 0; y < Canvas; ++y) {
-                        bool inside = x >= Middle && x < Middle + 8 && y >= Middle && y < Middle + 8;
-                        if (inside)
-                            font.glyphs[code].cells[x - Middle][y - Middle] = board.on[x][y] ? 1 : 0;
-                        else if (board.on[x][y])
-                            ++lost[code];
-                    }
+                for (int y = 0; y < Canvas; ++y) {
+                    uint32_t row = board.rows[y];
+                    bool inside = y >= Middle && y < Middle + 8;
+                    if (inside)
+                        for (int x = 0; x < 8; ++x)
+                            font.glyphs[code].cells[x][y - Middle] = (row >> (x + Middle)) & 1;
+                    lost[code] += std::popcount(inside ? row & ~MiddleColumns : row);
+                }
             }
         }
     }

@@ -51,6 +51,11 @@ std::vector<std::string> Canonical(const CommandLine& line)
     value(OptionId::Fill, line.fill);
     flag(OptionId::Lcd);
     flag(OptionId::Verbose);
+    value(OptionId::Port, line.port);
+    value(OptionId::Speed, std::to_string(line.speed));
+    value(OptionId::Protocol, ProtocolName(line.protocol));
+    value(OptionId::As, line.as);
+    flag(OptionId::Finish);
     for (const GlyphOp& op : line.edit.ops) {
         std::vector<std::string> opWords = GlyphOpWords(op);
         words.insert(words.end(), opWords.begin(), opWords.end());
@@ -76,7 +81,8 @@ bool Same(const CommandLine& a, const CommandLine& b)
            std::memcmp(a.given, b.given, sizeof a.given) == 0 && a.to == b.to && a.layout == b.layout &&
            a.charset == b.charset && a.fromCharset == b.fromCharset && a.sizePixels == b.sizePixels &&
            a.scale == b.scale && a.offsetX == b.offsetX && a.offsetY == b.offsetY &&
-           std::memcmp(a.leftOut, b.leftOut, sizeof a.leftOut) == 0 && a.fill == b.fill;
+           std::memcmp(a.leftOut, b.leftOut, sizeof a.leftOut) == 0 && a.fill == b.fill && a.port == b.port &&
+           a.speed == b.speed && a.protocol == b.protocol && a.as == b.as;
 }
 
 }  // namespace
@@ -106,9 +112,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (HelpText(line.command).empty()) FormatFuzzBroken(Target, "no help");
         return 0;
     }
-    size_t wanted = line.command == Command::Info ? 1 : line.command == Command::Render ? 3 : 2;
-    if (line.command == Command::None || line.operands.size() != wanted)
-        FormatFuzzBroken(Target, "accepted without its operands");
+    size_t count = line.operands.size();
+    bool operandsRight = false;
+    switch (line.command) {
+    case Command::Info: operandsRight = count == 1; break;
+    case Command::Convert: operandsRight = count == 2; break;
+    case Command::Render: operandsRight = count == 3; break;
+    case Command::Edit: operandsRight = count == 2; break;
+    case Command::Send: operandsRight = count >= 1; break;
+    case Command::Get: operandsRight = count == 2; break;
+    case Command::Ls: operandsRight = count == 0; break;
+    case Command::None: break;
+    }
+    if (!operandsRight) FormatFuzzBroken(Target, "accepted without its operands");
     if (line.command != Command::Edit && (!line.edit.ops.empty() || line.edit.wrap))
         FormatFuzzBroken(Target, "operations accepted for a command other than edit");
     CommandLine again;

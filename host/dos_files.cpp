@@ -90,6 +90,17 @@ int Allocate(OpenFile file)
     return slot + FirstHandle;
 }
 
+// A plain file just opened on fd (or the error of its open, with notFound
+// for a missing file), given its handle.
+int Opened(int fd, int notFound, int& handle)
+{
+    if (fd < 0) return ErrorFromErrno(errno, notFound);
+    OpenFile file{};
+    file.fd = fd;
+    handle = Allocate(std::move(file));
+    return 0;
+}
+
 // Closes a file without completing it: a save is abandoned.
 void Abandon(OpenFile& file)
 {
@@ -169,11 +180,7 @@ int DosOpen(const std::string& path, DosAccess access, int& handle)
     if (FreeSlot() < 0) return DosErrorTooManyOpenFiles;
     int flags = access == DosAccess::Read ? O_RDONLY : access == DosAccess::Write ? O_WRONLY : O_RDWR;
     int fd = Files().open(HostChild(resolved.hostParts, entry->hostName).c_str(), flags | O_CLOEXEC, 0);
-    if (fd < 0) return ErrorFromErrno(errno, DosErrorFileNotFound);
-    OpenFile file{};
-    file.fd = fd;
-    handle = Allocate(std::move(file));
-    return 0;
+    return Opened(fd, DosErrorFileNotFound, handle);
 }
 
 int DosCreate(const std::string& path, int& handle)
@@ -182,11 +189,7 @@ int DosCreate(const std::string& path, int& handle)
     int error = PrepareCreate(path, target);
     if (error != 0) return error;
     int fd = Files().open(target.hostPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return ErrorFromErrno(errno, DosErrorPathNotFound);
-    OpenFile file{};
-    file.fd = fd;
-    handle = Allocate(std::move(file));
-    return 0;
+    return Opened(fd, DosErrorPathNotFound, handle);
 }
 
 int DosCreateBeside(const std::string& path, int& handle)

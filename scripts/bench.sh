@@ -8,7 +8,8 @@
 # start (--version), a run a font, and editing them (five operations on all
 # 256 codes) against converting them, the sessions a second of the
 # whole-program fuzzer with its reference model and the inputs a second of
-# each font format fuzzer;
+# each font format fuzzer; a font sent to the calculator's stand-in at
+# 9600 bps by the link and by C-Kermit;
 # the growth of the DOS search and open with the size of a directory; and the
 # real window under Xvfb side by side with DOSBox at its prompt on the same
 # display, with the ratios.
@@ -52,7 +53,7 @@ scripts/install-deps.sh --bench
 build="build-bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target glyphmill glyphmill_bench glyphmill_fonttool glyphmill_xprobe \
-  glyphmill-font >/dev/null
+  glyphmill-font glyphmill_noisy_relay glyphmill_link_tool >/dev/null
 glyphmill="${binary:-$PWD/$build/glyphmill}"
 fonttool="$PWD/$build/tools/glyphmill_fonttool"
 fontprogram="$PWD/$build/glyphmill-font"
@@ -194,8 +195,10 @@ web() { awk -v name="$1" '$1 == name { print $2; found = 1 } END { if (!found) p
 work=$(mktemp -d /tmp/gmbenchXXXXXX)
 xvfb_pid=""
 app_pid=""
+relay_pid=""
 cleanup() {
   stop_started
+  [ -z "$relay_pid" ] || stop_process "$relay_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -338,6 +341,62 @@ if command -v dosbox >/dev/null; then
   app_pid=""
 fi
 
+# The calculator link: one font (2066 bytes) sent to C-Kermit's server, set
+# as the calculator is, through the relay paced to 9600 bps; the link's own
+# send (tests/link/link_tool.cpp) against C-Kermit sending the same over the
+# same cable (with block check 1, as it must: with 3 its packets are one too
+# long for the calculator and for a C-Kermit set as it is). The time is the
+# sender's, exec to exit; the bytes are what the relay carried each way.
+link_ms_3="?" link_ms_1="?" ckermit_ms="?" link_to_3="?" link_from_3="?"
+if ! $window_only && command -v kermit >/dev/null; then
+  echo "Sending a font at 9600 bps, the link and C-Kermit..." >&2
+  linkdir="$work/link"
+  mkdir -p "$linkdir/served"
+  "$fonttool" make wide8 5 "$linkdir/font.fnt"
+  hp48="set carrier-watch off, set speed 9600, set flow none, set parity none, set receive packet-length 94,
+    set window 1, set attributes off, set repeat counts off, set control-character prefixed all,
+    set transfer mode manual, set file type binary, set file names literal, set streaming off,
+    set reliable off, set clear-channel off"
+  hp48=${hp48//$'\n'/}
+  # One send through a fresh paced cable: its milliseconds, and the relay's
+  # counts in $linkdir/relay.log.
+  link_send() {
+    local near far t0 t1
+    rm -f "$linkdir/served/FONT"
+    "$build/tests/link/glyphmill_noisy_relay" --bps 9600 </dev/null >"$linkdir/names" 2>"$linkdir/relay.log" &
+    relay_pid=$!
+    until [ -s "$linkdir/names" ]; do sleep 0.05; done
+    read -r near far <"$linkdir/names"
+    (cd "$linkdir/served" && exec kermit -Y -B -C "set line $far, $hp48, set block-check 1, server") \
+      >"$linkdir/server.log" 2>&1 </dev/null &
+    app_pid=$!
+    until grep -q "Entering server mode" "$linkdir/server.log"; do sleep 0.05; done
+    t0=$(date +%s%N)
+    if [ "$1" = link ]; then
+      "$build/tests/link/glyphmill_link_tool" --port "$near" --check "$2" send FONT "$linkdir/font.fnt"
+    else
+      kermit -Y -B -C "set line $near, $hp48, set block-check 1, send $linkdir/font.fnt FONT, exit" \
+        >"$linkdir/sender.log" 2>&1 </dev/null
+    fi
+    t1=$(date +%s%N)
+    stop_process "$app_pid"
+    app_pid=""
+    stop_process "$relay_pid"
+    relay_pid=""
+    cmp -s "$linkdir/font.fnt" "$linkdir/served/FONT" && echo $(((t1 - t0) / 1000000)) || echo "?"
+  }
+  runs3=() runs1=() runsk=()
+  for _ in 1 2 3; do
+    runs3+=("$(link_send link 3)")
+    read -r link_to_3 link_from_3 < <(sed -n 's/^relay: A>B \([0-9]*\) .* B>A \([0-9]*\) .*/\1 \2/p' "$linkdir/relay.log")
+    runs1+=("$(link_send link 1)")
+    runsk+=("$(link_send ckermit 1)")
+  done
+  link_ms_3=$(median "${runs3[@]}")
+  link_ms_1=$(median "${runs1[@]}")
+  ckermit_ms=$(median "${runsk[@]}")
+fi
+
 cpu=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
 echo
 echo "Machine: $(nproc) cores, $cpu"
@@ -375,6 +434,14 @@ if ! $window_only; then
   for name in "${format_fuzzers[@]}"; do
     row "${name}_fuzz, one core (goal 10,000)" "$(format_rate "$name") runs/s"
   done
+  row "a font (2066 bytes) sent at 9600 bps, block check 3" "$link_ms_3 ms"
+  row "  the same, block check 1" "$link_ms_1 ms"
+  row "  C-Kermit sending it on the same cable (check 1)" "$ckermit_ms ms"
+  row "  ratio link, check 3 / C-Kermit (goal at most 1)" "$(ratio "$link_ms_3" "$ckermit_ms")"
+  row "  bytes on the wire, check 3: to / from it" "$link_to_3 / $link_from_3"
+  row "  those bytes at 10 bits each, 9600 bps" \
+    "$(awk -v a="$link_to_3" -v b="$link_from_3" 'BEGIN { if (a != "?") printf "%d", (a + b) * 10000 / 9600; else print "?" }') ms"
+  row "  the line's own limit for 2066 bytes" "2152 ms"
 
   # Growth with the size of a directory: each step is ten times the entries;
   # the ratio is what the step costs.

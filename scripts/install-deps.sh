@@ -23,7 +23,9 @@ run_packages=(
 # type and AppStream checks, type database, gio, xdg-mime with the mimetype
 # it asks outside GNOME and KDE), the fonts and font tools the converter is
 # checked with (otf2bdf for its outlines), the manual pages' two formatters,
-# bash's completion, the web build, and the package checker.
+# bash's completion, the web build, the package checker, and the other
+# programs' Kermit and XModem that the calculator link is tested against,
+# with socat's pseudo-terminals.
 test_packages=(
   libpng-dev libgtest-dev libbenchmark-dev libfreetype-dev zlib1g-dev
   clang libclang-rt-dev clang-format shellcheck
@@ -33,6 +35,7 @@ test_packages=(
   appstream groff-base mandoc bash-completion
   emscripten chromium
   lintian
+  ckermit gkermit lrzsz socat
 )
 bench_packages=(dosbox)
 # The Debian package (scripts/package.sh): the roots' maker and the package

@@ -14,8 +14,9 @@
 #      loader, DOS path resolution and the whole program under random input,
 #      compared with its reference model at every poll, the font format
 #      readers, each against a second reader, the glyph operations against a
-#      second model of their rules, and glyphmill-font's command-line parser.
-#      The fault drill (fuzz/drill.sh) is run by hand.
+#      second model of their rules, glyphmill-font's command-line parser and
+#      the calculator link's Kermit packets. The fault drill (fuzz/drill.sh)
+#      is run by hand.
 # Benchmarks are not run here: scripts/bench.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <zlib.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include "convert_run.h"
 #include "glyphmill/harness/harness.h"
 #include "glyphmill/readers/font_file.h"
+#include "glyphmill/tools/gzip.h"
 
 namespace {
 
@@ -110,22 +110,6 @@ FontPixels ReadFnt(const std::string& path)
 bool Empty(const FontPixels& font, int code)
 {
     return CodeRows(font, code) == std::vector<uint8_t>(8, 0);
-}
-
-// Writes bytes gzipped as one member.
-std::string Gzip(const std::string& bytes)
-{
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&stream, bytes.size()), '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    stream.avail_in = static_cast<uInt>(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = static_cast<uInt>(out.size());
-    deflate(&stream, Z_FINISH);
-    out.resize(stream.total_out);
-    deflateEnd(&stream);
-    return out;
 }
 
 std::string Replaced(std::string text, const std::string& what, const std::string& with)

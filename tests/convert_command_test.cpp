@@ -342,7 +342,7 @@ TEST_F(CommandTest, RoundTripsThroughEveryFormat)
         ASSERT_EQ(Font({"convert", "in.fnt", "narrow.txt", "--layout", layout}).status, 0);
         ASSERT_EQ(Font({"convert", "narrow.txt", "narrow.fnt", "--layout", layout}).status, 0);
         std::string text = ReadFileBytes("narrow.txt");
-        EXPECT_EQ(text.rfind(std::string("%%HP: T(3)A(R)F(.);\nGROB ") + layout, 0), 0u);
+        EXPECT_EQ(text.rfind(std::string("%%HP: T(1)A(D)F(.);\r\nGROB ") + layout, 0), 0u);
         FontPixels pixels;
         ASSERT_EQ(DecodeFontFile(ReadFileBytes("narrow.fnt"), pixels), DecodeResult::Loaded);
         FontPixels expected = PatternFont(FontLayout::Wide8, 4);
@@ -507,18 +507,21 @@ TEST_F(CommandTest, UsageErrors)
     EXPECT_NE(version.out.find("GPL-2.0-or-later"), std::string::npos) << version.out;
 }
 
-// info on a .fnt: its header text and what the editor makes of it.
+// info on a .fnt: its header text, what the editor makes of it, and what the
+// calculator's BYTES gives of it.
 TEST_F(CommandTest, InfoOfFntFiles)
 {
     FontPixels pixels{};
     SetCell(pixels, 65, 1, 1, true);
     SetCell(pixels, 66, 8, 8, true);
-    ASSERT_TRUE(WriteWholeFile("two.fnt", EncodeFontFile(FontLayout::Narrow6, pixels)));
+    std::string two = EncodeFontFile(FontLayout::Narrow6, pixels);
+    ASSERT_TRUE(WriteWholeFile("two.fnt", two));
     RunResult run = Font({"info", "two.fnt"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "format: HP48 binary object\nheader: \"HPHP48-R\"\nGROB: 6 x 2048 pixels\neditor: loads it\n"
-              "size: layout 6/2048\nglyphs set: 2 of 256\n");
+              "size: layout 6/2048\nglyphs set: 2 of 256\nBYTES on the calculator: " +
+                  CalculatorBytes(two) + "\n");
     std::string odd = EncodeFontFile(FontLayout::Wide8, pixels);
     odd[15] = 0x50;
     ASSERT_TRUE(WriteWholeFile("odd.fnt", odd));
@@ -934,7 +937,7 @@ TEST_F(CommandTest, HelpAndManualListTheSameOptions)
     std::string manual;
     ASSERT_TRUE(ReadWholeFile(GLYPHMILL_FONT_MANUAL, manual));
     // The manual writes a dash as \-.
-    for (size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.replace(at, 2, "-");
+    for (size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.erase(at, 1);
     auto options = [](const std::string& text) {
         std::set<std::string> found;
         for (size_t at = 0; (at = text.find('-', at)) != std::string::npos; ++at) {

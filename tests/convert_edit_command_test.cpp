@@ -41,7 +41,7 @@ std::string Differing(const FontPixels& a, const FontPixels& b)
     for (int code = 0; code < 256; ++code)
         for (int y = 0; y < 8; ++y)
             if (a.rows[code][y] != b.rows[code][y]) {
-                codes += " " + std::to_string(code);
+                codes.append(" ").append(std::to_string(code));
                 break;
             }
     return codes;

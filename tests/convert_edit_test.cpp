@@ -68,9 +68,9 @@ constexpr int Square = 24, Margin = 8;
 MagickCells RunMagick(const MagickCase& c)
 {
     std::string command = "convert sheet.png -crop 8x8 +repage";
-    for (const std::string& arg : c.cell) command += " " + Quoted(arg);
+    for (const std::string& arg : c.cell) command.append(" ").append(Quoted(arg));
     command += " -background white -gravity center -extent 24x24 +gravity +append -virtual-pixel white";
-    for (const std::string& arg : c.margin) command += " " + Quoted(arg);
+    for (const std::string& arg : c.margin) command.append(" ").append(Quoted(arg));
     command += " -depth 8 gray:cells.gray";
     MagickCells cells;
     if (std::system(command.c_str()) != 0) return cells;
@@ -108,7 +108,7 @@ std::string Differences(const FontGlyphs& ours, const FontGlyphs& theirs)
     int first = -1;
     for (int code = 0; code < 256; ++code)
         if (std::memcmp(&ours.glyphs[code], &theirs.glyphs[code], sizeof(Glyph)) != 0) {
-            codes += " " + std::to_string(code);
+            codes.append(" ").append(std::to_string(code));
             if (first < 0) first = code;
         }
     if (first < 0) return "";
@@ -185,8 +185,13 @@ TEST_F(EditTest, EveryOperationAsImageMagickDoesIt)
             ours += lost[code];
             theirs += magick.outside[code];
             if (lost[code] != magick.outside[code])
-                lostDiffer += " " + std::to_string(code) + " (" + std::to_string(lost[code]) + ", not " +
-                              std::to_string(magick.outside[code]) + ")";
+                lostDiffer.append(" ")
+                    .append(std::to_string(code))
+                    .append(" (")
+                    .append(std::to_string(lost[code]))
+                    .append(", not ")
+                    .append(std::to_string(magick.outside[code]))
+                    .append(")");
         }
         EXPECT_EQ(lostDiffer, "") << "the codes whose lost pixels differ";
         // Each operation that can push pixels out does so on this font.

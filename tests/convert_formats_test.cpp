@@ -4,6 +4,7 @@
 // reader refused with one message.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -117,22 +118,57 @@ TEST_F(FormatsTest, Hp48LayoutsMatchTheToolsWriter)
         ASSERT_EQ(DecodeHp48Text(Bytes(text), text.size(), fromText, info, error), Hp48Status::Decoded)
             << error.message;
         EXPECT_EQ(Differences(font, fromText), "");
-        EXPECT_EQ(info.header, "%%HP: T(3)A(R)F(.);");
-        // Lines of at most 64 digits; the digits are the binary's nibbles in order.
-        std::string digits;
-        size_t start = text.find('\n', text.find("GROB")) + 1;
-        for (size_t at = start; at < text.size();) {
-            size_t end = text.find('\n', at);
-            EXPECT_LE(end - at, 64u);
-            digits += text.substr(at, end - at);
-            at = end + 1;
-        }
+        EXPECT_EQ(info.header, "%%HP: T(1)A(D)F(.);");
+        // What the calculator writes and takes: the header, CR LF, then
+        // "GROB w h " and the binary's nibbles in order on one line, nothing
+        // after them.
         std::string nibbles;
         for (size_t i = 18; i < binary.size(); ++i) {
             nibbles += "0123456789ABCDEF"[static_cast<uint8_t>(binary[i]) & 0xF];
             nibbles += "0123456789ABCDEF"[static_cast<uint8_t>(binary[i]) >> 4];
         }
-        EXPECT_EQ(digits, nibbles);
+        EXPECT_EQ(text, "%%HP: T(1)A(D)F(.);\r\nGROB " + std::to_string(Hp48LayoutWidth(row.layout)) + " " +
+                            std::to_string(Hp48LayoutHeight(row.layout)) + " " + nibbles);
+    }
+}
+
+// The reader takes the form the calculator writes and every form written
+// before it: the 64-digit lines under a T(3)A(R) header with LF or CR LF,
+// no header at all, an end of line after the digits, lower-case digits.
+TEST_F(FormatsTest, Hp48TextReaderTakesEveryEarlierForm)
+{
+    FontGlyphs font = FromPixels(PatternFont(FontLayout::Wide8, 3));
+    int cut = 0;
+    std::string binary = EncodeHp48Binary(font, Hp48Layout::Wide8, cut);
+    std::string digits;
+    for (size_t i = 18; i < binary.size(); ++i) {
+        digits += "0123456789ABCDEF"[static_cast<uint8_t>(binary[i]) & 0xF];
+        digits += "0123456789ABCDEF"[static_cast<uint8_t>(binary[i]) >> 4];
+    }
+    auto wrapped = [&](const std::string& end) {
+        std::string lines;
+        for (size_t at = 0; at < digits.size(); at += 64) lines += digits.substr(at, 64) + end;
+        return lines;
+    };
+    std::string lower = digits;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::pair<const char*, std::string> forms[] = {
+        {"the calculator's own", "%%HP: T(1)A(D)F(.);\r\nGROB 8 2048 " + digits},
+        {"T(3)A(R), LF, lines of 64", "%%HP: T(3)A(R)F(.);\nGROB 8 2048\n" + wrapped("\n")},
+        {"T(3)A(R), CR LF, lines of 64", "%%HP: T(3)A(R)F(.);\r\nGROB 8 2048\r\n" + wrapped("\r\n")},
+        {"one line, CR LF after it", "%%HP: T(1)A(D)F(.);\r\nGROB 8 2048 " + digits + "\r\n"},
+        {"no header", "GROB 8 2048 " + digits},
+        {"lower-case digits", "GROB 8 2048\n" + lower + "\n"},
+    };
+    for (const auto& [what, text] : forms) {
+        SCOPED_TRACE(what);
+        FontGlyphs back{};
+        Hp48Info info;
+        FormatError error;
+        ASSERT_EQ(DecodeHp48Text(Bytes(text), text.size(), back, info, error), Hp48Status::Decoded)
+            << error.message;
+        EXPECT_EQ(Differences(font, back), "");
+        EXPECT_EQ(info.layout, Hp48Layout::Wide8);
     }
 }
 
@@ -569,7 +605,7 @@ TEST_F(FormatsTest, BadInputsOfEveryReader)
         {"fnt: 17 bytes", fnt.substr(0, 17), "truncated at byte 17"},
         {"fnt: one byte short", fnt.substr(0, 2065), "truncated at byte 2065"},
         {"fnt: width 5", fnt.substr(0, 15) + "\x50" + fnt.substr(16), "unknown width 5"},
-        {"text: one digit short", text.substr(0, text.size() - 2), "truncated after 4095 of 4096 hex digits"},
+        {"text: one digit short", text.substr(0, text.size() - 1), "truncated after 4095 of 4096 hex digits"},
         {"text: bad digit", text.substr(0, 40) + "X" + text.substr(41), "not a hex digit at byte 40"},
         {"text: GROB 16 16", "GROB 16 16 00", "GROB 16 16 is no font"},
         {"text: no size", "%%HP: T(3);\nGROB", "no GROB width and height"},

@@ -29,7 +29,7 @@ inline RunResult Font(const std::vector<std::string>& args, const std::string& b
                       const std::string& after = "")
 {
     std::string command = before + Quoted(GLYPHMILL_FONT_PROGRAM);
-    for (const std::string& arg : args) command += " " + Quoted(arg);
+    for (const std::string& arg : args) command.append(" ").append(Quoted(arg));
     command += " >run.out 2>run.err" + after;
     RunResult run;
     int status = std::system(command.c_str());

@@ -53,6 +53,7 @@ function glyphmillRunning(running) {
   page.importInput.disabled = !running;
   page.openButton.disabled = !running;
   glyphmillEditEnabled(running);
+  glyphmillCalculatorEnabled(running);
 }
 
 function glyphmillEndButton(label, action) {
@@ -124,11 +125,12 @@ function glyphmillHears(event) {
       glyphmillDoForProgram(message);
       break;
     case 'editChecked':
+    case 'fileRead':
     case 'driveSettled': {
       const requests = glyphmillRequestsToProgram;
       const resolve = requests.waiting.get(message.id);
       requests.waiting.delete(message.id);
-      if (resolve) resolve(message.kind === 'editChecked' ? message.ok : undefined);
+      if (resolve) resolve(message.kind === 'editChecked' ? message.ok : message.bytes);
       break;
     }
     case 'ended':

@@ -1,11 +1,13 @@
 // programs/web/make_site.js - build steps of the web page (programs/web/CMakeLists.txt),
 // run by the Node.js that emscripten runs on:
 //
-//   node make_site.js page SHELL.html OUT.html FAVICON.png VERSION PROGRAM.js SCRIPT.js...
+//   node make_site.js page SHELL.html OUT.html FAVICON.png VERSION PROGRAM.js LINK.js SCRIPT.js...
 //       the page: the shell with the favicon inside it, the version in its
-//       footer, and in place of its <!--scripts--> the page's scripts in
-//       their order, with the program (emcc's script, the WebAssembly
-//       inside it) as the text that the page starts its worker from
+//       footer, and in place of its <!--scripts--> the calculator link's
+//       module (programs/web/web_link.cpp) in a script of its own, as emcc
+//       made it, then the page's scripts in their order, with the program
+//       (emcc's script, the WebAssembly inside it) as the text that the page
+//       starts its worker from
 //   node make_site.js site PAGE.html OUTDIR ICON192.png ICON512.png MASKABLE512.png
 //       the installable site: OUTDIR/index.html (the page, linked to its
 //       manifest), manifest.webmanifest, the icons (the maskable one for
@@ -41,8 +43,10 @@ function checkedScript(file) {
   return text;
 }
 
-function page([source, out, favicon, version, program, ...scripts]) {
-  if (scripts.length === 0) fail('usage: page SHELL.html OUT.html FAVICON.png VERSION PROGRAM.js SCRIPT.js...');
+function page([source, out, favicon, version, program, link, ...scripts]) {
+  if (scripts.length === 0) {
+    fail('usage: page SHELL.html OUT.html FAVICON.png VERSION PROGRAM.js LINK.js SCRIPT.js...');
+  }
   let text = fs.readFileSync(source, 'utf8');
   const icon = 'data:image/png;base64,' + fs.readFileSync(favicon).toString('base64');
   text = replaceOnce(text, '@FAVICON@', icon, source);
@@ -51,7 +55,8 @@ function page([source, out, favicon, version, program, ...scripts]) {
   // escape, so that nothing in it can end the element.
   const programText = JSON.stringify(fs.readFileSync(program, 'utf8')).replace(/</g, '\\u003c');
   const body = ['const glyphmillProgramSource = ' + programText + ';', ...scripts.map(checkedScript)].join('\n');
-  text = replaceOnce(text, '<!--scripts-->', '<script>\n' + body + '\n</script>', source);
+  text = replaceOnce(text, '<!--scripts-->',
+                     '<script>\n' + checkedScript(link) + '\n</script>\n<script>\n' + body + '\n</script>', source);
   fs.writeFileSync(out, text);
 }
 

@@ -3,9 +3,10 @@
 // aside, the numbers in a name in their order), with its size, whether it
 // is linked to the user's own file, and buttons to download or delete it
 // (the program's side does both: programs/web/program_drive.js); the same
-// files are the fonts its operations offer (programs/web/edit.js). Redrawn
-// only when what it shows changes; the program's side tells it after each
-// update of the drive.
+// files are the fonts its operations offer (programs/web/edit.js) and those it
+// sends to the calculator (programs/web/calculator.js). Redrawn only when
+// what it shows changes; the program's side tells it after each update of
+// the drive.
 
 const glyphmillPanel = {
   shown: '',  // what the panel shows, to redraw it only when that changes
@@ -68,4 +69,5 @@ function glyphmillShowDrive(listed) {
   }
   document.getElementById('drive-empty').hidden = listed.length > 0;
   glyphmillEditFonts(listed);
+  glyphmillCalculatorFonts(listed);
 }

@@ -8,9 +8,10 @@
 // asked to, and answers (programs/web/import.js).
 //
 // The messages of the page: { kind: 'import', files, handle },
-// { kind: 'delete', path }, { kind: 'download', path }, { kind: 'answer',
-// id, value }. To the page: { kind: 'ask', id, text }, { kind: 'writeBack',
-// id, handle, bytes }, { kind: 'offer', name, bytes }, 'listed', 'say'.
+// { kind: 'delete', path }, { kind: 'download', path }, { kind: 'read', id,
+// path }, { kind: 'answer', id, value }. To the page: { kind: 'ask', id,
+// text }, { kind: 'writeBack', id, handle, bytes }, { kind: 'offer', name,
+// bytes }, { kind: 'fileRead', id, bytes }, 'listed', 'say'.
 
 const glyphmillRequests = {
   count: 0,
@@ -226,6 +227,17 @@ function glyphmillDownloadFile(path) {
   }).catch(() => glyphmillSay('T\u00e9l\u00e9chargement impossible : le stockage du navigateur ne r\u00e9pond plus.'));
 }
 
+// A file's bytes for the page's own use (the calculator link sends them),
+// or null when the drive no longer holds it or cannot be read.
+function glyphmillReadFile(id, path) {
+  glyphmillDriveTask(() => glyphmillStoreRead(path))
+    .then(record => {
+      const bytes = record ? record.bytes.slice() : null;
+      postMessage({ kind: 'fileRead', id, bytes }, bytes ? [bytes.buffer] : []);
+    })
+    .catch(() => postMessage({ kind: 'fileRead', id, bytes: null }));
+}
+
 // The drive's files, for the page's panel, after each update of the drive.
 Module.glyphmillDriveListed = listed => postMessage({ kind: 'listed', listed });
 
@@ -240,6 +252,9 @@ self.addEventListener('message', event => {
       break;
     case 'download':
       glyphmillDownloadFile(message.path);
+      break;
+    case 'read':
+      glyphmillReadFile(message.id, message.path);
       break;
     case 'answer': {
       const resolve = glyphmillRequests.waiting.get(message.id);

@@ -31,16 +31,6 @@ function glyphmillGiveText(kind, text) {
   return _WebEditTake(kind);
 }
 
-function glyphmillQuoted(name) {
-  return '\u00ab\u00a0' + name + '\u00a0\u00bb';
-}
-
-// Why web_edit.cpp did not take a font (its Taken).
-function glyphmillFontRefused(path, taken) {
-  return taken === 2 ? glyphmillQuoted(path) + ' : format de fonte inconnu.'
-                     : glyphmillQuoted(path) + ' n\u2019est pas une fonte que l\u2019\u00e9diteur lit.';
-}
-
 // Whether the words are operations that the program's parser takes.
 function glyphmillEditCheck(words) {
   if (!runtimeInitialized || ABORT) return false;

@@ -52,6 +52,24 @@ uint32_t Mix(uint32_t x)
 
 }  // namespace
 
+std::string CalculatorBytes(const std::string& objectFile)
+{
+    uint16_t crc = 0;
+    size_t nibbles = objectFile.size() > 8 ? 2 * (objectFile.size() - 8) : 0;
+    for (size_t i = 0; i < nibbles; ++i) {
+        uint8_t byte = static_cast<uint8_t>(objectFile[8 + i / 2]);
+        int nibble = i % 2 == 0 ? byte & 0xF : byte >> 4;
+        for (int bit = 0; bit < 4; ++bit) {
+            bool feedback = ((crc ^ (nibble >> bit)) & 1) != 0;
+            crc = static_cast<uint16_t>(crc >> 1);
+            if (feedback) crc ^= 0x8408;
+        }
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "# %Xh, %zu%s", crc, nibbles / 2, nibbles % 2 ? ".5" : "");
+    return text;
+}
+
 bool CellSet(const FontPixels& pixels, int code, int column, int row)
 {
     return (pixels.rows[code][row - 1] >> (column - 1)) & 1;

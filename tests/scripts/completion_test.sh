@@ -63,8 +63,19 @@ CASES
 # Each case: the command line (a trailing space completes an empty word),
 # then what must be offered.
 cases=(
-  "glyphmill-font |convert edit info render "
+  "glyphmill-font |convert edit get info ls render send "
   "glyphmill-font c|convert "
+  "glyphmill-font send |a.fnt b.bdf c.psf.gz d.hp e.txt f.ttf g.png sub "
+  "glyphmill-font send a.fnt |a.fnt b.bdf c.psf.gz d.hp e.txt f.ttf g.png sub "
+  "glyphmill-font send --protocol |kermit xmodem "
+  "glyphmill-font send --speed |1200 2400 4800 9600 "
+  "glyphmill-font send --as |"
+  "glyphmill-font send --f|--fill --finish --from-charset "
+  "glyphmill-font get |"
+  "glyphmill-font get FONT |a.fnt b.bdf c.psf.gz d.hp e.txt f.ttf g.png notes.md sub "
+  "glyphmill-font get --p|--port --protocol "
+  "glyphmill-font ls -|--help --port --speed --version "
+  "glyphmill-font ls --port ./|./a.fnt ./b.bdf ./c.psf.gz ./d.hp ./e.txt ./f.ttf ./g.png ./notes.md ./sub "
   "glyphmill-font edit --r|--rotate "
   "glyphmill-font edit a.fnt --flip |h v "
   "glyphmill-font edit --copy-from |a.fnt b.bdf c.psf.gz d.hp e.txt f.ttf g.png sub "

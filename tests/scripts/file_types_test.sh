@@ -84,10 +84,11 @@ for layout in 8 6 192; do
 done
 "$program" convert two.bdf files/text-form.hp 2>/dev/null
 "$program" convert two.bdf files/text-form.txt 2>/dev/null
-# The text form without its %%HP: line, which the programs read too, and
-# with the calculator's own line ends (CR LF).
+# The text form as glyphmill-font writes it ends its header line as the
+# calculator does (CR LF); the same without its %%HP: line, which the
+# programs read too, and with a plain LF, as earlier writers ended it.
 tail -n +2 files/text-form.txt >files/no-header.txt
-sed 's/$/\r/' files/text-form.txt >files/crlf-form.txt
+tr -d '\r' <files/text-form.txt >files/lf-form.txt
 
 # Other HP48 objects: the binary object header, then another prolog (a
 # string 02A2C, a program 02D9D, a library 02B40, nibbles low first).
@@ -111,7 +112,7 @@ printf 'not a font\n' >files/notes.txt
 font=application/x-hp48-font
 cases=(
   "layout-8.fnt=$font" "layout-6.fnt=$font" "layout-192.fnt=$font"
-  "text-form.hp=$font" "text-form.txt=$font" "no-header.txt=$font" "crlf-form.txt=$font"
+  "text-form.hp=$font" "text-form.txt=$font" "no-header.txt=$font" "lf-form.txt=$font"
   "string.bin=not-font" "program.bin=not-font" "library.lib=not-font"
   "string.txt=text/plain" "program.hp=not-font" "library.txt=text/plain"
   "grob-program.txt=text/plain"

@@ -49,6 +49,13 @@
 //   site         the installable site over http, then offline, reloaded
 //   writeBack    "Ouvrir un fichier..." and "Sauver" through a file of the
 //                origin-private file system, asking for write permission once
+//   calculator   the drive panel's "Envoyer à la calculatrice" over a
+//                stand-in navigator.serial whose port reaches a real C-Kermit
+//                receiver, set as the calculator is, on a pseudo-terminal: a
+//                name refused before any port is asked for, a font stored
+//                byte for byte with the progress line and BYTES as
+//                glyphmill-font info gives them, and "Arrêter l'envoi"
+//                in the middle: an error packet, nothing kept
 'use strict';
 
 const childProcess = require('child_process');
@@ -1322,6 +1329,206 @@ async function site(browser) {
   await context.close();
 }
 
+// --- calculator ---
+
+// C-Kermit set as the calculator is (packets of 94, one at a time, no
+// attributes, no repeat counts, every control prefixed), receiving on the
+// line.
+function kermitReceiver(line, folder, log) {
+  fs.mkdirSync(folder, { recursive: true });
+  const commands = 'set line ' + line + ', set carrier-watch off, set speed 9600, set flow none, set parity none, ' +
+    'set receive packet-length 94, set window 1, set attributes off, set repeat counts off, ' +
+    'set control-character prefixed all, set block-check 1, set transfer mode manual, set file type binary, ' +
+    'set file names literal, set file incomplete discard, set streaming off, set reliable off, ' +
+    'set clear-channel off, log packets ' + log + ', receive';
+  const child = childProcess.spawn('kermit', ['-Y', '-B', '-C', commands], { cwd: folder, stdio: 'ignore' });
+  child.ended = new Promise(resolve => child.on('exit', code => resolve(code)));
+  return child;
+}
+
+// The test's end of the page's serial port: socat joins this process's pipes
+// to a pseudo-terminal, where the receiver sits. What comes from it waits
+// here until the page's port reads it; held, it waits longer.
+function serialRelay() {
+  const line = path.join(work, 'calculator-line');
+  const socat = childProcess.spawn('socat', ['-d', '-d', 'pty,raw,echo=0,link=' + line, 'STDIO'],
+                                   { stdio: ['pipe', 'pipe', 'pipe'] });
+  const relay = { socat, line, pending: [], reader: null, held: false, written: 0, holdAfter: Infinity, said: '' };
+  relay.ready = new Promise((resolve, reject) => {
+    socat.stderr.on('data', chunk => {
+      relay.said += chunk;
+      if (relay.said.includes('starting data transfer loop')) resolve();
+    });
+    socat.on('exit', () => reject(new Error('socat ended: ' + relay.said)));
+  });
+  relay.give = () => {
+    if (!relay.reader || relay.held || relay.pending.length === 0) return;
+    const reader = relay.reader;
+    relay.reader = null;
+    reader(relay.pending.splice(0));
+  };
+  socat.stdout.on('data', chunk => {
+    relay.pending.push(...chunk);
+    relay.give();
+  });
+  // The page's read: what has come, once something has; a read that comes
+  // while another waits ends that one with nothing.
+  relay.read = () => new Promise(resolve => {
+    if (relay.reader) relay.reader([]);
+    relay.reader = resolve;
+    relay.give();
+  });
+  relay.write = bytes => {
+    relay.written += bytes.length;
+    if (relay.written > relay.holdAfter) relay.held = true;
+    socat.stdin.write(Buffer.from(bytes));
+  };
+  relay.release = () => {
+    relay.held = false;
+    relay.holdAfter = Infinity;
+    relay.pending = [];
+  };
+  return relay;
+}
+
+// navigator.serial as the page finds it in Chrome, its one port carrying
+// bytes through the test's bindings (glyphmillTestSerialRead, ...Write).
+function standInSerial() {
+  window.glyphmillTestSerial = { asked: 0, opened: [], closed: 0 };
+  const seen = window.glyphmillTestSerial;
+  const port = {
+    readable: null,
+    writable: null,
+    async open(options) {
+      if (this.readable) throw new DOMException('The port is already open.', 'InvalidStateError');
+      seen.opened.push(options);
+      let cancelled = false;
+      this.readable = new ReadableStream({
+        async pull(controller) {
+          for (;;) {
+            const bytes = await window.glyphmillTestSerialRead();
+            if (cancelled) return;
+            if (bytes.length > 0) return controller.enqueue(new Uint8Array(bytes));
+          }
+        },
+        cancel() {
+          cancelled = true;
+        },
+      });
+      this.writable = new WritableStream({ write: chunk => window.glyphmillTestSerialWrite(Array.from(chunk)) });
+    },
+    async close() {
+      if (!this.readable || this.readable.locked || this.writable.locked)
+        throw new DOMException('The port is not open, or still locked.', 'InvalidStateError');
+      this.readable = this.writable = null;
+      seen.closed++;
+    },
+    getInfo: () => ({ usbVendorId: 0x067b, usbProductId: 0x2303 }),
+  };
+  Object.defineProperty(navigator, 'serial', {
+    configurable: true,
+    value: {
+      requestPort: async () => {
+        seen.asked++;
+        return port;
+      },
+      getPorts: async () => (seen.asked > 0 ? [port] : []),
+    },
+  });
+}
+
+async function calculator(browser) {
+  const missing = ['kermit', 'socat'].filter(program => childProcess.spawnSync('sh', ['-c', 'command -v ' + program])
+    .status !== 0);
+  if (missing.length > 0) {
+    console.log('web: skipped - the calculator link: ' + missing.join(' and ') + ' missing');
+    return;
+  }
+  const relay = serialRelay();
+  const started = [relay.socat];
+  try {
+    await relay.ready;
+    const font = makeFont('FONTE.fnt', 'wide8', 61);
+    const { context, page } = await newPage(browser, {}, standInSerial);
+    await page.exposeFunction('glyphmillTestSerialRead', relay.read);
+    await page.exposeFunction('glyphmillTestSerialWrite', relay.write);
+    await page.goto('file://' + pagePath);
+    await waitForFirstFrame(page);
+    await page.setInputFiles('#import', [font]);
+    await waitForStatus(page, 'import');
+    await page.waitForFunction(() => document.getElementById('calculator-name').value === 'FONTE');
+    check(await page.isVisible('#calculator-send'), 'the panel offers no way to the calculator with Web Serial');
+
+    // A name the calculator cannot hold: refused before a port is asked for.
+    await page.fill('#calculator-name', 'ma fonte');
+    await page.click('#calculator-send');
+    const refused = await waitForStatus(page, 'Nom refus');
+    check(refused === 'Nom refus\u00e9 : \u00ab\u00a0ma fonte\u00a0\u00bb ne peut pas \u00eatre le nom d\u2019une ' +
+          'variable de la calculatrice : il contient une espace, qui y termine un nom.', `"ma fonte" says "${refused}"`);
+    const asked = await page.evaluate(() => window.glyphmillTestSerial.asked);
+    check(asked === 0 && relay.written === 0, `a refused name asked for ${asked} ports and wrote ${relay.written} bytes`);
+    pass(`a name the calculator cannot hold is refused before any port is asked for ("${refused}")`);
+
+    // The font to a C-Kermit receiver, byte for byte.
+    const first = kermitReceiver(relay.line, path.join(work, 'received'), path.join(work, 'packets.log'));
+    started.push(first);
+    await page.fill('#calculator-name', 'FONTE');
+    const progress = [];
+    await page.exposeFunction('glyphmillTestProgress', text => progress.push(text));
+    await page.evaluate(() => new MutationObserver(() =>
+      window.glyphmillTestProgress(document.getElementById('calculator-progress').textContent))
+      .observe(document.getElementById('calculator-progress'), { childList: true, characterData: true, subtree: true }));
+    await page.click('#calculator-send');
+    await page.waitForFunction(() => document.getElementById('status').textContent.includes('envoy\u00e9e'), null,
+                               { timeout: 40000 });
+    const sent = await page.textContent('#status');
+    check(await first.ended === 0, 'C-Kermit did not end its receive well');
+    const stored = fs.readFileSync(path.join(work, 'received', 'FONTE'));
+    check(stored.equals(fs.readFileSync(font)), 'the calculator holds another object than the font');
+    const info = childProcess.execFileSync(converter, ['info', font]).toString();
+    const bytes = /\nBYTES on the calculator: (.*)\n/.exec(info)[1];
+    check(sent === '\u00ab\u00a0FONTE.fnt\u00a0\u00bb envoy\u00e9e \u00e0 la calculatrice dans la variable ' +
+          '\u00ab\u00a0FONTE\u00a0\u00bb ; BYTES y donne ' + bytes + '.', `the send says "${sent}"`);
+    const last = progress[progress.length - 1] || '';
+    check(/^Envoi de \u00ab\u00a0FONTE\u00a0\u00bb : 2066 sur 2066\u00a0octets, \d+\u00a0paquets, 0\u00a0reprise$/
+      .test(last) && progress.length > 5, `the progress went ${JSON.stringify(progress.slice(0, 3))} ... "${last}"`);
+    const seen = await page.evaluate(() => window.glyphmillTestSerial);
+    check(seen.asked === 1 && seen.closed === 1 && JSON.stringify(seen.opened) === JSON.stringify(
+      [{ baudRate: 9600, dataBits: 8, parity: 'none', stopBits: 1, flowControl: 'none' }]),
+          'the port was asked for, opened and closed as ' + JSON.stringify(seen));
+    pass(`"Envoyer \u00e0 la calculatrice": FONTE.fnt stored byte for byte by C-Kermit, the port opened at ` +
+         `9600 bauds, 8N1, no flow control, and closed; "${last}"; "${sent}"`);
+
+    // Stopped in the middle: what the calculator answers is held once some
+    // of the font has gone, the user presses "Arrêter l'envoi".
+    const second = kermitReceiver(relay.line, path.join(work, 'stopped'), path.join(work, 'stop.log'));
+    started.push(second);
+    relay.written = 0;
+    relay.holdAfter = 600;
+    progress.length = 0;
+    await page.click('#calculator-send');
+    await page.waitForFunction(() => /: [1-9]\d* sur/.test(document.getElementById('calculator-progress').textContent),
+                               null, { timeout: 20000 });
+    await page.click('#calculator-stop');
+    const stopped = await waitForStatus(page, 'arr\u00eat\u00e9');
+    relay.release();
+    check(stopped === 'Envoi arr\u00eat\u00e9 : la calculatrice en est avertie, elle ne garde rien.',
+          `the stop says "${stopped}"`);
+    check(await second.ended !== 0, 'C-Kermit ended its receive well after the stop');
+    check(fs.readFileSync(path.join(work, 'stop.log')).toString().includes('ECancelled by the user'),
+          'C-Kermit got no error packet');
+    check(fs.readdirSync(path.join(work, 'stopped')).length === 0, 'C-Kermit kept part of the font');
+    const after = await page.evaluate(() => window.glyphmillTestSerial);
+    check(after.asked === 1 && after.closed === 2, 'the port after the stop: ' + JSON.stringify(after));
+    pass(`"Arr\u00eater l'envoi" in the middle: C-Kermit gets "Cancelled by the user" and keeps nothing, the ` +
+         `port is closed ("${stopped}")`);
+    noErrors(page, 'calculator');
+    await context.close();
+  } finally {
+    for (const child of started) if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
+  }
+}
+
 // --- writeBack ---
 
 async function writeBack(browser) {
@@ -1400,7 +1607,7 @@ async function writeBack(browser) {
   try {
     const only = process.env.GLYPHMILL_WEB_ONLY;
     const checks = { editing, fontOperations, tabs, noStorage, keys, pixels, touch, phone, phonePanel, keptFont, site,
-                     writeBack };
+                     writeBack, calculator };
     for (const [name, run] of Object.entries(checks)) {
       if (!only || only.split(',').includes(name)) await run(browser);
     }

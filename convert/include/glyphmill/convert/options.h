@@ -1,6 +1,6 @@
 // glyphmill/convert/options.h - glyphmill-font's command line: the command, its
 // operands, its options and edit's operations, parsed from the words alone
-// (no file is looked at), and the help that lists them.
+// (no file or device is looked at), and the help that lists them.
 #pragma once
 #ifndef GLYPHMILL_LINKS_CONVERT
 #error "glyphmill/convert: only code that links the convert module sees its headers"
@@ -13,7 +13,13 @@
 #include "glyphmill/formats/glyph_ops.h"
 #include "glyphmill/formats/hp48.h"
 
-enum class Command { None, Info, Convert, Render, Edit };
+enum class Command { None, Info, Convert, Render, Edit, Send, Get, Ls };
+// Every command, in the order the usage and the help name them.
+constexpr Command Commands[] = {Command::Info, Command::Convert, Command::Render, Command::Edit,
+                                Command::Send, Command::Get,     Command::Ls};
+// How send and get talk to the calculator: to its Kermit server, or to its
+// XRECV and XSEND.
+enum class Protocol { Kermit, Xmodem };
 enum class OutputFormat { None, Fnt, Hp48Text, Bdf, Psf, Png, Hex };
 
 enum class OptionId {
@@ -28,6 +34,11 @@ enum class OptionId {
     Fill,
     Lcd,
     Verbose,
+    Port,
+    Speed,
+    Protocol,
+    As,
+    Finish,
     Help,
     Version
 };
@@ -47,7 +58,11 @@ struct CommandLine {
     int64_t offsetY = 0;
     bool leftOut[256] = {};  // codes that --codes does not list
     std::string fill;
-    GlyphEdit edit;  // edit's operations, in the order given, and --wrap
+    GlyphEdit edit;    // edit's operations, in the order given, and --wrap
+    std::string port;  // --port's device, or empty to look under /dev/serial/by-id
+    int speed = 9600;  // bits a second: 1200, 2400, 4800 or 9600, as the calculator takes
+    Protocol protocol = Protocol::Kermit;
+    std::string as;  // --as: the calculator's name for the one FILE sent
 };
 
 struct OptionError {
@@ -69,6 +84,7 @@ bool OptionApplies(OptionId option, Command command);
 const char* CommandName(Command command);
 const char* FormatName(OutputFormat format);  // "fnt", "hp48-text", ...
 const char* CharsetName(Charset charset);     // "hp48", "raw", ...
+const char* ProtocolName(Protocol protocol);  // "kermit", "xmodem"
 
 // Text from the command line or a file name made fit for one line of a
 // message: control characters become '?', and past 300 bytes it is cut

@@ -1,6 +1,6 @@
 // glyphmill/formats/hp48.h - the calculator's own font files: an HP48 binary object
 // ("HPHP48-" and a revision letter, then a GROB) and the calculator's text
-// transfer form ("%%HP: T(3)A(R)F(.);", "GROB w h" and hex digits). Both hold
+// transfer form ("%%HP: T(1)A(D)F(.);", "GROB w h" and hex digits). Both hold
 // one of three layouts, named after the GROB's width and height: 8/2048,
 // 6/2048 and 192/64.
 #pragma once
@@ -61,9 +61,23 @@ bool LooksLikeHp48Text(const uint8_t* data, size_t size);
 // for 192/64. Layouts 6/2048 and 192/64 hold 6 columns: columns 7 and 8 are
 // left out (cut counts the glyphs that lose a set cell that way).
 std::string EncodeHp48Binary(const FontGlyphs& font, Hp48Layout layout, int& cut);
-// The text transfer form of the same GROB: a "%%HP: T(3)A(R)F(.);" line,
-// "GROB w h", then the hex digits in lines of at most 64, each line ended by LF.
+// The text transfer form of the same GROB as the calculator writes it and
+// takes it: "%%HP: T(1)A(D)F(.);", CR LF, "GROB w h " and all the hex digits
+// on that one line, nothing after them.
 std::string EncodeHp48Text(const FontGlyphs& font, Hp48Layout layout, int& cut);
+
+// The length of a binary object file holding a font GROB as the calculator
+// writes one: the 8-byte header and the object, when the header starts
+// "HPHP48-" and the GROB's prolog (02B1Eh), size, height and width fields are
+// those of the layout its width picks; 0 otherwise. Bytes after the object
+// are not counted.
+size_t Hp48FontObjectFileSize(const uint8_t* data, size_t size);
+
+// The checksum that the calculator's BYTES gives of an object: the CRC of its
+// nibbles from the prolog on, in memory order (packed two to a byte, the low
+// half first), as the CPU's CRC register sums each nibble it reads: the
+// CCITT polynomial x^16 + x^12 + x^5 + 1, low bit first, from 0.
+uint16_t Hp48Checksum(const uint8_t* packed, size_t nibbles);
 
 // The GROB's width, height and bytes of pixel rows for a layout.
 int Hp48LayoutWidth(Hp48Layout layout);

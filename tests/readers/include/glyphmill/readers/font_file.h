@@ -43,6 +43,13 @@ DecodeResult DecodeBinaryFontFile(const std::string& bytes, FontPixels& pixels);
 // The text transfer form alone: true when it holds a font GROB.
 bool DecodeTextFontFile(const std::string& bytes, FontPixels& pixels);
 
+// "# 6CB8h, 2058": what the calculator's BYTES gives of the object in a
+// binary object file, its checksum and its size in bytes. The checksum is
+// worked out bit by bit here: the CRC-CCITT of the object's nibbles, each fed
+// low bit first (a whole byte, low nibble then high, is one step of
+// CRC-16/KERMIT), from the prolog on.
+std::string CalculatorBytes(const std::string& objectFile);
+
 bool CellSet(const FontPixels& pixels, int code, int column, int row);  // column, row 1..8
 void SetCell(FontPixels& pixels, int code, int column, int row, bool set);
 
