@@ -2,9 +2,12 @@
 # from the glyph of data/icon_glyph.txt ('#' a set cell, '.' a clear one, 8
 # rows of 8): the PNG pictures the desktop installs and the web page shows,
 # the scalable picture, and the window's icon compiled into the SDL backend.
+# The web page's site also has the icon for launchers that cut their own
+# shape (maskable).
 # A native build builds the tool itself; a cross-compiled one (the web page)
 # builds generate/ apart with the machine's own compiler.
-#   glyphmill_icon_png(OUT SIZE)   OUT: the icon at SIZE x SIZE pixels
+#   glyphmill_icon_png(OUT SIZE [MASKABLE])   OUT: the icon at SIZE x SIZE
+#                                    pixels (MASKABLE: the maskable one)
 include_guard(GLOBAL)
 set(GLYPHMILL_ICON_GLYPH ${CMAKE_SOURCE_DIR}/data/icon_glyph.txt)
 # The sizes a desktop's hicolor theme looks for.
@@ -29,10 +32,14 @@ else()
 endif()
 
 function(glyphmill_icon_png out size)
+  set(kind png)
+  if("MASKABLE" IN_LIST ARGN)
+    set(kind maskable)
+  endif()
   get_filename_component(dir ${out} DIRECTORY)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
-    COMMAND ${GLYPHMILL_DRAW_ICON} png ${GLYPHMILL_ICON_GLYPH} ${size} ${out}
+    COMMAND ${GLYPHMILL_DRAW_ICON} ${kind} ${GLYPHMILL_ICON_GLYPH} ${size} ${out}
     DEPENDS ${GLYPHMILL_DRAW_ICON_DEPENDS} ${GLYPHMILL_ICON_GLYPH}
     COMMENT "Drawing the icon at ${size}x${size}")
 endfunction()

@@ -78,6 +78,17 @@ void FontReset()
     loadedFromFile = false;
 }
 
+void FontRestore(const FontGlyphs& glyphs, const uint8_t flags[256], const std::string& fileName,
+                 bool fromFile)
+{
+    for (int c = 0; c < 256; ++c) {
+        FontTable[c] = glyphs.glyphs[c];
+        ModifiedFlags[c] = flags[c] != 0 ? 1 : 0;
+    }
+    FontFileName = fileName.substr(0, MaxNameLength);
+    loadedFromFile = fromFile;
+}
+
 LoadResult LoadFontFile(const std::string& name, FontFileAccess access)
 {
     int handle = 0;

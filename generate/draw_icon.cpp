@@ -2,6 +2,8 @@
 // the program's icon from its glyph (data/icon_glyph.txt):
 //
 //   glyphmill_draw_icon png GLYPH.txt SIZE OUT.png      SIZE x SIZE pixels
+//   glyphmill_draw_icon maskable GLYPH.txt SIZE OUT.png the same for a launcher
+//                                                       that cuts its own shape
 //   glyphmill_draw_icon svg GLYPH.txt OUT.svg           the scalable picture
 //   glyphmill_draw_icon window GLYPH.txt SIZE HEADER OUT.cpp
 //                                                       the window's icon, compiled in
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "glyphmill/generate/build_files.h"
 #include "glyphmill/generate/icon.h"
@@ -22,6 +25,7 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: glyphmill_draw_icon png GLYPH.txt SIZE OUT.png\n"
+                 "       glyphmill_draw_icon maskable GLYPH.txt SIZE OUT.png\n"
                  "       glyphmill_draw_icon svg GLYPH.txt OUT.svg\n"
                  "       glyphmill_draw_icon window GLYPH.txt SIZE HEADER OUT.cpp\n");
     return 2;
@@ -56,11 +60,12 @@ int main(int argc, char** argv)
     if (argc < 4) return Usage();
     std::string command = argv[1];
     IconGlyph glyph;
-    if (command == "png" && argc == 5) {
+    if ((command == "png" || command == "maskable") && argc == 5) {
         int size = Size(argv[3]);
         if (size == 0) return Usage();
         if (!ReadGlyph(argv[2], glyph)) return 1;
-        return WriteFile(argv[4], EncodePng(size, size, DrawIcon(glyph, size))) ? 0 : 1;
+        std::vector<uint8_t> rgba = command == "png" ? DrawIcon(glyph, size) : DrawMaskableIcon(glyph, size);
+        return WriteFile(argv[4], EncodePng(size, size, rgba)) ? 0 : 1;
     }
     if (command == "svg" && argc == 4) {
         if (!ReadGlyph(argv[2], glyph)) return 1;

@@ -12,10 +12,36 @@ constexpr uint32_t Black = 0xFF000000;   // ARGB, opaque
 constexpr uint32_t Yellow = 0xFFFFFF55;  // the editor's yellow
 constexpr uint32_t Clear = 0x00000000;
 
-// The icon as ARGB values, one a pixel, row after row.
-std::vector<uint32_t> DrawArgb(const IconGlyph& glyph, int size)
+// The dots' size within their cells: two thirds of the cell, as on the
+// overview, or a little more when the icon is large; the first dot's edge,
+// the grid centred.
+IconLayout DotsAt(int size, int radius, int pitch)
 {
-    IconLayout layout = IconLayoutAt(size);
+    IconLayout layout;
+    layout.radius = radius;
+    layout.pitch = pitch;
+    layout.dot = std::max(1, layout.pitch - (layout.pitch + 2) / 3);
+    layout.origin = (size - 8 * layout.pitch + (layout.pitch - layout.dot)) / 2;
+    return layout;
+}
+
+std::vector<uint8_t> Rgba(const std::vector<uint32_t>& argbPixels)
+{
+    std::vector<uint8_t> rgba;
+    rgba.reserve(4 * argbPixels.size());
+    for (uint32_t argb : argbPixels) {
+        rgba.push_back(static_cast<uint8_t>(argb >> 16));
+        rgba.push_back(static_cast<uint8_t>(argb >> 8));
+        rgba.push_back(static_cast<uint8_t>(argb));
+        rgba.push_back(static_cast<uint8_t>(argb >> 24));
+    }
+    return rgba;
+}
+
+// The icon as ARGB values, one a pixel, row after row, in a layout: a black
+// square with corners of its radius (none: the whole picture) and the dots.
+std::vector<uint32_t> DrawArgb(const IconGlyph& glyph, int size, const IconLayout& layout)
+{
     std::vector<uint32_t> pixels(static_cast<size_t>(size) * size, Clear);
     int radius = layout.radius;
     for (int y = 0; y < size; y++) {
@@ -41,14 +67,15 @@ std::vector<uint32_t> DrawArgb(const IconGlyph& glyph, int size)
 
 IconLayout IconLayoutAt(int size)
 {
-    IconLayout layout;
-    layout.radius = size / 8;
-    // Eight cells across the square less its margins; each dot two thirds of
-    // its cell, as on the overview, or a little more when the icon is large.
-    layout.pitch = (size - 2 * (size / 8)) / 8;
-    layout.dot = std::max(1, layout.pitch - (layout.pitch + 2) / 3);
-    layout.origin = (size - 8 * layout.pitch + (layout.pitch - layout.dot)) / 2;
-    return layout;
+    // Eight cells across the square less its margins.
+    return DotsAt(size, size / 8, (size - 2 * (size / 8)) / 8);
+}
+
+IconLayout MaskableIconLayoutAt(int size)
+{
+    // Eight cells of 7 % of the size: the grid's corners lie at 0.396 of the
+    // size from the middle, inside the circle of 0.4.
+    return DotsAt(size, 0, size * 7 / 100);
 }
 
 bool ReadIconGlyph(const std::string& text, IconGlyph& glyph, std::string& error)
@@ -75,15 +102,12 @@ bool ReadIconGlyph(const std::string& text, IconGlyph& glyph, std::string& error
 
 std::vector<uint8_t> DrawIcon(const IconGlyph& glyph, int size)
 {
-    std::vector<uint8_t> rgba;
-    rgba.reserve(4 * static_cast<size_t>(size) * size);
-    for (uint32_t argb : DrawArgb(glyph, size)) {
-        rgba.push_back(static_cast<uint8_t>(argb >> 16));
-        rgba.push_back(static_cast<uint8_t>(argb >> 8));
-        rgba.push_back(static_cast<uint8_t>(argb));
-        rgba.push_back(static_cast<uint8_t>(argb >> 24));
-    }
-    return rgba;
+    return Rgba(DrawArgb(glyph, size, IconLayoutAt(size)));
+}
+
+std::vector<uint8_t> DrawMaskableIcon(const IconGlyph& glyph, int size)
+{
+    return Rgba(DrawArgb(glyph, size, MaskableIconLayoutAt(size)));
 }
 
 std::string IconSvg(const IconGlyph& glyph)
@@ -119,7 +143,7 @@ std::string WindowIconSource(const IconGlyph& glyph, int size, const std::string
         "#include \"" +
         header + "\"\n\nconst int SdlIconSize = " + std::to_string(size) +
         ";\nconst uint32_t SdlIconPixels[] = {";
-    std::vector<uint32_t> pixels = DrawArgb(glyph, size);
+    std::vector<uint32_t> pixels = DrawArgb(glyph, size, IconLayoutAt(size));
     for (size_t i = 0; i < pixels.size(); i++) {
         char value[16];
         std::snprintf(value, sizeof value, "0x%08X,", pixels[i]);

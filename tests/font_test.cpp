@@ -108,6 +108,30 @@ TEST_F(FontTest, NewFontNameIsCutTo255Characters)
     EXPECT_EQ(FontFileName, (here + "\\NOUVEAU.FNT").substr(0, 255));
 }
 
+TEST_F(FontTest, RestorePutsBackGlyphsFlagsNameAndOrigin)
+{
+    FontGlyphs kept{};
+    kept.glyphs[65].cells[2][3] = 1;
+    kept.glyphs[255].cells[7][7] = 1;
+    uint8_t flags[256] = {};
+    flags[65] = 1;
+    flags[66] = 7;  // any non-zero flag counts
+    FontRestore(kept, flags, "C:\\FONTES\\MAFONT~1.FNT", true);
+    EXPECT_EQ(SetCellsInFont(), 2);
+    EXPECT_EQ(FontTable[65].cells[2][3], 1);
+    EXPECT_EQ(FontTable[255].cells[7][7], 1);
+    EXPECT_EQ(ModifiedFlags[65], 1);
+    EXPECT_EQ(ModifiedFlags[66], 1);
+    EXPECT_EQ(ModifiedFlags[67], 0);
+    EXPECT_EQ(FontFileName, "C:\\FONTES\\MAFONT~1.FNT");
+    EXPECT_TRUE(FontLoadedFromFile());
+
+    FontRestore(FontGlyphs{}, flags, "C:\\" + std::string(300, 'A'), false);
+    EXPECT_EQ(SetCellsInFont(), 0);
+    EXPECT_EQ(FontFileName.size(), 255u);
+    EXPECT_FALSE(FontLoadedFromFile());
+}
+
 // In the 8/2048 and 6/2048 layouts a stored byte is one row; bit 0 is
 // column 1.
 TEST_F(FontTest, NarrowLayoutsBitOrder)

@@ -1,11 +1,13 @@
 // tests/icon_drawing_test.cpp - the build's icon tool (generate/): its PNG
 // files and zlib streams as libpng and zlib read them, the glyph's picture
-// read or refused, the icon's dots where the glyph sets its cells, and the
-// window's and the scalable icon the same picture as the PNG.
+// read or refused, the icon's dots where the glyph sets its cells, the
+// maskable icon's inside the circle that launchers keep, and the window's
+// and the scalable icon the same picture as the PNG.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -176,6 +178,50 @@ TEST(IconDrawing, TheIconShowsTheGlyphsCellsAtEverySize)
             for (int column = 0; column < 8; column++) {
                 uint32_t wanted = glyph.cells[row][column] ? 0xFFFFFF55u : 0xFF000000u;
                 EXPECT_EQ(argb(origin + column * pitch + dot / 2, origin + row * pitch + dot / 2), wanted)
+                    << size << ": cell " << row << "," << column;
+            }
+    }
+}
+
+// The maskable icon: opaque everywhere, black but for the glyph's dots, each
+// set cell's dot where the layout puts it, and every yellow pixel inside
+// the circle of 40 % of the size around the middle that a launcher's shape
+// always keeps.
+TEST(IconDrawing, TheMaskableIconKeepsTheGlyphInTheSafeCircle)
+{
+    IconGlyph glyph;
+    std::string error;
+    ASSERT_TRUE(ReadIconGlyph(IconGlyphText(), glyph, error)) << error;
+    for (int size : {48, 192, 512}) {
+        std::vector<uint8_t> rgba = DrawMaskableIcon(glyph, size);
+        ASSERT_EQ(rgba.size(), 4u * size * size);
+        auto argb = [&](int x, int y) {
+            const uint8_t* p = &rgba[4 * (static_cast<size_t>(y) * size + x)];
+            return (uint32_t{p[3]} << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2];
+        };
+        int yellow = 0, outside = 0, other = 0;
+        double middle = (size - 1) / 2.0, safe = 0.4 * size;
+        for (int y = 0; y < size; y++)
+            for (int x = 0; x < size; x++) {
+                uint32_t value = argb(x, y);
+                if (value == 0xFFFFFF55u) {
+                    yellow++;
+                    if (std::hypot(x - middle, y - middle) > safe) outside++;
+                } else if (value != 0xFF000000u) {
+                    other++;
+                }
+            }
+        EXPECT_GT(yellow, 0) << size;
+        EXPECT_EQ(outside, 0) << size;
+        EXPECT_EQ(other, 0) << size;
+        IconLayout layout = MaskableIconLayoutAt(size);
+        EXPECT_EQ(layout.radius, 0) << size;
+        for (int row = 0; row < 8; row++)
+            for (int column = 0; column < 8; column++) {
+                uint32_t wanted = glyph.cells[row][column] ? 0xFFFFFF55u : 0xFF000000u;
+                EXPECT_EQ(argb(layout.origin + column * layout.pitch + layout.dot / 2,
+                               layout.origin + row * layout.pitch + layout.dot / 2),
+                          wanted)
                     << size << ": cell " << row << "," << column;
             }
     }

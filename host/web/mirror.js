@@ -1,11 +1,12 @@
-// host/web/mirror.js - the program's copy of drive C:: the directory
-// /glyphmill of the program's file system, which the DOS layer reads and
-// writes, filled from the store (host/web/store.js) when the page starts and
-// brought up to date again in each DOS operation that reads a directory
-// (host/web/web_files.cpp), so that a listing shows what another tab saved a
-// moment ago. Other tabs hear of each
-// change through a BroadcastChannel. After each update the page hears what
-// the drive holds (Module.glyphmillDriveListed, when the page has it).
+// host/web/mirror.js - the program's copy of drive C:, in the program's
+// worker: the directory /glyphmill of the program's file system, which the
+// DOS layer reads and writes, filled from the store (host/web/store.js) when
+// the program starts and brought up to date again in each DOS operation
+// that reads a directory (host/web/web_files.cpp), so that a listing shows
+// what another tab saved a moment ago. Other tabs hear of each change
+// through a BroadcastChannel. After each update the page's side of the
+// program hears what the drive holds (Module.glyphmillDriveListed, when it
+// has it).
 
 const glyphmillMirrored = new Map();  // path -> stamp of the copy in the program's file system
 
@@ -104,6 +105,9 @@ async function glyphmillKeepSaved(hostPath) {
 Module.glyphmillRefreshDrive = () =>
   glyphmillDrive.db ? glyphmillDriveTask(glyphmillRefresh).catch(() => {}) : Promise.resolve();
 
-// Resolves once every drive operation asked for so far is done (for the
-// tests).
-Module.glyphmillDriveSettled = () => glyphmillDriveTask(() => {});
+// { kind: 'driveSettled', id } from the page: answered once every drive
+// operation asked for so far is done (for the tests).
+self.addEventListener('message', event => {
+  if (event.data.kind !== 'driveSettled') return;
+  glyphmillDriveTask(() => {}).finally(() => postMessage({ kind: 'driveSettled', id: event.data.id }));
+});

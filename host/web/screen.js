@@ -1,159 +1,145 @@
-// host/web/screen.js - the program's window: the page's <canvas id="screen">,
-// which the program's pictures are drawn into, and the canvas calls of the
-// backend (host/web/web_backend.cpp). Where the browser can hand a canvas to
-// a worker (OffscreenCanvas), a worker of the page draws them and the page's
-// own thread only posts each changed rectangle: showing the pointer's every
-// move then costs that thread next to nothing. Elsewhere the page draws them
-// itself. The page lays the canvas out and says where it is
-// (glyphmillPlaceScreen); it hears of the first frame drawn
+// host/web/screen.js - the program's window, on the worker's side: the
+// program runs in a worker of the page, and its pictures go into the page's
+// <canvas id="screen">, which the page hands over (OffscreenCanvas) where
+// the browser can: the worker then draws into it itself, and the page's
+// own thread does nothing for a frame. Elsewhere the worker posts each
+// changed rectangle to the page, which draws it (host/web/window_screen.js).
+// The canvas calls of the backend (host/web/web_backend.cpp); the first
+// frame drawn is told to the page's side of the program
 // (Module.glyphmillStarted, when it has it).
+//
+// The messages of the page's side: { kind: 'canvas', canvas, width,
+// height } first (canvas null when the page draws), { kind: 'scale',
+// width, height } when the canvas's own size changes, { kind: 'read', id }
+// for what it shows. To the page: 'opened', 'closed', 'rects', 'blank',
+// 'read', 'title', 'console'.
 
 const glyphmillScreen = {
-  canvas: document.getElementById('screen'),  // or null: the page has no screen
-  open: false,  // the program's window is open on the canvas, which takes input
-  // Where the page has put the screen (CSS pixels from the page's corner),
-  // and the screen pixels a CSS pixel makes.
-  left: 0,
-  top: 0,
-  pixelsPerCss: 1,
-  worker: null,  // the worker that draws, or null
-  context: null,  // the canvas's own 2D context when the page draws
-  rects: [],  // rectangles not yet sent to the worker
+  given: false,  // the page has said how the screen is drawn
+  waited: false,  // the start waits for it (a run dependency)
+  canvas: null,  // the OffscreenCanvas, or null: the page draws
+  context: null,  // its 2D context, once the window is open
+  open: false,
+  // The canvas's own size, in its pixels: 800x600, or the device pixels it
+  // covers where the page fills the space (web_backend.cpp, WebScreenScale).
+  width: 800,
+  height: 600,
+  rects: [],  // rectangles not yet posted to the page
   buffers: [],
-  reads: new Map(),  // id -> resolve of a read of the screen under way
-  readCount: 0,
+  shownOnce: false,
 };
 
-// The worker's whole program: it draws the rectangles it is sent, blanks the
-// screen, and answers reads.
-function glyphmillScreenWorker() {
-  let context = null;
-  onmessage = event => {
-    const message = event.data;
-    if (message.canvas) {
-      context = message.canvas.getContext('2d', { alpha: false });
-    } else if (message.rects) {
-      for (const rect of message.rects)
-        context.putImageData(new ImageData(new Uint8ClampedArray(rect.pixels), rect.width, rect.height), rect.left,
-                             rect.top);
-    } else if (message.blank) {
-      context.fillStyle = '#000';
-      context.fillRect(0, 0, 800, 600);
-    } else if (message.read) {
-      const pixels = context.getImageData(0, 0, 800, 600).data.buffer;
-      postMessage({ read: message.read, pixels }, [pixels]);
+// Resizes the canvas to its new size and has the backend draw the whole
+// screen into it again (a resize empties it).
+function glyphmillScreenScale(width, height) {
+  const screen = glyphmillScreen;
+  screen.width = width;
+  screen.height = height;
+  if (screen.canvas) {
+    screen.canvas.width = width;
+    screen.canvas.height = height;
+  }
+  if (runtimeInitialized && !ABORT) _WebScreenScale(width, height);
+}
+
+self.addEventListener('message', event => {
+  const message = event.data;
+  const screen = glyphmillScreen;
+  if (message.kind === 'canvas') {
+    screen.canvas = message.canvas || null;
+    screen.width = message.width;
+    screen.height = message.height;
+    if (screen.canvas) {
+      screen.canvas.width = message.width;
+      screen.canvas.height = message.height;
     }
-  };
-}
-
-// Takes the canvas; false when it cannot be drawn on.
-function glyphmillScreenOpen(canvas) {
-  const screen = glyphmillScreen;
-  if (screen.worker || screen.context) return true;
-  if (typeof canvas.transferControlToOffscreen === 'function' && typeof Worker === 'function') {
-    try {
-      const source = '(' + glyphmillScreenWorker.toString() + ')();';
-      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
-      const offscreen = canvas.transferControlToOffscreen();
-      worker.postMessage({ canvas: offscreen }, [offscreen]);
-      worker.onmessage = event => {
-        const resolve = screen.reads.get(event.data.read);
-        screen.reads.delete(event.data.read);
-        if (resolve) resolve(new Uint8ClampedArray(event.data.pixels));
-      };
-      screen.worker = worker;
-      return true;
-    } catch (error) {
-      // no worker here (a page's policy, say): the page draws
-    }
+    screen.given = true;
+    if (screen.waited) removeRunDependency('glyphmill-canvas');
+  } else if (message.kind === 'scale') {
+    glyphmillScreenScale(message.width, message.height);
+  } else if (message.kind === 'read') {
+    // What the canvas shows, once everything drawn so far is (for the tests).
+    const pixels = screen.context ? screen.context.getImageData(0, 0, screen.width, screen.height).data.buffer
+                                  : new ArrayBuffer(screen.width * screen.height * 4);
+    postMessage({ kind: 'read', id: message.id, width: screen.width, height: screen.height, pixels }, [pixels]);
   }
-  // Desynchronized: the canvas goes to the screen without waiting for the
-  // rest of the page, which costs the page's thread less a frame.
-  screen.context = canvas.getContext('2d', { alpha: false, desynchronized: true });
-  return screen.context !== null;
+});
+
+// The program starts once the page has said how its screen is drawn.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(() => {
+  if (glyphmillScreen.given) return;
+  glyphmillScreen.waited = true;
+  addRunDependency('glyphmill-canvas');
+});
+
+// The size the backend draws at, when it opens the window.
+function glyphmillScreenWidth() {
+  return glyphmillScreen.width;
 }
 
-// Draws width x height RGBA pixels, row after row from the address, at
-// (left, top); the worker gets the rectangles of a frame together
-// (glyphmillScreenShow).
-function glyphmillScreenPut(address, left, top, width, height) {
-  const screen = glyphmillScreen;
-  const size = width * height * 4;
-  if (screen.worker) {
-    const pixels = HEAPU8.slice(address, address + size).buffer;
-    screen.rects.push({ pixels, left, top, width, height });
-    screen.buffers.push(pixels);
-  } else {
-    const pixels = new Uint8ClampedArray(HEAPU8.buffer, address, size);
-    screen.context.putImageData(new ImageData(pixels, width, height), left, top);
-  }
-}
-
-function glyphmillScreenShow() {
-  const screen = glyphmillScreen;
-  if (!screen.worker || screen.rects.length === 0) return;
-  screen.worker.postMessage({ rects: screen.rects }, screen.buffers);
-  screen.rects = [];
-  screen.buffers = [];
-}
-
-function glyphmillScreenBlank() {
-  const screen = glyphmillScreen;
-  if (screen.worker) {
-    screen.worker.postMessage({ blank: true });
-  } else if (screen.context) {
-    screen.context.fillStyle = '#000';
-    screen.context.fillRect(0, 0, 800, 600);
-  }
-}
-
-// What the screen shows, as 800x600 RGBA pixels, once everything drawn so
-// far is (for the tests).
-Module.glyphmillScreenPixels = () => {
-  const screen = glyphmillScreen;
-  if (screen.context) return Promise.resolve(screen.context.getImageData(0, 0, 800, 600).data);
-  if (!screen.worker) return Promise.resolve(new Uint8ClampedArray(800 * 600 * 4));
-  return new Promise(resolve => {
-    const read = ++screen.readCount;
-    screen.reads.set(read, resolve);
-    screen.worker.postMessage({ read });
-  });
-};
-
-// The screen's place and size on the page, as the page's layout has set
-// them: its corner at (left, top) CSS pixels from the page's, pixelsPerCss
-// screen pixels a CSS pixel. The input reads them on every move instead of
-// asking the browser for its layout.
-function glyphmillPlaceScreen(left, top, pixelsPerCss) {
-  const screen = glyphmillScreen;
-  screen.left = left;
-  screen.top = top;
-  screen.pixelsPerCss = pixelsPerCss;
+function glyphmillScreenHeight() {
+  return glyphmillScreen.height;
 }
 
 // --- The backend's canvas calls ---
 
-Module.glyphmillCanvasExists = () => (glyphmillScreen.canvas ? 1 : 0);
+Module.glyphmillCanvasExists = () => (glyphmillScreen.given ? 1 : 0);
 
 Module.glyphmillOpenCanvas = () => {
   const screen = glyphmillScreen;
-  if (!screen.canvas || !glyphmillScreenOpen(screen.canvas)) return 0;
+  if (!screen.given) return 0;
+  if (screen.canvas && !screen.context) {
+    screen.context = screen.canvas.getContext('2d', { alpha: false });
+    if (!screen.context) return 0;
+  }
   screen.open = true;
-  screen.canvas.focus({ preventScroll: true });
+  postMessage({ kind: 'opened', keys: glyphmillKeysTaken() });
   return 1;
 };
 
 Module.glyphmillBlankCanvas = () => {
-  glyphmillScreen.open = false;
-  glyphmillScreenBlank();
+  const screen = glyphmillScreen;
+  screen.open = false;
+  if (screen.context) {
+    screen.context.fillStyle = '#000';
+    screen.context.fillRect(0, 0, screen.width, screen.height);
+  } else {
+    postMessage({ kind: 'blank' });
+  }
+  postMessage({ kind: 'closed' });
 };
 
-Module.glyphmillPutImage = (rgba, left, top, width, height) => glyphmillScreenPut(rgba, left, top, width, height);
+// Draws width x height RGBA pixels, row after row from the address, at
+// (left, top) of the canvas; the page gets the rectangles of a frame
+// together (Module.glyphmillShowImages).
+Module.glyphmillPutImage = (address, left, top, width, height) => {
+  const screen = glyphmillScreen;
+  const size = width * height * 4;
+  if (screen.context) {
+    const pixels = new Uint8ClampedArray(HEAPU8.buffer, address, size);
+    screen.context.putImageData(new ImageData(pixels, width, height), left, top);
+  } else {
+    const pixels = HEAPU8.slice(address, address + size).buffer;
+    screen.rects.push({ pixels, left, top, width, height });
+    screen.buffers.push(pixels);
+  }
+};
 
 Module.glyphmillShowImages = () => {
-  glyphmillScreenShow();
-  if (!Module.glyphmillFirstFrame) {
-    Module.glyphmillFirstFrame = performance.now();
+  const screen = glyphmillScreen;
+  if (screen.rects.length > 0) {
+    postMessage({ kind: 'rects', rects: screen.rects, width: screen.width, height: screen.height }, screen.buffers);
+    screen.rects = [];
+    screen.buffers = [];
+  }
+  if (!screen.shownOnce) {
+    screen.shownOnce = true;
     if (Module.glyphmillStarted) Module.glyphmillStarted();
   }
 };
+
+Module.glyphmillSetTitle = title => postMessage({ kind: 'title', title });
+
+// The program's text console is the page's.
+Module.glyphmillConsoleLine = line => postMessage({ kind: 'console', line });

@@ -1,8 +1,9 @@
-// host/web/store.js - where drive C: is kept in the browser: each file one
-// record of an IndexedDB database, keyed by its path under the drive, written
-// alone when it is saved or imported. Where the browser keeps nothing, the
-// drive lives in memory for as long as the page. Drive operations run one at
-// a time, in order (glyphmillDriveTask). The program's copy of the drive is
+// host/web/store.js - where drive C: is kept in the browser, as the
+// program's worker reaches it: each file one record of an IndexedDB
+// database, keyed by its path under the drive, written alone when it is
+// saved or imported. Where the browser keeps nothing, the drive lives in
+// memory for as long as the program. Drive operations run one at a time, in
+// order (glyphmillDriveTask). The program's copy of the drive is
 // host/web/mirror.js.
 
 const glyphmillDrive = {

@@ -1,17 +1,19 @@
-// host/web/web_backend.cpp - the web page's backend: the framebuffer drawn into
-// the page's <canvas id="screen"> (host/web/screen.js); the page's pointer,
-// touch and keyboard events (host/web/input.js) turned into the shared input
-// events; saved files handed to the page. Drive C: is a drive of its own
-// behind the file calls (host/web/web_files.cpp). The program's loops poll as they do everywhere; a poll that finds
-// nothing to do hands the browser its turn (ASYNCIFY), so an idle page
-// sleeps.
+// host/web/web_backend.cpp - the web page's backend, in the worker that runs
+// the program: the framebuffer drawn into the page's <canvas id="screen">
+// (host/web/screen.js), each screen pixel a block of the canvas's own pixels
+// where the page fills the space; the page's pointer, touch and keyboard
+// events (host/web/input.js) turned into the shared input events; saved
+// files handed to the page. Drive C: is a drive of its own behind the file
+// calls (host/web/web_files.cpp). The program's loops poll as they do
+// everywhere; a poll that finds nothing to do hands the worker its turn
+// (ASYNCIFY), so an idle page sleeps.
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "glyphmill/host/backend.h"
 #include "glyphmill/host/graphics.h"
@@ -41,13 +43,25 @@ constexpr int ShortIdleWaits = 100;
 constexpr double FrameMilliseconds = 16;
 // Strings from the page (a key's name, typed text) come through this buffer.
 constexpr size_t PageTextSize = 256;
+// The canvas is at least the screen's size, and at most this many of its
+// pixels a screen pixel across and down.
+constexpr int MaxScale = 16;
+// A rectangle goes to the canvas in bands of at most this many screen rows,
+// so that its pixels never need more than a band's room.
+constexpr int BandRows = 32;
 
 struct WebState {
     bool windowOpen;
-    uint8_t shown[GraphWidth * GraphHeight];     // what the canvas shows, as palette indices
-    uint8_t rgba[GraphWidth * GraphHeight * 4];  // a rectangle's pixels, row after row, for the canvas
-    GraphRect dirty;                             // not yet drawn into the canvas
-    bool drewSincePass;                          // pixels changed since the last poll of a pass
+    uint8_t shown[GraphWidth * GraphHeight];  // what the canvas shows, as palette indices
+    // The canvas's own size, and the first of its columns (rows) that
+    // screen column (row) n covers, for n from 0 to the width (height):
+    // column n covers columnStart[n] up to columnStart[n + 1] - 1.
+    int canvasWidth, canvasHeight;
+    int columnStart[GraphWidth + 1];
+    int rowStart[GraphHeight + 1];
+    std::vector<uint8_t> rgba;  // a band's pixels, row after row, for the canvas
+    GraphRect dirty;            // not yet drawn into the canvas
+    bool drewSincePass;         // pixels changed since the last poll of a pass
     double lastYield;
     int passesAtOnce;   // passes run at once since the last input
     int idleWaits;      // waits that timed out since the last event
@@ -60,11 +74,14 @@ WebState web;
 // --- The page ---
 
 // The backend's own scripts answer most of these (host/web/screen.js,
-// input.js, mirror.js); the page answers WebSettled and WebFileSaved
-// (programs/web).
+// input.js, mirror.js); the page's side of the program answers WebSettled
+// and WebFileSaved (programs/web).
 EM_JS(int, WebCanvasExists, (), { return Module.glyphmillCanvasExists(); });
 // Takes the canvas's 2D context; 0 when there is none.
 EM_JS(int, WebOpenCanvas, (), { return Module.glyphmillOpenCanvas(); });
+// The canvas's own size, in its pixels.
+EM_JS(int, WebCanvasWidth, (), { return glyphmillScreenWidth(); });
+EM_JS(int, WebCanvasHeight, (), { return glyphmillScreenHeight(); });
 EM_JS(void, WebBlankCanvas, (), { Module.glyphmillBlankCanvas(); });
 // Draws width x height RGBA pixels, row after row, into the canvas at (left,
 // top).
@@ -83,7 +100,9 @@ EM_JS(void, WebWake, (), { Module.glyphmillWake(); });
 // then raises or lowers the soft keyboard.
 EM_JS(void, WebWaitingForKey, (int waiting), { Module.glyphmillWaitingForKey(waiting); });
 // The tab's title names the font as the window's title does.
-EM_JS(void, WebSetTitle, (const char* title), { document.title = UTF8ToString(title); });
+EM_JS(void, WebSetTitle, (const char* title), { Module.glyphmillSetTitle(UTF8ToString(title)); });
+// One line of the program's text console (UTF-8).
+EM_JS(void, WebConsoleLine, (const char* line), { Module.glyphmillConsoleLine(UTF8ToString(line)); });
 // The program has settled after input: the page brings its own lines up to
 // date with what the program now holds.
 EM_JS(void, WebSettled, (), { Module.glyphmillSettled(); });
@@ -102,25 +121,59 @@ void AddDirty(const GraphRect& rect)
     GraphRectAdd(web.dirty, rect);
 }
 
-// Draws one rectangle of the framebuffer into the canvas, and keeps what it
-// now shows.
+// Sets the canvas's size: each screen pixel covers a block of its pixels,
+// the blocks of a row (a column) within one pixel of each other and the
+// wider ones spread evenly: column n starts at n x width / 800, rounded
+// down. A size below the screen's, or past MaxScale times it, is the
+// screen's own.
+void SetCanvasSize(int width, int height)
+{
+    if (width < GraphWidth || height < GraphHeight || width > MaxScale * GraphWidth ||
+        height > MaxScale * GraphHeight) {
+        width = GraphWidth;
+        height = GraphHeight;
+    }
+    web.canvasWidth = width;
+    web.canvasHeight = height;
+    for (int n = 0; n <= GraphWidth; n++) web.columnStart[n] = n * width / GraphWidth;
+    for (int n = 0; n <= GraphHeight; n++) web.rowStart[n] = n * height / GraphHeight;
+}
+
+// Draws one rectangle of the framebuffer into the canvas, band by band, and
+// keeps what it now shows.
 void PresentRect(int left, int top, int right, int bottom)
 {
     const uint8_t* framebuffer = GraphFramebuffer();
-    uint8_t* out = web.rgba;
-    for (int y = top; y <= bottom; y++) {
-        const uint8_t* row = framebuffer + y * GraphWidth;
-        std::memcpy(web.shown + y * GraphWidth + left, row + left, right - left + 1);
-        for (int x = left; x <= right; x++) {
-            const uint8_t* rgb = GraphPaletteRgb[row[x] & 15];
-            out[0] = rgb[0];
-            out[1] = rgb[1];
-            out[2] = rgb[2];
-            out[3] = 255;
-            out += 4;
+    int canvasLeft = web.columnStart[left];
+    int width = web.columnStart[right + 1] - canvasLeft;
+    for (int bandTop = top; bandTop <= bottom; bandTop += BandRows) {
+        int bandBottom = std::min(bottom, bandTop + BandRows - 1);
+        int canvasTop = web.rowStart[bandTop];
+        int height = web.rowStart[bandBottom + 1] - canvasTop;
+        web.rgba.resize(static_cast<size_t>(width) * height * 4);
+        uint8_t* out = web.rgba.data();
+        for (int y = bandTop; y <= bandBottom; y++) {
+            const uint8_t* row = framebuffer + y * GraphWidth;
+            std::memcpy(web.shown + y * GraphWidth + left, row + left, right - left + 1);
+            uint8_t* line = out;
+            for (int x = left; x <= right; x++) {
+                const uint8_t* rgb = GraphPaletteRgb[row[x] & 15];
+                for (int n = web.columnStart[x]; n < web.columnStart[x + 1]; n++) {
+                    out[0] = rgb[0];
+                    out[1] = rgb[1];
+                    out[2] = rgb[2];
+                    out[3] = 255;
+                    out += 4;
+                }
+            }
+            // The same pixels for every canvas row that this screen row covers.
+            for (int n = web.rowStart[y] + 1; n < web.rowStart[y + 1]; n++) {
+                std::memcpy(out, line, static_cast<size_t>(width) * 4);
+                out += static_cast<size_t>(width) * 4;
+            }
         }
+        WebPutImage(web.rgba.data(), canvasLeft, canvasTop, width, height);
     }
-    WebPutImage(web.rgba, left, top, right - left + 1, bottom - top + 1);
 }
 
 // The first and the last column between from and to where the two rows
@@ -217,6 +270,19 @@ bool BrowserKey(InputKey key)
 
 }  // namespace
 
+// --- The canvas's size (host/web/screen.js) ---
+
+// The canvas has a new size, in its own pixels (the page has resized it,
+// which empties it): the whole screen is drawn into it again at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void WebScreenScale(int width, int height)
+{
+    SetCanvasSize(width, height);
+    if (!web.windowOpen) return;
+    std::memset(web.shown, 0xFF, sizeof web.shown);  // no palette index: every row differs
+    web.dirty = {0, 0, GraphWidth - 1, GraphHeight - 1};
+    Present();
+}
+
 // --- The page's input (host/web/input.js) ---
 
 // Where the page puts a key's name or typed text, as UTF-8, for the calls
@@ -281,6 +347,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebKeyDown(int ctrl, int alt, int meta)
     if (!Utf8Next(bytes, size, at, text.character) || at != size || Cp437Byte(text.character) == 0) return 0;
     Queue(text);
     return 1;
+}
+
+// The keys WebKeyDown takes, for the page, which must know at once whether
+// the browser's own action is to be kept off a key: a line for each key
+// name that types no character, "+" and the name when the program takes the
+// key alone, "-" and the name when the browser keeps it; then, on the last
+// line, every character that the program takes (UTF-8). Ctrl, Alt and Meta
+// work on these as WebKeyDown says.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* WebKeysTaken()
+{
+    static std::string taken;
+    taken.clear();
+    for (const KeyName& known : KeyNames) {
+        bool alone = !BrowserKey(known.key);
+        taken += (alone ? "+" : "-") + std::string(known.name) + "\n";
+    }
+    // Every character the code page takes lies below the highest one it
+    // shows (its look-alikes included).
+    uint32_t highest = 0;
+    for (int code = 0x20; code < 256; code++)
+        highest = std::max(highest, Cp437Unicode(static_cast<uint8_t>(code)));
+    for (uint32_t character = 0x20; character <= highest; character++) {
+        if (Cp437Byte(character) != 0) Utf8Append(taken, character);
+    }
+    return taken.c_str();
 }
 
 // Text typed where no key names the characters (a phone's keyboard, an
@@ -360,6 +451,7 @@ bool OpenWindow()
     if (web.windowOpen) return true;
     if (!WebOpenCanvas()) return false;
     web.windowOpen = true;
+    SetCanvasSize(WebCanvasWidth(), WebCanvasHeight());
     // The canvas starts black, colour 0.
     std::memset(web.shown, 0, sizeof web.shown);
     web.dirty = {0, 0, GraphWidth - 1, GraphHeight - 1};
@@ -389,9 +481,7 @@ void FileSaved(const std::string& hostPath, const std::string& dosName)
 
 void ConsoleLine(const std::string& text)
 {
-    std::string line = Cp437ToUtf8(text);
-    std::puts(line.c_str());
-    std::fflush(stdout);
+    WebConsoleLine(Cp437ToUtf8(text).c_str());
 }
 
 void SetTitle(const std::string& title)

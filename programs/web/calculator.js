@@ -283,20 +283,17 @@ async function glyphmillCalculatorSend() {
       }
     }
     const port = calculator.port;
-    const record = await glyphmillDriveTask(async () => {
-      await glyphmillRefresh();
-      return glyphmillStoreRead(path);
-    });
-    if (!record) {
+    const bytes = await glyphmillAskProgram({ kind: 'read', path });
+    if (!bytes) {
       glyphmillSay(glyphmillQuoted(path) + ' n\u2019est plus sur le lecteur C:.');
       return;
     }
-    const at = link._WebLinkFile(record.bytes.length);
+    const at = link._WebLinkFile(bytes.length);
     if (!at) {
       glyphmillSay(glyphmillQuoted(path) + ' n\u2019est pas une fonte que l\u2019\u00e9diteur lit.');
       return;
     }
-    link.HEAPU8.set(record.bytes, at);
+    link.HEAPU8.set(bytes, at);
     const prepared = link.ccall('WebLinkPrepare', 'number', ['string'], [name]);
     if (prepared === glyphmillPrepared.badName || prepared === glyphmillPrepared.longName) {
       glyphmillSay(glyphmillNameRefusal(name));

@@ -1,14 +1,17 @@
-// host/web/make_site.js - build steps of the web page (host/web/CMakeLists.txt),
+// programs/web/make_site.js - build steps of the web page (programs/web/CMakeLists.txt),
 // run by the Node.js that emscripten runs on:
 //
-//   node make_site.js shell SHELL.html OUT.html FAVICON.png VERSION LINK.js
-//       the page's shell with the favicon inside it, the version in its
-//       footer and the calculator link's module (programs/web/web_link.cpp)
-//       in a script of its own, for emcc --shell-file: the module's script
-//       stays as emcc made it, out of reach of the page's own optimiser
-//   node make_site.js site PAGE.html OUTDIR ICON192.png ICON512.png
+//   node make_site.js page SHELL.html OUT.html FAVICON.png VERSION PROGRAM.js LINK.js SCRIPT.js...
+//       the page: the shell with the favicon inside it, the version in its
+//       footer, and in place of its <!--scripts--> the calculator link's
+//       module (programs/web/web_link.cpp) in a script of its own, as emcc
+//       made it, then the page's scripts in their order, with the program
+//       (emcc's script, the WebAssembly inside it) as the text that the page
+//       starts its worker from
+//   node make_site.js site PAGE.html OUTDIR ICON192.png ICON512.png MASKABLE512.png
 //       the installable site: OUTDIR/index.html (the page, linked to its
-//       manifest), manifest.webmanifest, the two icons and sw.js, the service
+//       manifest), manifest.webmanifest, the icons (the maskable one for
+//       launchers that cut their own shape) and sw.js, the service
 //       worker that keeps them for offline use; its cache is named after the
 //       files' digest, so that a new build replaces the old one
 'use strict';
@@ -31,21 +34,34 @@ function replaceOnce(text, marker, replacement, file) {
   return text.replace(marker, () => replacement);
 }
 
-function shell([source, out, favicon, version, link]) {
-  if (!link) fail('usage: shell SHELL.html OUT.html FAVICON.png VERSION LINK.js');
+// The page's own scripts go into one <script> element as they are: none may
+// hold what would end the element early or change how the HTML parser reads
+// it.
+function checkedScript(file) {
+  const text = fs.readFileSync(file, 'utf8');
+  if (/<\/script|<!--|<script/i.test(text)) fail(`${file} holds </script, <script or <!--`);
+  return text;
+}
+
+function page([source, out, favicon, version, program, link, ...scripts]) {
+  if (scripts.length === 0) {
+    fail('usage: page SHELL.html OUT.html FAVICON.png VERSION PROGRAM.js LINK.js SCRIPT.js...');
+  }
   let text = fs.readFileSync(source, 'utf8');
   const icon = 'data:image/png;base64,' + fs.readFileSync(favicon).toString('base64');
   text = replaceOnce(text, '@FAVICON@', icon, source);
   text = replaceOnce(text, '@VERSION@', version, source);
-  const script = fs.readFileSync(link, 'utf8');
-  // Inside a script element, and in the shell that emcc fills in.
-  if (/<\/script|<!--|\{\{\{/i.test(script)) fail(`${link} holds what would end its script element or be filled in`);
-  text = replaceOnce(text, '@LINK@', script, source);
+  // The program as a string of the page's script: every "<" written as an
+  // escape, so that nothing in it can end the element.
+  const programText = JSON.stringify(fs.readFileSync(program, 'utf8')).replace(/</g, '\\u003c');
+  const body = ['const glyphmillProgramSource = ' + programText + ';', ...scripts.map(checkedScript)].join('\n');
+  text = replaceOnce(text, '<!--scripts-->',
+                     '<script>\n' + checkedScript(link) + '\n</script>\n<script>\n' + body + '\n</script>', source);
   fs.writeFileSync(out, text);
 }
 
-function site([page, outDir, icon192, icon512]) {
-  if (!icon512) fail('usage: site PAGE.html OUTDIR ICON192.png ICON512.png');
+function site([page, outDir, icon192, icon512, maskable512]) {
+  if (!maskable512) fail('usage: site PAGE.html OUTDIR ICON192.png ICON512.png MASKABLE512.png');
   fs.mkdirSync(outDir, { recursive: true });
   const head = [
     '<link rel="manifest" href="manifest.webmanifest">',
@@ -55,6 +71,9 @@ function site([page, outDir, icon192, icon512]) {
   const files = {
     'index.html': replaceOnce(fs.readFileSync(page, 'utf8'), '<!--site-->', head, page),
     'manifest.webmanifest': JSON.stringify({
+      // What the browser knows the installed app by, whatever its start URL
+      // becomes.
+      id: './',
       name: 'HP48 Glyphmill',
       short_name: 'Glyphmill',
       description: 'L\u2019\u00e9diteur de fontes bitmap (.fnt) des calculatrices HP48.',
@@ -67,10 +86,12 @@ function site([page, outDir, icon192, icon512]) {
       icons: [
         { src: 'icon-192.png', sizes: '192x192', type: 'image/png', purpose: 'any' },
         { src: 'icon-512.png', sizes: '512x512', type: 'image/png', purpose: 'any' },
+        { src: 'icon-maskable-512.png', sizes: '512x512', type: 'image/png', purpose: 'maskable' },
       ],
     }, null, 2) + '\n',
     'icon-192.png': fs.readFileSync(icon192),
     'icon-512.png': fs.readFileSync(icon512),
+    'icon-maskable-512.png': fs.readFileSync(maskable512),
   };
   const digest = crypto.createHash('sha256');
   for (const name of Object.keys(files).sort()) digest.update(name + '\0').update(files[name]);
@@ -106,6 +127,6 @@ self.addEventListener('fetch', event => {
 }
 
 const [command, ...rest] = process.argv.slice(2);
-if (command === 'shell') shell(rest);
+if (command === 'page') page(rest);
 else if (command === 'site') site(rest);
-else fail('usage: make_site.js shell|site ...');
+else fail('usage: make_site.js page|site ...');

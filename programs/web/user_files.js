@@ -1,7 +1,8 @@
 // programs/web/user_files.js - the user's own files, where the browser offers
 // the File System Access API: "Ouvrir un fichier…" imports one
 // (programs/web/import.js) linked to the file it came from, and a save of
-// it is written back there.
+// it is written back there, by the page (the program's side asks it to:
+// only the page may ask the user for the permission to write).
 
 async function glyphmillOpenUserFile() {
   let handles;
@@ -21,7 +22,7 @@ async function glyphmillOpenUserFile() {
     glyphmillSay('Ouverture impossible : ' + error.message);
     return;
   }
-  await glyphmillImport([file], handles[0]);
+  glyphmillImport([file], handles[0]);
 }
 
 // Writes the bytes to the user's own file, once it may be written (the
@@ -45,7 +46,7 @@ function glyphmillListenToOpenButton() {
   if (typeof window.showOpenFilePicker === 'function') {
     page.openButton.hidden = false;
     page.openButton.addEventListener('click', () => {
-      glyphmillOpenUserFile().finally(() => page.canvas.focus({ preventScroll: true }));
+      glyphmillOpenUserFile().finally(() => glyphmillWindow.canvas.focus({ preventScroll: true }));
     });
   }
 }

@@ -34,11 +34,19 @@ if (!pagePath) {
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
+// The page, once its first frame is drawn. Asked by plain evaluations:
+// playwright's waitForFunction puts listeners of its own on the page's
+// window, one of them for every mouse move, which the empty page would not
+// have.
 async function open(browser) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
   const page = await context.newPage();
   await page.goto('file://' + pagePath);
-  await page.waitForFunction(() => window.Module && Module.glyphmillFirstFrame, null, { timeout: 15000 });
+  const deadline = Date.now() + 15000;
+  while (!(await page.evaluate(() => typeof glyphmillPage !== 'undefined' && glyphmillPage.firstFrame))) {
+    if (Date.now() > deadline) throw new Error('the page drew no first frame in 15 s');
+    await sleep(10);
+  }
   return { context, page };
 }
 
@@ -82,7 +90,7 @@ async function movePointer(page, box) {
     const firsts = [];
     for (let i = 0; i < 5; i++) {
       const { context, page } = await open(browser);
-      firsts.push(await page.evaluate(() => Module.glyphmillFirstFrame));
+      firsts.push(await page.evaluate(() => glyphmillPage.firstFrame));
       await context.close();
     }
     firsts.sort((a, b) => a - b);

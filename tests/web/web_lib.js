@@ -46,13 +46,21 @@ const palette = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xA
 async function screenBox(page) {
   return page.evaluate(() => {
     const rect = document.getElementById('screen').getBoundingClientRect();
-    return { left: rect.left, top: rect.top, width: rect.width, height: rect.height, scale: rect.width / 800 };
+    return { left: rect.left, top: rect.top, width: rect.width, height: rect.height, scale: rect.width / 800,
+             ratio: window.devicePixelRatio };
   });
 }
 
+// The middle of screen pixel (x, y), in CSS pixels of the window: the
+// middle of its block of device pixels (blockStart) where the screen covers
+// at least one device pixel a screen pixel.
 async function pointAt(page, x, y) {
   const box = await screenBox(page);
-  return [box.left + (x + 0.5) * box.scale, box.top + (y + 0.5) * box.scale];
+  const across = Math.round(box.width * box.ratio);
+  const down = Math.round(box.height * box.ratio);
+  if (across < 800 || down < 600) return [box.left + (x + 0.5) * box.scale, box.top + (y + 0.5) * box.scale];
+  const middle = (n, size, count) => (blockStart(n, size, count) + blockStart(n + 1, size, count)) / 2 / box.ratio;
+  return [box.left + middle(x, across, 800), box.top + middle(y, down, 600)];
 }
 
 // The same steps for the page and for glyphmill_web_frames: [x, y] is a move,
@@ -96,16 +104,29 @@ function framesMaker(framesTool, work) {
   };
 }
 
+// The first of the canvas's columns (rows) that screen column (row) n
+// covers, where the canvas is size pixels across (down) for count screen
+// pixels: n x size / count, rounded down (docs/web.md).
+function blockStart(n, size, count) {
+  return Math.floor((n * size) / count);
+}
+
 // The canvas as palette indices (255 for a colour outside the palette), as
-// the page reads it back (a worker may draw it).
+// the page reads it back (the program's worker draws it): a screen pixel's
+// colour is that of the first canvas pixel it covers.
 async function canvasIndices(page) {
   const base64 = await page.evaluate(async colours => {
     const index = new Map(colours.map((rgb, i) => [rgb, i]));
-    const data = await Module.glyphmillScreenPixels();
+    const shown = await glyphmillScreenPixels();
+    const data = shown.pixels;
     const out = new Uint8Array(800 * 600);
-    for (let i = 0; i < out.length; i++) {
-      const rgb = (data[4 * i] << 16) | (data[4 * i + 1] << 8) | data[4 * i + 2];
-      out[i] = index.has(rgb) ? index.get(rgb) : 255;
+    for (let y = 0; y < 600; y++) {
+      const row = Math.floor((y * shown.height) / 600);
+      for (let x = 0; x < 800; x++) {
+        const at = 4 * (row * shown.width + Math.floor((x * shown.width) / 800));
+        const rgb = (data[at] << 16) | (data[at + 1] << 8) | data[at + 2];
+        out[y * 800 + x] = index.has(rgb) ? index.get(rgb) : 255;
+      }
     }
     let text = '';
     for (let i = 0; i < out.length; i += 8192) text += String.fromCharCode.apply(null, out.subarray(i, i + 8192));
@@ -135,7 +156,8 @@ async function waitForFrame(page, name, expected, work) {
 }
 
 async function waitForFirstFrame(page) {
-  await page.waitForFunction(() => window.Module && Module.glyphmillFirstFrame, null, { timeout: 15000 });
+  await page.waitForFunction(() => typeof glyphmillPage !== 'undefined' && glyphmillPage.firstFrame, null,
+                             { timeout: 15000 });
 }
 
 async function waitForStatus(page, part) {
@@ -187,7 +209,7 @@ function pngSize(bytes) {
 
 // A PNG of 8-bit grey, RGB or RGBA, not interlaced (what the browser's
 // screenshots and glyphmill-font's pictures are), as { width, height,
-// rgb(x, y) }.
+// rgb(x, y), alpha(x, y) }.
 function readPng(bytes) {
   const { width, height } = pngSize(bytes);
   const colourType = bytes[25];
@@ -230,10 +252,13 @@ function readPng(bytes) {
       if (channels === 1) return pixels[at] * 0x010101;
       return (pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2];
     },
+    alpha(x, y) {
+      return channels === 4 ? pixels[y * stride + x * channels + 3] : 255;
+    },
   };
 }
 
 module.exports = {
-  Failure, check, point, glyphPoint, cellPoint, slotPoint, palette, screenBox, pointAt, drive, framesMaker,
+  Failure, check, point, glyphPoint, cellPoint, slotPoint, palette, blockStart, screenBox, pointAt, drive, framesMaker,
   canvasIndices, waitForFrame, waitForFirstFrame, waitForStatus, serve, pngSize, readPng,
 };

@@ -30,7 +30,7 @@ if (!out) {
   try {
     const page = await browser.newPage({ viewport: { width: 1400, height: 980 } });
     await page.goto('file://' + pagePath);
-    await page.waitForFunction(() => window.Module && Module.glyphmillFirstFrame, null, { timeout: 15000 });
+    await page.waitForFunction(() => typeof glyphmillPage !== 'undefined' && glyphmillPage.firstFrame, null, { timeout: 15000 });
     await page.setInputFiles('#import', font);
     await page.waitForFunction(() => document.getElementById('status').textContent.includes('import'));
     const box = await page.locator('#screen').boundingBox();

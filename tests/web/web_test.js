@@ -64,7 +64,7 @@ const os = require('os');
 const path = require('path');
 const { chromium } = require('playwright-core');
 const {
-  Failure, check, point, glyphPoint, cellPoint, slotPoint, palette, screenBox, pointAt, drive, framesMaker,
+  Failure, check, point, glyphPoint, cellPoint, slotPoint, palette, blockStart, screenBox, pointAt, drive, framesMaker,
   canvasIndices, waitForFrame, waitForFirstFrame, waitForStatus, serve, pngSize, readPng,
 } = require('./web_lib');
 
@@ -107,21 +107,27 @@ const glyph65 = glyphPoint(65);
 const cell = column => cellPoint(column, 4);
 
 // The calculator preview must be glyphmill-font's picture of the same text in
-// the same font, pixel for pixel.
+// the same font, pixel for pixel, once the program has drawn it (it follows
+// a change of the text or of the font within a moment).
 async function checkPreview(page, font, text, what, typed) {
   if (typed) await page.fill('#preview-text', text);
   const out = path.join(work, 'render-' + Date.now() + '.png');
   childProcess.execFileSync(converter, ['render', font, text, out, '--lcd'], { stdio: ['ignore', 'ignore', 'inherit'] });
   const expected = readPng(fs.readFileSync(out));
   check(expected.width === 131 && expected.height === 64, `render --lcd drew ${expected.width}x${expected.height}`);
-  const shown = await page.evaluate(() =>
-    Array.from(document.getElementById('preview-lcd').getContext('2d').getImageData(0, 0, 131, 64).data));
+  const deadline = Date.now() + 10000;
   let wrong = 0;
-  for (let y = 0; y < 64; y++)
-    for (let x = 0; x < 131; x++) {
-      const at = 4 * (y * 131 + x);
-      wrong += ((shown[at] << 16) | (shown[at + 1] << 8) | shown[at + 2]) !== expected.rgb(x, y);
-    }
+  do {
+    const shown = await page.evaluate(() =>
+      Array.from(document.getElementById('preview-lcd').getContext('2d').getImageData(0, 0, 131, 64).data));
+    wrong = 0;
+    for (let y = 0; y < 64; y++)
+      for (let x = 0; x < 131; x++) {
+        const at = 4 * (y * 131 + x);
+        wrong += ((shown[at] << 16) | (shown[at + 1] << 8) | shown[at + 2]) !== expected.rgb(x, y);
+      }
+    if (wrong > 0) await new Promise(resolve => setTimeout(resolve, 50));
+  } while (wrong > 0 && Date.now() < deadline);
   check(wrong === 0, `${what}: ${wrong} pixels of the preview differ from glyphmill-font render --lcd`);
   return fs.readFileSync(out);
 }
@@ -140,8 +146,27 @@ function session(page, name) {
   };
 }
 
+// The pages run in French, the page's language: the drive panel's order is
+// French's (nameOrder).
+const locale = 'fr-FR';
+const nameOrder = new Intl.Collator(locale, { numeric: true, sensitivity: 'base' });
+function sortedNames(names) {
+  return names.slice().sort((a, b) => nameOrder.compare(a, b) || (a < b ? -1 : a > b ? 1 : 0));
+}
+
+// An init script that runs the source in the program's worker before the
+// program: the page starts its worker from a Blob of its own script, made
+// into a URL; the source goes in front of that script.
+function inProgramWorker(source) {
+  return `(() => {
+    const make = URL.createObjectURL.bind(URL);
+    URL.createObjectURL = object => make(object instanceof Blob && object.type === 'text/javascript'
+      ? new Blob([${JSON.stringify(source + '\n')}, object], { type: object.type }) : object);
+  })();`;
+}
+
 async function newPage(browser, options, init) {
-  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, acceptDownloads: true,
+  const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, acceptDownloads: true, locale,
                                              ...options });
   const page = await context.newPage();
   page.errors = [];
@@ -200,7 +225,9 @@ async function editing(browser) {
     const canvas = document.getElementById('screen');
     return { icon: document.querySelector('link[rel="icon"]').href, role: canvas.getAttribute('role'),
              name: canvas.getAttribute('aria-label'), help: document.getElementById('help').textContent,
-             footer: document.querySelector('footer').textContent };
+             footer: document.querySelector('footer').textContent,
+             footerColour: getComputedStyle(document.querySelector('footer')).color,
+             pageColour: getComputedStyle(document.documentElement).backgroundColor };
   });
   check(face.icon.startsWith('data:image/png;base64,'), 'the favicon is not inside the page: ' + face.icon.slice(0, 40));
   const icon = pngSize(Buffer.from(face.icon.split(',')[1], 'base64'));
@@ -210,8 +237,18 @@ async function editing(browser) {
   check(!/SDL/.test(face.footer) && /WebAssembly/.test(face.footer), 'the footer says ' + face.footer);
   check(/GPL-2\.0-or-later/.test(face.footer) && /logiciel libre/.test(face.footer),
         'the footer names no licence: ' + face.footer);
+  // The footer's text stands out from the page's black at 4.5:1 at least.
+  const luminance = colour => {
+    const [r, g, b] = colour.match(/\d+/g).slice(0, 3).map(Number).map(value => {
+      const c = value / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  const contrast = (luminance(face.footerColour) + 0.05) / (luminance(face.pageColour) + 0.05);
+  check(contrast >= 4.5, `the footer's ${face.footerColour} on ${face.pageColour} is ${contrast.toFixed(2)}:1`);
   pass(`a 32x32 favicon inside the file; the screen has role "${face.role}" and the name "${face.name}"; ` +
-       'a line of help; the footer names the page and its licence');
+       `a line of help; the footer names the page and its licence, at ${contrast.toFixed(1)}:1 on black`);
   const s = session(page, 'edit');
 
   // At the first visit C:\ is empty.
@@ -291,7 +328,7 @@ async function editing(browser) {
   pass('"Quitter": the program ends, the page says so with a link to start again');
 
   // Started again: the drive kept the saved file.
-  await page.click('#status a');
+  await page.getByRole('button', { name: 'Relancer', exact: true }).click();
   await waitForFirstFrame(page);
   const afterSave = { 'console.fnt': font, 'CONSOLEX.fnt': expectedFont, 'Ma fonte.fnt': dropped };
   await session(page, 'edit-again').step('reloaded', afterSave, [rest, charger, rest],
@@ -306,7 +343,7 @@ async function editing(browser) {
 
 async function drivePanel(page, files) {
   const names = await panelNames(page);
-  check(JSON.stringify(names) === JSON.stringify(['CONSOLEX.fnt', 'Ma fonte.fnt', 'console.fnt']),
+  check(JSON.stringify(names) === JSON.stringify(['console.fnt', 'CONSOLEX.fnt', 'Ma fonte.fnt']),
         'the drive panel lists ' + JSON.stringify(names));
   pass('the drive panel lists the files under the names they were given: ' + names.join(', '));
 
@@ -356,7 +393,7 @@ async function drivePanel(page, files) {
   const deleted = await waitForStatus(page, 'supprim');
   check(questions[1] === 'Supprimer \u00ab\u00a0Ma fonte.fnt\u00a0\u00bb ?', `the deletion asked "${questions[1]}"`);
   const left = await panelNames(page);
-  check(JSON.stringify(left) === JSON.stringify(['CONSOLEX.fnt', 'console.fnt']), 'after the deletion the panel lists ' + left);
+  check(JSON.stringify(left) === JSON.stringify(['console.fnt', 'CONSOLEX.fnt']), 'after the deletion the panel lists ' + left);
   await page.reload();
   await waitForFirstFrame(page);
   const remaining = { 'console.fnt': files['console.fnt'], 'CONSOLEX.fnt': files['CONSOLEX.fnt'] };
@@ -467,7 +504,7 @@ async function tabs(browser) {
   const server = await serve(path.dirname(pagePath));
   const url = server.url + path.basename(pagePath);
   try {
-    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, acceptDownloads: true });
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 }, acceptDownloads: true, locale });
     // The drive of an earlier page, as it kept it: one database named after
     // the directory, a record a file.
     const earlier = makeFont('ANCIEN.FNT', 'wide8', 44);
@@ -493,9 +530,12 @@ async function tabs(browser) {
       page.errors = [];
       page.on('pageerror', error => page.errors.push(error.message));
       // Tab a hears nothing from the others: what it lists, it reads itself.
-      if (name === 'a') await page.addInitScript(() => delete window.BroadcastChannel);
+      if (name === 'a') await page.addInitScript(inProgramWorker('delete self.BroadcastChannel;'));
       await page.goto(url);
       await waitForFirstFrame(page);
+      if (name === 'a')
+        check(await page.workers()[0].evaluate(() => typeof BroadcastChannel === 'undefined'),
+              'the first tab\'s program still has a BroadcastChannel');
       tabs[name] = page;
     }
     const files = { 'ANCIEN.FNT': earlier };
@@ -526,7 +566,7 @@ async function tabs(browser) {
     await drive(tabs.a, [rest, charger, rest]);
     await waitForFrame(tabs.a, 'tab-a', frames.expected('tab-a', files, steps), work);
     pass('"Charger" in the tab that hears nothing lists what the other tabs saved and imported a moment ago');
-    const everything = Object.keys(files).sort();
+    const everything = sortedNames(Object.keys(files));
     await tabs.c.waitForFunction(count => document.querySelectorAll('#drive-files li').length === count,
                                  everything.length);
     const inC = await panelNames(tabs.c);
@@ -545,15 +585,29 @@ async function tabs(browser) {
 
     // An import that stops at a file it cannot take keeps the files before
     // it, and this tab's panel and the other tabs hear of them.
-    await tabs.b.evaluate(() => {
-      FS.mkdir('/glyphmill/fontes');
+    // A directory "fontes", as an earlier page or another tab may have left
+    // on the drive: a file in it, written into the drive's database, which
+    // the import's own refresh brings in.
+    await tabs.b.evaluate(bytes => new Promise((resolve, reject) => {
       document.getElementById('status').textContent = '';
-    });
+      const request = indexedDB.open('glyphmill-drive', 1);
+      request.onerror = () => reject(request.error);
+      request.onsuccess = () => {
+        const transaction = request.result.transaction(['files', 'list'], 'readwrite');
+        const path = 'fontes/dedans.fnt';
+        transaction.objectStore('files').put({ path, bytes: new Uint8Array(bytes), stamp: 'test.1', handle: null });
+        transaction.objectStore('list').put({ path, stamp: 'test.1', size: bytes.length, linked: false });
+        transaction.oncomplete = () => {
+          request.result.close();
+          resolve();
+        };
+      };
+    }), Array.from(fs.readFileSync(earlier)));
     await tabs.b.setInputFiles('#import', [makeFont('b3.fnt', 'wide8', 3), makeFont('FONTES', 'wide8', 6)]);
     const stopped = await waitForStatus(tabs.b, 'Import impossible');
     check(stopped === 'Import impossible : \u00ab\u00a0fontes\u00a0\u00bb est un r\u00e9pertoire.',
           `the import over a directory says "${stopped}"`);
-    const withB3 = [...everything, 'b3.fnt'].sort();
+    const withB3 = sortedNames([...everything, 'b3.fnt', 'fontes/dedans.fnt']);
     for (const name of ['b', 'c']) {
       await tabs[name].waitForFunction(count => document.querySelectorAll('#drive-files li').length === count,
                                        withB3.length, { timeout: 10000 }).catch(() => {});
@@ -571,10 +625,12 @@ async function tabs(browser) {
 // --- noStorage ---
 
 async function noStorage(browser) {
-  const { context, page } = await newPage(browser, {}, () => delete window.indexedDB);
+  const { context, page } = await newPage(browser, {}, inProgramWorker("Object.defineProperty(self, 'indexedDB', { value: undefined });"));
   await page.goto('file://' + pagePath);
   await waitForFirstFrame(page);
-  check(await page.evaluate(() => typeof indexedDB === 'undefined'), 'IndexedDB is still there');
+  const workers = page.workers();
+  check(workers.length === 1 && await workers[0].evaluate(() => typeof indexedDB === 'undefined'),
+        'IndexedDB is still there in the program\'s worker');
   const line = await page.textContent('#storage');
   check(await page.isVisible('#storage') && line.includes('ne garde aucun fichier'),
         `without IndexedDB the line under the screen says "${line}"`);
@@ -658,52 +714,100 @@ async function keys(browser) {
 
 // --- pixels ---
 
-// Every screen pixel of the canvas is a factor x factor square of device
-// pixels of its own colour, on the device pixel grid.
-async function checkSquares(page, name, cdp) {
+// Every screen pixel of the canvas is a block of whole device pixels of its
+// own colour, on the device pixel grid: where the screen covers D x E device
+// pixels, column n covers D x n / 800 (rounded down) up to the next
+// column's, row n likewise with E and 600 (docs/web.md). Returns the
+// blocks' smallest and largest sides: { least, most }, across and down
+// together; { least: k, most: k } is every screen pixel a k x k square.
+async function checkScreenPixels(page, name, cdp) {
   const box = await page.evaluate(() => {
     const rect = document.getElementById('screen').getBoundingClientRect();
-    return { left: rect.left, top: rect.top, width: rect.width, ratio: window.devicePixelRatio,
+    return { left: rect.left, top: rect.top, width: rect.width, height: rect.height, ratio: window.devicePixelRatio,
              viewport: window.innerWidth };
   });
   const left = box.left * box.ratio;
   const top = box.top * box.ratio;
-  const factor = (box.width * box.ratio) / 800;
-  check(Math.abs(left - Math.round(left)) < 0.05 && Math.abs(top - Math.round(top)) < 0.05 &&
-        Math.abs(factor - Math.round(factor)) < 0.01 && Math.round(factor) >= 1,
-        `${name}: the screen is at (${left}, ${top}) device pixels, ${factor} a pixel`);
+  const across = box.width * box.ratio;
+  const down = box.height * box.ratio;
+  const onGrid = value => Math.abs(value - Math.round(value)) < 0.05;
+  check(onGrid(left) && onGrid(top) && onGrid(across) && onGrid(down) && Math.round(across) >= 800 &&
+        Math.round(down) >= 600,
+        `${name}: the screen is at (${left}, ${top}) device pixels, ${across} x ${down} of them`);
   // Under a ratio set through the DevTools protocol, the screenshot comes
   // from it too.
   const shot = readPng(cdp ? Buffer.from((await cdp.send('Page.captureScreenshot', { format: 'png' })).data, 'base64')
                            : await page.screenshot());
   check(shot.width === Math.round(box.viewport * box.ratio), `${name}: a screenshot of ${shot.width} device pixels across`);
   const indices = await canvasIndices(page);
-  const k = Math.round(factor);
+  const D = Math.round(across);
+  const E = Math.round(down);
   const x0 = Math.round(left);
   const y0 = Math.round(top);
   let wrong = 0;
+  const sides = [];
   for (let y = 0; y < 600; y++) {
+    const rowFrom = blockStart(y, E, 600);
+    const rowTo = blockStart(y + 1, E, 600);
+    sides.push(rowTo - rowFrom);
     for (let x = 0; x < 800; x++) {
       const rgb = palette[indices[y * 800 + x]];
-      for (let dy = 0; dy < k; dy++)
-        for (let dx = 0; dx < k; dx++) wrong += shot.rgb(x0 + x * k + dx, y0 + y * k + dy) !== rgb;
+      const columnFrom = blockStart(x, D, 800);
+      const columnTo = blockStart(x + 1, D, 800);
+      if (y === 0) sides.push(columnTo - columnFrom);
+      for (let dy = rowFrom; dy < rowTo; dy++)
+        for (let dx = columnFrom; dx < columnTo; dx++) wrong += shot.rgb(x0 + dx, y0 + dy) !== rgb;
     }
   }
   check(wrong === 0, `${name}: ${wrong} device pixels of the screenshot stray from their screen pixel's colour`);
-  return k;
+  const least = Math.min(...sides);
+  const most = Math.max(...sides);
+  check(least >= 1 && most - least <= 1, `${name}: screen pixels from ${least} to ${most} device pixels a side`);
+  return { least, most };
 }
 
 async function pixels(browser) {
-  for (const ratio of [1.25, 1.5, 2]) {
+  for (const ratio of [1.25, 1.5]) {
     const { context, page } = await newPage(browser, { viewport: { width: 1280, height: 900 }, deviceScaleFactor: ratio });
     await page.goto('file://' + pagePath);
     await waitForFirstFrame(page);
     const name = 'ratio-' + ratio;
     await session(page, name).step('pointer', {}, [[401, 123]]);
-    const k = await checkSquares(page, name);
-    pass(`at device pixel ratio ${ratio}: every screen pixel a uniform ${k}x${k} square of device pixels, ` +
+    const { least: k, most } = await checkScreenPixels(page, name);
+    check(k === most, `${name}: screen pixels from ${k} to ${most} device pixels a side, not equal squares`);
+    pass(`at device pixel ratio ${ratio}: every screen pixel a uniform ${k}x${k} square of device pixels ("Net"), ` +
          'and the pointer on pixel (401, 123)');
     noErrors(page, name);
+    await context.close();
+  }
+
+  // Ratio 2: "Grand" at first, the screen as large as the room allows; then
+  // "Net", squares of 2 x 2, which the page keeps for the next visit.
+  {
+    const { context, page } = await newPage(browser, { viewport: { width: 1280, height: 900 }, deviceScaleFactor: 2 });
+    await page.goto('file://' + pagePath);
+    await waitForFirstFrame(page);
+    const pressed = () => page.evaluate(() => ['screen-net', 'screen-grand'].map(id =>
+      document.getElementById(id).getAttribute('aria-pressed')).join(','));
+    check((await pressed()) === 'false,true', `at ratio 2 the choice shows ${await pressed()}, not "Grand"`);
+    await session(page, 'ratio-2-grand').step('pointer', {}, [[401, 123]]);
+    const grand = await checkScreenPixels(page, 'ratio-2-grand');
+    const grandBox = await screenBox(page);
+    check(grandBox.width > 1000, `at ratio 2 in a 1280x900 window "Grand" is ${grandBox.width} CSS pixels wide`);
+    pass(`at device pixel ratio 2, "Grand": the screen ${grandBox.width} CSS pixels wide, each screen pixel ` +
+         `${grand.least} or ${grand.most} device pixels a side, and the pointer on pixel (401, 123)`);
+    await page.click('#screen-net');
+    await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 800);
+    await session(page, 'ratio-2-net').step('pointer', {}, [[402, 124]]);
+    const net = await checkScreenPixels(page, 'ratio-2-net');
+    check(net.least === 2 && net.most === 2, `"Net" at ratio 2 gives screen pixels of ${net.least} to ${net.most}`);
+    await page.reload();
+    await waitForFirstFrame(page);
+    check((await pressed()) === 'true,false' && (await screenBox(page)).width === 800,
+          `after a reload the choice shows ${await pressed()}`);
+    pass('"Net" at ratio 2: every screen pixel a 2x2 square, the pointer on its pixel; the choice is kept for the ' +
+         'next visit');
+    noErrors(page, 'ratio-2');
     await context.close();
   }
 
@@ -747,7 +851,7 @@ async function pixels(browser) {
   const centre = [box.left + box.width / 2, box.top + box.height / 2];
   check(box.scale === 1 && Math.abs(centre[0] - 960) <= 0.5 && Math.abs(centre[1] - 540) <= 0.5,
         `at 1920x1080 the screen's centre is at (${centre}), ${box.scale} CSS pixels a pixel`);
-  await checkSquares(page, '1920x1080');
+  await checkScreenPixels(page, '1920x1080');
   pass('at 1920x1080 the screen is centred both ways, at one device pixel a pixel');
   await page.setViewportSize({ width: 1700, height: 1400 });
   await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 1600);
@@ -767,7 +871,7 @@ async function pixels(browser) {
   check(queries[0] === '(resolution: 1dppx)' && queries[1] === '(resolution: 1.5dppx)',
         'the page watches the ratio through ' + JSON.stringify(queries));
   await page.waitForFunction(() => Math.abs(document.getElementById('screen').getBoundingClientRect().width - 1600 / 3) < 0.1);
-  await checkSquares(page, 'ratio-change', cdp);
+  await checkScreenPixels(page, 'ratio-change', cdp);
   pass('the device pixel ratio changes to 1.5 (matchMedia "(resolution: 1dppx)"), the window as it was: ' +
        'the screen follows, one device pixel a pixel, and the new ratio is watched');
   noErrors(page, 'pixels');
@@ -776,15 +880,11 @@ async function pixels(browser) {
 
 // --- touch ---
 
-async function touch(browser) {
-  const { context, page } = await newPage(browser, {
-    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-  });
-  await page.goto('file://' + pagePath);
-  await waitForFirstFrame(page);
-  const box = await screenBox(page);
-  check(Math.abs(box.width * 3 - 800) < 0.1, `on a 390-pixel phone at ratio 3 the screen is ${box.width} CSS pixels wide`);
-  pass('on a phone (390x844 CSS pixels, ratio 3) the screen is scaled down to one device pixel a pixel');
+// A finger on the page's screen: finger(type, points) sends touches of
+// that type (touchStart, touchMove, touchEnd) at screen points, tap(x, y)
+// taps one; expect(label, steps) adds the steps to those of the headless
+// run and waits for the canvas to show its frame.
+async function fingers(context, page, name) {
   const cdp = await context.newCDPSession(page);
   const finger = async (type, points) => {
     const touchPoints = [];
@@ -798,8 +898,23 @@ async function touch(browser) {
   const steps = [];
   const expect = async (label, more) => {
     steps.push(...more);
-    await waitForFrame(page, 'touch-' + label, frames.expected('touch-' + label, {}, steps), work);
+    await waitForFrame(page, name + '-' + label, frames.expected(name + '-' + label, {}, steps), work);
   };
+  return { cdp, finger, tap, expect, steps };
+}
+
+async function touch(browser) {
+  const { context, page } = await newPage(browser, {
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  await page.goto('file://' + pagePath);
+  await waitForFirstFrame(page);
+  const box = await screenBox(page);
+  check(box.width >= 0.9 * 390, `on a 390-pixel phone at ratio 3 the screen is ${box.width} CSS pixels wide`);
+  const blocks = await checkScreenPixels(page, 'phone-upright');
+  pass(`on a phone held upright (390x844 CSS pixels, ratio 3) the screen fills ${(100 * box.width / 390).toFixed(1)} % ` +
+       `of the width, each screen pixel ${blocks.least} or ${blocks.most} whole device pixels a side`);
+  const { cdp, finger, tap, expect } = await fingers(context, page, 'touch');
 
   await tap(...glyph65);
   await expect('editor', [['click', ...glyph65]]);
@@ -934,10 +1049,220 @@ async function touch(browser) {
   await context.close();
 }
 
+// --- phone ---
+
+// A phone on its side (844x390 CSS pixels, ratio 3): the screen takes the
+// whole height and the page's controls go beside it; a long press marks
+// itself before the finger lifts; a tap while the program waits for a key
+// focuses the hidden input again; the keyboard leaves the rows where the
+// program asks in sight; "Net" gives equal squares.
+async function phone(browser) {
+  const { context, page } = await newPage(browser, {
+    viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  }, () => {
+    window.buzzes = [];
+    navigator.vibrate = duration => {
+      window.buzzes.push(duration);
+      return true;
+    };
+  });
+  await page.goto('file://' + pagePath);
+  await waitForFirstFrame(page);
+  const box = await screenBox(page);
+  const controls = await page.locator('#top').boundingBox();
+  check(box.height >= 0.9 * 390 && controls.x >= box.left + box.width,
+        `on a phone on its side the screen is ${box.width}x${box.height} CSS pixels, the controls at x ${controls.x}`);
+  const blocks = await checkScreenPixels(page, 'phone-side');
+  pass(`on a phone on its side (844x390, ratio 3) the screen fills ${(100 * box.height / 390).toFixed(1)} % of the ` +
+       `height, each screen pixel ${blocks.least} or ${blocks.most} whole device pixels a side; the controls beside it`);
+
+  const { finger, tap, expect, steps } = await fingers(context, page, 'phone');
+  await tap(...glyph65);
+  await expect('editor', [['click', ...glyph65]]);
+  await tap(...cell(3));
+  await expect('cell', [['click', ...cell(3)]]);
+  // The finger held on the cell: the ring shows (and the phone buzzes)
+  // while it is still down; the cell is cleared as by the right button.
+  const ringShown = () => page.evaluate(() => {
+    const ring = document.getElementById('press-ring');
+    return !!ring && !ring.hidden && ring.getBoundingClientRect().width > 0;
+  });
+  check(!(await ringShown()), 'a ring shows before any long press');
+  await finger('touchStart', [cell(3)]);
+  await page.waitForFunction(() => {
+    const ring = document.getElementById('press-ring');
+    return ring && !ring.hidden;
+  });
+  const buzzes = await page.evaluate(() => window.buzzes);
+  const ring = await page.locator('#press-ring').boundingBox();
+  const [fingerX, fingerY] = await pointAt(page, ...cell(3));
+  check(buzzes.length === 1 && buzzes[0] > 0 && buzzes[0] <= 100,
+        `the long press buzzed ${JSON.stringify(buzzes)}`);
+  check(Math.abs(ring.x + ring.width / 2 - fingerX) < 1 && Math.abs(ring.y + ring.height / 2 - fingerY) < 1,
+        `the ring is at (${ring.x}, ${ring.y}), the finger at (${fingerX}, ${fingerY})`);
+  await finger('touchEnd', []);
+  await expect('long-press', [cell(3), ['rclick', ...cell(3)]]);
+  check(!(await ringShown()), 'the ring stays once the finger is up');
+  pass(`a long press shows its ring round the finger and buzzes (${buzzes[0]} ms) before the finger lifts; ` +
+       'then it is the right button: the cell cleared, the ring gone');
+
+  // The save dialog waits for its name: each tap on the screen gives the
+  // hidden input the focus again (the user may have put the keyboard away).
+  await page.evaluate(() => {
+    window.keyFocuses = 0;
+    document.getElementById('keys').addEventListener('focus', () => window.keyFocuses++);
+  });
+  await tap(...point('ok'));
+  await tap(...point('sauver'));
+  await expect('save-dialog', [okButton, sauver]);
+  await page.waitForFunction(() => document.activeElement.id === 'keys' && window.keyFocuses === 1);
+  await tap(...rest);
+  await page.waitForFunction(() => document.activeElement.id === 'keys' && window.keyFocuses === 2);
+  await tap(...rest);
+  await page.waitForFunction(() => document.activeElement.id === 'keys' && window.keyFocuses === 3);
+  steps.push(['click', ...rest], ['click', ...rest]);
+  pass('while the save dialog waits for its name, every tap on the screen focuses the hidden input again');
+
+  // The keyboard up: the window's visible height falls to 170 CSS pixels.
+  // The rows of the prompt and of the typed name stay in sight; the screen
+  // keeps its size.
+  const prompt = () => page.evaluate(() => {
+    const rect = document.getElementById('screen').getBoundingClientRect();
+    const scale = rect.height / 600;
+    return { top: rect.top + glyphmillPage.promptTop * scale, bottom: rect.top + glyphmillPage.promptBottom * scale,
+             width: rect.width, name: rect.top + 307 * scale };
+  });
+  const before = await prompt();
+  check(before.name > 170, `the typed name is at ${before.name}, already above a keyboard of 220 CSS pixels`);
+  await page.setViewportSize({ width: 844, height: 170 });
+  await page.waitForFunction(() => {
+    const rect = document.getElementById('screen').getBoundingClientRect();
+    return rect.top < 0;
+  });
+  const shifted = await prompt();
+  check(shifted.top >= 0 && shifted.bottom <= 170 && Math.abs(shifted.width - before.width) < 0.01,
+        `with the keyboard up the prompt's rows are at ${shifted.top}..${shifted.bottom} of 170 CSS pixels, ` +
+        `the screen ${shifted.width} wide (${before.width} before)`);
+  await page.setViewportSize({ width: 844, height: 390 });
+  await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().top === 0);
+  await page.keyboard.insertText('p');
+  await expect('typed', [['key', '', 112]]);
+  pass(`a keyboard that leaves 170 CSS pixels of the window in sight: the screen moves up, the prompt's rows ` +
+       `in sight (${shifted.top.toFixed(1)} to ${shifted.bottom.toFixed(1)}), its size kept; back when it goes`);
+
+  await page.click('#screen-net');
+  await page.waitForFunction(() => Math.abs(document.getElementById('screen').getBoundingClientRect().width * 3 - 800) < 0.01);
+  const net = await checkScreenPixels(page, 'phone-side-net');
+  check(net.least === 1 && net.most === 1, `"Net" on the phone gives screen pixels of ${net.least} to ${net.most}`);
+  pass('"Net" on the phone: every screen pixel one device pixel, all equal');
+  noErrors(page, 'phone');
+  await context.close();
+}
+
+// --- phonePanel ---
+
+// The drive panel on a phone held upright: controls of 44 CSS pixels at
+// least, a row a file, the names in the order people read them; a name that
+// the open dialog would hide comes in under one it shows, and the status
+// line says so.
+async function phonePanel(browser) {
+  const { context, page } = await newPage(browser, {
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  await page.goto('file://' + pagePath);
+  await waitForFirstFrame(page);
+  const names = ['b10.fnt', 'Zed.fnt', 'B2.fnt', '\u00e9t\u00e9.fnt', 'a.fnt', 'b9.fnt', '.cach\u00e9e.fnt'];
+  const files = names.map((name, i) => makeFont('phone/' + name, 'wide8', 70 + i));
+  await page.setInputFiles('#import', files);
+  const said = await waitForStatus(page, 'import');
+  check(said.includes('\u00ab\u00a0.cach\u00e9e.fnt\u00a0\u00bb y est \u00ab\u00a0cach\u00e9e.fnt\u00a0\u00bb') &&
+        said.includes('point'), `the import of ".cach\u00e9e.fnt" says "${said}"`);
+  const listed = await panelNames(page);
+  const expected = ['a.fnt', 'B2.fnt', 'b9.fnt', 'b10.fnt', 'cach\u00e9e.fnt', '\u00e9t\u00e9.fnt', 'Zed.fnt'];
+  check(JSON.stringify(listed) === JSON.stringify(expected), 'the panel lists ' + JSON.stringify(listed));
+  pass(`the panel lists the files as people read them: ${listed.join(', ')}`);
+  const onDrive = {};
+  names.forEach((name, i) => (onDrive[name.replace(/^\./, '')] = files[i]));
+  await session(page, 'phone-panel').step('listing', onDrive, [rest, charger, rest]);
+  pass(`".cach\u00e9e.fnt" imported as "cach\u00e9e.fnt", which "Charger" lists; the status line says so ("${said}")`);
+
+  const small = await page.evaluate(() => {
+    const found = [];
+    for (const control of document.querySelectorAll('#top button, #import-button, #drive button, #drive select, ' +
+                                                    '#drive input, #preview input')) {
+      const rect = control.getBoundingClientRect();
+      if (rect.width === 0 && rect.height === 0) continue;  // not shown
+      if (rect.width < 44 || rect.height < 44) found.push(`${control.id || control.textContent} ${rect.width}x${rect.height}`);
+    }
+    return found;
+  });
+  check(small.length === 0, 'controls smaller than 44 CSS pixels: ' + small.join('; '));
+  const rows = await page.$$eval('#drive-files li', items => items.map(item => {
+    const parts = [item.querySelector('.about'), ...item.querySelectorAll('button')].map(part => part.getBoundingClientRect());
+    return { parts: parts.map(part => [part.left, part.top, part.right, part.bottom]), height: item.getBoundingClientRect().height };
+  }));
+  const untidy = rows.filter(row => {
+    const [about, download, remove] = row.parts;
+    return download[1] !== remove[1] || about[2] > download[0] || download[2] > remove[0] ||
+           about[1] >= download[3] || about[3] <= download[1];
+  });
+  check(rows.length === 7 && untidy.length === 0, `${untidy.length} of ${rows.length} rows of the panel out of line`);
+  pass('on a phone every control of the page and the drive panel is 44 CSS pixels at least; a row a file: its ' +
+       'name, then its two buttons side by side');
+  noErrors(page, 'phone panel');
+  await context.close();
+}
+
+// --- keptFont ---
+
+// "Quitter" with a glyph changed and not saved: the page keeps the font,
+// offers it as a download, byte for byte what a save writes, and starts the
+// program again with it as it was.
+async function keptFont(browser) {
+  const font = makeFont('kept/console.fnt', 'wide8', 88);
+  const expectedFont = path.join(work, 'kept-expected.fnt');
+  childProcess.execFileSync(fontTool, ['edit', font, expectedFont, '65', '3,4']);
+  const { context, page } = await newPage(browser);
+  await page.goto('file://' + pagePath);
+  await waitForFirstFrame(page);
+  await page.setInputFiles('#import', font);
+  await waitForStatus(page, 'import');
+  const files = { 'console.fnt': font };
+  const s = session(page, 'kept');
+  await s.step('edited', files, [rest, charger, rest, slot(1), rest, ['click', ...glyph65], rest, ['click', ...cell(3)],
+                                 rest, okButton, rest]);
+  await drive(page, [quitter]);
+  const ended = await waitForStatus(page, 'termin');
+  check(/modifications ne sont pas enregistr/.test(ended), `after "Quitter" with an unsaved glyph the page says "${ended}"`);
+  check(await asksBeforeLeaving(page), 'the tab does not ask before closing while it keeps the unsaved font');
+  const kept = await downloadOf(page, () => page.locator('#status').getByRole('button', { name: /^T\u00e9l\u00e9charger/ })
+    .click());
+  check(kept.name === 'console.fnt' && kept.bytes.equals(fs.readFileSync(expectedFont)),
+        `the kept font downloads as ${kept.name}, ${kept.bytes.length} bytes, not the edited console.fnt`);
+  check(!(await asksBeforeLeaving(page)), 'the tab still asks before closing once the kept font is downloaded');
+  pass(`"Quitter" with glyph 65 unsaved: "${ended}"; the download is ${kept.name}, byte for byte what a save writes`);
+
+  await page.getByRole('button', { name: 'Relancer avec cette fonte', exact: true }).click();
+  await waitForFirstFrame(page);
+  await page.waitForFunction(() => document.title === '*CONSOLE.FNT \u2013 HP48 Glyphmill');
+  check(await asksBeforeLeaving(page), 'started again with the kept font, the tab does not ask before closing');
+  const again = session(page, 'kept-again');
+  again.steps.push(...s.steps);
+  await again.step('save-dialog', files, [rest, sauver, rest]);
+  const saved = await downloadOf(page, () => again.step('saved', files, [['key', 'Enter', 13]]));
+  check(saved.name === 'console.fnt' && saved.bytes.equals(fs.readFileSync(expectedFont)),
+        `the save after the new start is ${saved.name}, ${saved.bytes.length} bytes`);
+  pass('"Relancer avec cette fonte": the program starts with the font as it was (title "*CONSOLE.FNT \u2013 HP48 ' +
+       'Glyphmill", the question before closing, "Sauver" proposing C:\\CONSOLE), and saves it byte for byte');
+  noErrors(page, 'kept font');
+  await context.close();
+}
+
 // --- site ---
 
 async function site(browser) {
-  for (const name of ['index.html', 'manifest.webmanifest', 'sw.js', 'icon-192.png', 'icon-512.png'])
+  for (const name of ['index.html', 'manifest.webmanifest', 'sw.js', 'icon-192.png', 'icon-512.png',
+                      'icon-maskable-512.png'])
     check(fs.existsSync(path.join(sitePath, name)), `the site has no ${name}`);
   const manifest = JSON.parse(fs.readFileSync(path.join(sitePath, 'manifest.webmanifest'), 'utf8'));
   const sizes = manifest.icons.map(icon => {
@@ -952,6 +1277,26 @@ async function site(browser) {
         'the manifest: ' + JSON.stringify(manifest));
   pass(`the site's manifest: "${manifest.name}", standalone, icons ${sizes.join(' and ')}, ` +
        `colours ${manifest.theme_color} and ${manifest.background_color} of the palette`);
+  // Its id, and its maskable icon: opaque, the glyph's yellow within the
+  // circle of 40 % of the size that every launcher's shape keeps.
+  const maskable = manifest.icons.filter(icon => icon.purpose === 'maskable');
+  check(typeof manifest.id === 'string' && manifest.id.length > 0 && maskable.length === 1,
+        'the manifest has no id or no maskable icon: ' + JSON.stringify(manifest));
+  const picture = readPng(fs.readFileSync(path.join(sitePath, maskable[0].src)));
+  let seeThrough = 0;
+  let yellow = 0;
+  let outside = 0;
+  for (let y = 0; y < picture.height; y++)
+    for (let x = 0; x < picture.width; x++) {
+      seeThrough += picture.alpha(x, y) !== 255;
+      if (picture.rgb(x, y) !== 0xFFFF55) continue;
+      yellow++;
+      outside += Math.hypot(x - (picture.width - 1) / 2, y - (picture.height - 1) / 2) > 0.4 * picture.width;
+    }
+  check(seeThrough === 0 && yellow > 0 && outside === 0,
+        `the maskable icon has ${seeThrough} pixels not opaque, ${yellow} yellow, ${outside} of them outside the circle`);
+  pass(`the manifest's id "${manifest.id}"; its maskable icon ${maskable[0].sizes}, opaque, the glyph inside the ` +
+       'circle that launchers keep');
 
   const server = await serve(sitePath);
   const { context, page } = await newPage(browser);
@@ -1261,7 +1606,8 @@ async function writeBack(browser) {
   let failed = false;
   try {
     const only = process.env.GLYPHMILL_WEB_ONLY;
-    const checks = { editing, fontOperations, tabs, noStorage, keys, pixels, touch, site, writeBack, calculator };
+    const checks = { editing, fontOperations, tabs, noStorage, keys, pixels, touch, phone, phonePanel, keptFont, site,
+                     writeBack, calculator };
     for (const [name, run] of Object.entries(checks)) {
       if (!only || only.split(',').includes(name)) await run(browser);
     }

@@ -27,6 +27,13 @@ void ClearModifiedFlags();
 // Every glyph and flag clear and no file name, as when the process starts.
 void FontReset();
 
+// Puts back a font that an earlier run of the program held when it ended
+// (the web page starts the program again with the font it kept): the
+// glyphs, the modified flags (any non-zero flag counts as 1), the file name
+// (cut to 255 characters) and whether the font was read from a file.
+void FontRestore(const FontGlyphs& glyphs, const uint8_t flags[256], const std::string& fileName,
+                 bool fromFile);
+
 enum class LoadResult {
     Loaded,        // the font holds the file's glyphs, flags clear, default name
     CannotOpen,    // the file could not be opened

@@ -29,6 +29,13 @@ bool ReadIconGlyph(const std::string& text, IconGlyph& glyph, std::string& error
 // rounded corners, on a transparent ground.
 std::vector<uint8_t> DrawIcon(const IconGlyph& glyph, int size);
 
+// The icon for a launcher that cuts its own shape out of it (a web app's
+// "maskable" icon): the same dots on a black square that fills the whole
+// picture, opaque, the dots' grid well inside the circle of 40 % of the size
+// around the middle, which every such shape keeps.
+std::vector<uint8_t> DrawMaskableIcon(const IconGlyph& glyph, int size);
+IconLayout MaskableIconLayoutAt(int size);
+
 // The icon as a scalable picture: DrawIcon's at 256 pixels, the same
 // yellow dots on the same black square with rounded corners.
 std::string IconSvg(const IconGlyph& glyph);
