@@ -160,11 +160,6 @@ std::string ListingText(const std::string& listing)
     return text;
 }
 
-bool IsBinaryObject(const std::vector<uint8_t>& bytes)
-{
-    return bytes.size() >= 8 && std::memcmp(bytes.data(), "HPHP4", 5) == 0 && bytes[6] == '-';
-}
-
 // The 5-nibble prolog of a binary object file.
 uint32_t PrologOf(const std::vector<uint8_t>& bytes)
 {
@@ -197,45 +192,6 @@ PortChoice ChoosePort(const std::string& given, const std::vector<std::string>& 
         for (const std::string& port : found) choice.lines.push_back("  " + port);
     }
     return choice;
-}
-
-CalculatorObject ObjectToSend(const CommandLine& line, const Loaded& loaded)
-{
-    const InputFont& font = loaded.font;
-    CalculatorObject object;
-    int cut = 0;
-    if (!font.isHp48) {
-        object.bytes = EncodeHp48Binary(font.glyphs, Hp48Layout::Wide8, cut);
-        return object;
-    }
-    // An HP48 font keeps its layout; its own bytes go when nothing changed
-    // its glyphs and its object is as the calculator writes one.
-    object.bytes = EncodeHp48Binary(font.glyphs, font.hp48.layout, cut);
-    if (Given(line, OptionId::Codes) || loaded.hasFill) return object;
-    std::vector<uint8_t> plain = loaded.bytes;
-    FormatError error;
-    if (font.gzipped && !Gunzip(loaded.bytes.data(), loaded.bytes.size(), plain, error)) return object;
-    size_t size = Hp48FontObjectFileSize(plain.data(), plain.size());
-    if (size > 0) {
-        object.bytes.assign(plain.begin(), plain.begin() + static_cast<long>(size));
-        if (size < plain.size())
-            object.warning = Plural(static_cast<long>(plain.size() - size), "byte", "bytes") +
-                             " after the object are not sent";
-    } else if (IsBinaryObject(plain)) {
-        object.warning = plain[5] == '9' ? "an HP49 object: sent under the HP48's header"
-                                         : "its GROB's fields are not those the calculator writes: the "
-                                           "glyphs go as a new object";
-    }
-    return object;
-}
-
-std::string BytesOfObject(const std::string& object)
-{
-    size_t nibbles = object.size() > 8 ? 2 * (object.size() - 8) : 0;
-    uint16_t checksum = Hp48Checksum(reinterpret_cast<const uint8_t*>(object.data()) + 8, nibbles);
-    char text[48];
-    std::snprintf(text, sizeof text, "# %Xh, %zu%s", checksum, nibbles / 2, nibbles % 2 != 0 ? ".5" : "");
-    return text;
 }
 
 int SendToCalculator(const CommandLine& line)

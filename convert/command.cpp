@@ -1,6 +1,7 @@
-// convert/command.cpp - glyphmill-font's commands: info, convert, render and
-// edit, their messages and warnings, and the font reading and OUT writing
-// that the calculator's commands share with them.
+// convert/command.cpp - glyphmill-font's commands on files: info, convert,
+// render and edit, their messages and warnings, and what the calculator's
+// commands share with them: the font reading, OUT written, and the object
+// that the calculator gets of a font.
 #include "glyphmill/convert/command.h"
 
 #include <algorithm>
@@ -21,12 +22,6 @@
 #include "output_formats.h"
 
 namespace {
-
-constexpr const char* Version = GLYPHMILL_VERSION;  // the project's, from the build
-constexpr const char* LicenceText =
-    "Free software under the GNU GPL, version 2 or any later version (GPL-2.0-or-later).\n"
-    "There is NO WARRANTY. The licence's text: COPYING in the source, or\n"
-    "/usr/share/common-licenses/GPL-2 on Debian.\n";
 
 constexpr long long MaxPicturePixels = 64LL << 20;
 constexpr size_t MaxNamed = 8;  // characters named in one warning
@@ -361,6 +356,8 @@ void PrintCodes(const CommandLine& line, const Loaded& loaded, const std::string
     }
 }
 
+}  // namespace
+
 int Info(const CommandLine& line)
 {
     const std::string& path = line.operands[0];
@@ -418,6 +415,8 @@ int Info(const CommandLine& line)
     if (Given(line, OptionId::Verbose)) PrintCodes(line, loaded, path);
     return 0;
 }
+
+namespace {
 
 OutputFormat FormatOfName(const std::string& path)
 {
@@ -506,7 +505,50 @@ int WriteFont(const CommandLine& line, const FontGlyphs& glyphs, const std::stri
     return 0;
 }
 
-namespace {
+bool IsBinaryObject(const std::vector<uint8_t>& bytes)
+{
+    return bytes.size() >= 8 && std::memcmp(bytes.data(), "HPHP4", 5) == 0 && bytes[6] == '-';
+}
+
+CalculatorObject ObjectToSend(const CommandLine& line, const Loaded& loaded)
+{
+    const InputFont& font = loaded.font;
+    CalculatorObject object;
+    int cut = 0;
+    if (!font.isHp48) {
+        object.bytes = EncodeHp48Binary(font.glyphs, Hp48Layout::Wide8, cut);
+        return object;
+    }
+    // An HP48 font keeps its layout; its own bytes go when nothing changed
+    // its glyphs and its object is as the calculator writes one.
+    object.bytes = EncodeHp48Binary(font.glyphs, font.hp48.layout, cut);
+    if (Given(line, OptionId::Codes) || loaded.hasFill) return object;
+    std::vector<uint8_t> plain = loaded.bytes;
+    FormatError error;
+    if (font.gzipped && !Gunzip(loaded.bytes.data(), loaded.bytes.size(), plain, error)) return object;
+    size_t size = Hp48FontObjectFileSize(plain.data(), plain.size());
+    if (size > 0) {
+        object.bytes.assign(plain.begin(), plain.begin() + static_cast<long>(size));
+        if (size < plain.size())
+            object.warning = std::to_string(plain.size() - size) +
+                             (plain.size() - size == 1 ? " byte" : " bytes") +
+                             " after the object are not sent";
+    } else if (IsBinaryObject(plain)) {
+        object.warning = plain[5] == '9' ? "an HP49 object: sent under the HP48's header"
+                                         : "its GROB's fields are not those the calculator writes: the "
+                                           "glyphs go as a new object";
+    }
+    return object;
+}
+
+std::string BytesOfObject(const std::string& object)
+{
+    size_t nibbles = object.size() > 8 ? 2 * (object.size() - 8) : 0;
+    uint16_t checksum = Hp48Checksum(reinterpret_cast<const uint8_t*>(object.data()) + 8, nibbles);
+    char text[48];
+    std::snprintf(text, sizeof text, "# %Xh, %zu%s", checksum, nibbles / 2, nibbles % 2 != 0 ? ".5" : "");
+    return text;
+}
 
 int Convert(const CommandLine& line)
 {
@@ -563,6 +605,8 @@ int Render(const CommandLine& line)
     if (!WriteOutput(out, data, what)) return Fail(Shown(out, true), what);
     return 0;
 }
+
+namespace {
 
 // "65" or "65-90".
 std::string CodesText(int first, int last)
@@ -635,6 +679,8 @@ void WarnLost(const long long lost[256])
                  list.c_str());
 }
 
+}  // namespace
+
 int Edit(const CommandLine& line)
 {
     const std::string& in = line.operands[0];
@@ -686,33 +732,4 @@ int Edit(const CommandLine& line)
     ApplyGlyphOps(edit, listed, sources.data(), sources.size(), glyphs, lost);
     WarnLost(lost);
     return WriteFont(line, glyphs, in, out, to);
-}
-
-}  // namespace
-
-int GlyphmillFontMain(int argc, char** argv)
-{
-    std::vector<std::string> words(argv + 1, argv + argc);
-    CommandLine line;
-    OptionError error;
-    if (!ParseCommandLine(words, line, error)) return UsageError(error.message, error.hint);
-    if (Given(line, OptionId::Help)) {
-        std::printf("%s", HelpText(line.command).c_str());
-        return 0;
-    }
-    if (Given(line, OptionId::Version)) {
-        std::printf("glyphmill-font %s\n%s", Version, LicenceText);
-        return 0;
-    }
-    switch (line.command) {
-    case Command::Info: return Info(line);
-    case Command::Convert: return Convert(line);
-    case Command::Render: return Render(line);
-    case Command::Edit: return Edit(line);
-    case Command::Send: return SendToCalculator(line);
-    case Command::Get: return GetFromCalculator(line);
-    case Command::Ls: return ListCalculator(line);
-    case Command::None: break;
-    }
-    return UsageError("no command");
 }

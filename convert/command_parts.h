@@ -71,6 +71,15 @@ CalculatorObject ObjectToSend(const CommandLine& line, const Loaded& loaded);
 // "# 1A2Bh, 2058": the checksum and size in bytes that the calculator's
 // BYTES gives of the object in the file.
 std::string BytesOfObject(const std::string& object);
+// Whether the bytes begin as an HP48 (or HP49) binary object file:
+// "HPHP4", a letter, "-".
+bool IsBinaryObject(const std::vector<uint8_t>& bytes);
+
+// The commands on files (command.cpp).
+int Info(const CommandLine& line);
+int Convert(const CommandLine& line);
+int Render(const CommandLine& line);
+int Edit(const CommandLine& line);
 
 // The commands that talk to the calculator (calculator.cpp).
 int SendToCalculator(const CommandLine& line);
