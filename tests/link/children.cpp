@@ -168,10 +168,11 @@ int ChildrenTest::WaitForExit(Child& child, int timeoutMs)
 
 std::pair<std::string, std::string> ChildrenTest::SocatPair()
 {
-    Child& socat = Start(Program({"socat", "-d", "-d", "pty,raw,echo=0,link=" + directory + "/pty-a",
-                                  "pty,raw,echo=0,link=" + directory + "/pty-b"}));
+    std::string a = directory + "/pty-a" + std::to_string(++pairs);
+    std::string b = directory + "/pty-b" + std::to_string(pairs);
+    Child& socat = Start(Program({"socat", "-d", "-d", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b}));
     EXPECT_TRUE(WaitForOutput(socat, "starting data transfer loop", 10000)) << socat.seen;
-    return {directory + "/pty-a", directory + "/pty-b"};
+    return {a, b};
 }
 
 std::pair<std::string, std::string> ChildrenTest::Relay(const std::string& program,

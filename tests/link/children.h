@@ -54,7 +54,8 @@ protected:
     // in time or died of a signal (then named in child.signal).
     int WaitForExit(Child& child, int timeoutMs);
     // Makes a pair of pseudo-terminals joined by socat and returns their
-    // names.
+    // names, new ones each time: a socat that ends removes its names, which
+    // must not be the next pair's.
     std::pair<std::string, std::string> SocatPair();
     // The relay with these options; its two ends.
     std::pair<std::string, std::string> Relay(const std::string& program,
@@ -64,6 +65,7 @@ protected:
 private:
     std::vector<Child*> children;
     std::string previous;
+    int pairs = 0;
 };
 
 // True when the program is on the PATH.
