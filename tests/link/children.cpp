@@ -170,7 +170,8 @@ std::pair<std::string, std::string> ChildrenTest::SocatPair()
 {
     std::string a = directory + "/pty-a" + std::to_string(++pairs);
     std::string b = directory + "/pty-b" + std::to_string(pairs);
-    Child& socat = Start(Program({"socat", "-d", "-d", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b}));
+    Child& socat =
+        Start(Program({"socat", "-d", "-d", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b}));
     EXPECT_TRUE(WaitForOutput(socat, "starting data transfer loop", 10000)) << socat.seen;
     return {a, b};
 }
