@@ -411,7 +411,7 @@ int Info(const CommandLine& line)
     std::printf("glyphs set: %d of 256\n", CountInkedGlyphs(font.glyphs));
     // What the calculator's BYTES gives of the object that send stores of
     // the font: a transfer is checked against it.
-    std::printf("BYTES on the calculator: %s\n", BytesOfObject(ObjectToSend(line, loaded).bytes).c_str());
+    std::printf("BYTES on the calculator: %s\n", Hp48BytesText(ObjectToSend(line, loaded).bytes).c_str());
     if (Given(line, OptionId::Verbose)) PrintCodes(line, loaded, path);
     return 0;
 }
@@ -539,15 +539,6 @@ CalculatorObject ObjectToSend(const CommandLine& line, const Loaded& loaded)
                                            "glyphs go as a new object";
     }
     return object;
-}
-
-std::string BytesOfObject(const std::string& object)
-{
-    size_t nibbles = object.size() > 8 ? 2 * (object.size() - 8) : 0;
-    uint16_t checksum = Hp48Checksum(reinterpret_cast<const uint8_t*>(object.data()) + 8, nibbles);
-    char text[48];
-    std::snprintf(text, sizeof text, "# %Xh, %zu%s", checksum, nibbles / 2, nibbles % 2 != 0 ? ".5" : "");
-    return text;
 }
 
 int Convert(const CommandLine& line)

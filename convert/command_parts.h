@@ -68,9 +68,6 @@ struct CalculatorObject {
     std::string warning;
 };
 CalculatorObject ObjectToSend(const CommandLine& line, const Loaded& loaded);
-// "# 1A2Bh, 2058": the checksum and size in bytes that the calculator's
-// BYTES gives of the object in the file.
-std::string BytesOfObject(const std::string& object);
 // Whether the bytes begin as an HP48 (or HP49) binary object file:
 // "HPHP4", a letter, "-".
 bool IsBinaryObject(const std::vector<uint8_t>& bytes);

@@ -6,6 +6,7 @@
 // Bytes 8..17 are the GROB's prolog (02B1Eh), size, height and width fields;
 // the pixel rows start at byte 18. In every row byte bit 0 is the leftmost
 // pixel on the calculator.
+#include <cstdio>
 #include <cstring>
 
 #include "glyphmill/formats/hp48.h"
@@ -200,6 +201,15 @@ uint16_t Hp48Checksum(const uint8_t* packed, size_t nibbles)
         crc = (crc >> 4) ^ (((crc ^ nibble) & 0xF) * 0x1081);
     }
     return static_cast<uint16_t>(crc);
+}
+
+std::string Hp48BytesText(const std::string& file)
+{
+    size_t nibbles = file.size() > 8 ? 2 * (file.size() - 8) : 0;
+    uint16_t checksum = Hp48Checksum(reinterpret_cast<const uint8_t*>(file.data()) + 8, nibbles);
+    char text[48];
+    std::snprintf(text, sizeof text, "# %Xh, %zu%s", checksum, nibbles / 2, nibbles % 2 != 0 ? ".5" : "");
+    return text;
 }
 
 std::string EncodeHp48Binary(const FontGlyphs& font, Hp48Layout layout, int& cut)

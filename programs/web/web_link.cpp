@@ -128,16 +128,6 @@ constexpr LinkPort WebSerialPort = {
     .lastError = PortLastError,
 };
 
-// "# 6CB8h, 2058": what the calculator's BYTES gives of the object.
-std::string BytesText(const std::string& object)
-{
-    size_t nibbles = object.size() > 8 ? 2 * (object.size() - 8) : 0;
-    uint16_t checksum = Hp48Checksum(reinterpret_cast<const uint8_t*>(object.data()) + 8, nibbles);
-    char text[48];
-    std::snprintf(text, sizeof text, "# %Xh, %zu%s", checksum, nibbles / 2, nibbles % 2 != 0 ? ".5" : "");
-    return text;
-}
-
 }  // namespace
 
 // The variable's name that a file of the drive gives (its name without its
@@ -195,7 +185,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int WebLinkPrepare(const char* name)
         int cut = 0;
         request.object = EncodeHp48Binary(font, info.layout, cut);
     }
-    request.bytesText = BytesText(request.object);
+    request.bytesText = Hp48BytesText(request.object);
     return PreparedOk;
 }
 

@@ -78,6 +78,10 @@ size_t Hp48FontObjectFileSize(const uint8_t* data, size_t size);
 // half first), as the CPU's CRC register sums each nibble it reads: the
 // CCITT polynomial x^16 + x^12 + x^5 + 1, low bit first, from 0.
 uint16_t Hp48Checksum(const uint8_t* packed, size_t nibbles);
+// "# 6CB8h, 2058": what the calculator's BYTES gives of the object in a
+// binary object file (its 8-byte header, then the object): the checksum and
+// the size in bytes, with ".5" for an object that ends in half a byte.
+std::string Hp48BytesText(const std::string& file);
 
 // The GROB's width, height and bytes of pixel rows for a layout.
 int Hp48LayoutWidth(Hp48Layout layout);
