@@ -31,6 +31,14 @@ std::string TextForm()
     return text;
 }
 
+// A line with one kind of fault, at the packets or blocks named.
+LineFaults With(std::set<int> LineFaults::*set, std::set<int> which)
+{
+    LineFaults faults;
+    faults.*set = which;
+    return faults;
+}
+
 KermitPacket Take(const std::string& bytes, int checkType, KermitTake expected = KermitTake::Packet)
 {
     KermitReader reader;
@@ -205,21 +213,16 @@ TEST(KermitSend, TheFontArrivesWholeInPacketsOf94)
     ASSERT_TRUE(LinkSucceeded(KermitSend(KermitSettings{}, {{"FONT", font}})));
     int last = static_cast<int>(LineCalculator().heard.size()) - 1;
     ASSERT_EQ(LineCalculator().heard.back()[0], 'B');
-    auto with = [](std::set<int> LineFaults::*set, std::set<int> which) {
-        LineFaults faults;
-        faults.*set = which;
-        return faults;
-    };
     const SendCase cases[] = {
         {"a clean line, check 3", none, 3, 3, 0},
         {"a calculator set to check 1", none, 1, 1, 0},
-        {"the S lost", with(&LineFaults::lost, {0}), 3, 3, 1},
-        {"data packets lost", with(&LineFaults::lost, {3, 9, 10}), 3, 3, 3},
-        {"ACKs lost", with(&LineFaults::replyLost, {2, 7}), 3, 3, 2},
-        {"ACKs damaged", with(&LineFaults::replyDamaged, {1, 4, 30}), 3, 3, 3},
-        {"NAKs", with(&LineFaults::naked, {5, 6, 7}), 3, 3, 3},
-        {"the S's ACK lost", with(&LineFaults::replyLost, {0}), 3, 3, 1},
-        {"the B's ACK lost: the server is back waiting", with(&LineFaults::replyLost, {last}), 3, 3, 0},
+        {"the S lost", With(&LineFaults::lost, {0}), 3, 3, 1},
+        {"data packets lost", With(&LineFaults::lost, {3, 9, 10}), 3, 3, 3},
+        {"ACKs lost", With(&LineFaults::replyLost, {2, 7}), 3, 3, 2},
+        {"ACKs damaged", With(&LineFaults::replyDamaged, {1, 4, 30}), 3, 3, 3},
+        {"NAKs", With(&LineFaults::naked, {5, 6, 7}), 3, 3, 3},
+        {"the S's ACK lost", With(&LineFaults::replyLost, {0}), 3, 3, 1},
+        {"the B's ACK lost: the server is back waiting", With(&LineFaults::replyLost, {last}), 3, 3, 0},
     };
     for (const SendCase& row : cases) {
         SCOPED_TRACE(row.what);
@@ -334,19 +337,14 @@ struct GetCase {
 // form, whatever the line does to it.
 TEST(KermitGet, TheObjectComesBackAsTheCalculatorSentIt)
 {
-    auto with = [](std::set<int> LineFaults::*set, std::set<int> which) {
-        LineFaults faults;
-        faults.*set = which;
-        return faults;
-    };
     const GetCase cases[] = {
         {"binary, check 3", FontObject(), 3, false, true, {}},
         {"text form, check 1", TextForm(), 1, false, true, {}},
         {"LEN 95 from C-Kermit", FontObject(), 3, true, true, {}},
         {"a server without I", FontObject(), 3, false, false, {}},
-        {"its packets lost", FontObject(), 3, false, true, with(&LineFaults::replyLost, {1, 2, 5, 17})},
-        {"its packets damaged", FontObject(), 3, false, true, with(&LineFaults::replyDamaged, {3, 4, 20})},
-        {"the link's ACKs lost", FontObject(), 3, false, true, with(&LineFaults::lost, {3, 8, 9})},
+        {"its packets lost", FontObject(), 3, false, true, With(&LineFaults::replyLost, {1, 2, 5, 17})},
+        {"its packets damaged", FontObject(), 3, false, true, With(&LineFaults::replyDamaged, {3, 4, 20})},
+        {"the link's ACKs lost", FontObject(), 3, false, true, With(&LineFaults::lost, {3, 8, 9})},
     };
     for (const GetCase& row : cases) {
         SCOPED_TRACE(row.what);
@@ -418,11 +416,6 @@ TEST(KermitServer, ListingAndFinish)
 TEST(XmodemSend, BlocksAsXrecvTakesThem)
 {
     std::string font = FontObject();
-    auto with = [](std::set<int> LineFaults::*set, std::set<int> which) {
-        LineFaults faults;
-        faults.*set = which;
-        return faults;
-    };
     struct Case {
         const char* what;
         bool crc;
@@ -431,10 +424,10 @@ TEST(XmodemSend, BlocksAsXrecvTakesThem)
     const Case cases[] = {
         {"CRC", true, {}},
         {"sum", false, {}},
-        {"blocks lost", true, with(&LineFaults::lost, {0, 5})},
-        {"NAKed", false, with(&LineFaults::naked, {2, 3})},
-        {"ACKs lost", true, with(&LineFaults::replyLost, {4})},
-        {"ACKs damaged", true, with(&LineFaults::replyDamaged, {7})},
+        {"blocks lost", true, With(&LineFaults::lost, {0, 5})},
+        {"NAKed", false, With(&LineFaults::naked, {2, 3})},
+        {"ACKs lost", true, With(&LineFaults::replyLost, {4})},
+        {"ACKs damaged", true, With(&LineFaults::replyDamaged, {7})},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
@@ -480,11 +473,6 @@ TEST(XmodemSend, FailuresNameTheirCause)
 TEST(XmodemReceive, TheObjectCutToItsOwnSize)
 {
     std::string font = FontObject();
-    auto with = [](std::set<int> LineFaults::*set, std::set<int> which) {
-        LineFaults faults;
-        faults.*set = which;
-        return faults;
-    };
     struct Case {
         const char* what;
         std::string file;
@@ -497,8 +485,8 @@ TEST(XmodemReceive, TheObjectCutToItsOwnSize)
         {"CRC, padded with SUB", font, true, 0x1A, {}, font},
         {"padded with zeros", font, true, 0x00, {}, font},
         {"a sender without CRC", font, false, 0x1A, {}, font},
-        {"blocks lost", font, true, 0x00, with(&LineFaults::lost, {0, 4}), font},
-        {"blocks damaged", font, true, 0x00, with(&LineFaults::replyDamaged, {2, 16}), font},
+        {"blocks lost", font, true, 0x00, With(&LineFaults::lost, {0, 4}), font},
+        {"blocks damaged", font, true, 0x00, With(&LineFaults::replyDamaged, {2, 16}), font},
         {"the text form", TextForm(), true, 0x1A, {}, TextForm()},
     };
     for (const Case& row : cases) {
